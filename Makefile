@@ -1,0 +1,38 @@
+# Two entry points for a fresh Debian machine: `make run` and `make test`.
+PROGRAM ?= flyboard
+ARGS ?=
+JOBS ?= $(shell nproc)
+BUILD_DIR ?= build
+ASAN_DIR ?= build-asan
+
+.PHONY: deps build run test test-fast test-sanitize bench format clean
+
+deps:
+	@./tools/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	./$(BUILD_DIR)/$(PROGRAM)/$(PROGRAM) $(ARGS)
+
+# Every test, in an optimised build and again under AddressSanitizer + UndefinedBehaviorSanitizer.
+test: test-fast test-sanitize
+
+test-fast: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+test-sanitize: deps
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DSCR_SANITIZE=ON -DSCR_BENCH=OFF
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+
+bench: build
+	for b in $(BUILD_DIR)/bench/*_bench; do $$b; done
+
+format:
+	find services flyboard wayplot5 glidevue tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD_DIR) $(ASAN_DIR)

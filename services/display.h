@@ -1,0 +1,72 @@
+// The two-page 720 x 348 monochrome graphics screen and its drawing operations.
+// Points, colours and errors are as the programs hand them over; callers above this class
+// (the Services facade) add trap polling, timing and the text grid.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "types.h"
+
+namespace scr {
+
+class Display {
+ public:
+  static constexpr int kBytesPerRow = kWidth / 8;  // 90; leftmost pixel in the top bit
+  using PageBits = std::array<uint8_t, kBytesPerRow * kHeight>;
+
+  Display();
+
+  // Mode 3: page 0 active and visible, last point (360,174), drawing colour lit, turtle reset.
+  void select_mode();
+  // Switch the active and/or visible page without clearing anything. Pages other than 0, 1 fail.
+  void set_pages(std::optional<int> active, std::optional<int> visible);
+  int active_page() const { return active_; }
+  int visible_page() const { return visible_; }
+
+  // Graphics side of clear_screen: active page dark, turtle reset, last point (360,174).
+  void clear_active();
+
+  void set_pixel(Point p, int16_t colour);
+  void draw_line(Point a, Point b, int16_t colour, int shape, int16_t style = -1);
+  void draw_circle(Point centre, float radius, int16_t colour);
+  // border -1 means "the same as paint".
+  void flood_fill(Point start, int16_t paint, int16_t border);
+  // Each "=" in the string takes the next of `values` (the program's variable at call time).
+  void draw_commands(std::string_view commands, std::span<const int16_t> values = {});
+  void capture_image(Point a, Point b, ImageBuffer& buffer);
+  void place_image(Point top_left, const ImageBuffer& buffer, int action);
+  void copy_page(int source, int destination);
+
+  // Inspection, for the text grid, the presenters, the runner and tests.
+  bool pixel(int page, int x, int y) const;
+  const PageBits& bits(int page) const { return pages_[page & 1]; }
+  // Direct access for the text grid, which writes whole glyph bytes; call touch() after.
+  PageBits& bits_for_writing(int page) { return pages_[page & 1]; }
+  void touch(int page) { ++versions_[page & 1]; }
+  // Grows whenever the page's pixels may have changed; presenters repaint only on a change.
+  uint64_t version(int page) const { return versions_[page & 1]; }
+  PixelXY last_point() const { return last_; }
+  bool drawing_colour_lit() const { return drawing_lit_; }
+
+ private:
+  PageBits& active() { return pages_[active_]; }
+
+  std::array<PageBits, 2> pages_{};
+  std::array<uint64_t, 2> versions_{};
+  int active_ = 0;
+  int visible_ = 0;
+  PixelXY last_{360, 174};
+  bool drawing_lit_ = true;
+
+  // Turtle state: scale 0..255 (0 acts as 4), rotation (none, or degrees), pen in 1/256 pixel.
+  int turtle_scale_ = 0;
+  std::optional<int> turtle_angle_;
+  int64_t pen_x_ = 0, pen_y_ = 0;  // 1/256 pixel
+  bool pen_valid_ = false;         // false once a point operation has moved the last point
+};
+
+}  // namespace scr

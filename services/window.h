@@ -1,0 +1,24 @@
+// The window platform (SDL2): the visible page in a window, the keyboard, the tone and real-time
+// pacing of program time.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "options.h"
+#include "platform.h"
+#include "script.h"
+
+namespace scr {
+
+class DisplayUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws DisplayUnavailable when no display can be opened. The script, if any, plays against
+// program time as it does headless; the run ends after options.max_time_s if that is set.
+std::unique_ptr<Platform> make_window_platform(const Options& options, Script script,
+                                               std::string_view title, std::string_view command);
+
+}  // namespace scr
