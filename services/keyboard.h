@@ -28,7 +28,9 @@ constexpr uint8_t kF1 = 59;  // F1..F10 are 59..68
 constexpr uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79;
 constexpr uint8_t kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83;
 constexpr uint8_t kAltQ = 16;
-constexpr uint8_t function_key(int n) { return static_cast<uint8_t>(kF1 + n - 1); }
+constexpr uint8_t function_key(int n) {
+  return static_cast<uint8_t>(kF1 + n - 1);
+}
 // Alt with a letter 'A'..'Z' (either case); 0 for anything else.
 uint8_t alt_letter(char letter);
 }  // namespace scan
@@ -54,6 +56,8 @@ class Keyboard {
   void set_handler(int n, std::function<void()> handler);
   bool trap_on(int n) const { return traps_[n - 1].state != TrapState::Off; }
   bool any_pending() const { return pending_count_ > 0; }
+  // After a failure no handler may run and every key must reach the buffer.
+  void disable_traps();
 
   // Runs the handlers of pending traps, oldest first. A handler's key is held while it runs:
   // one press then is remembered and the handler runs again after it returns.

@@ -1,1 +1,292 @@
-// placeholder until implemented
+#include "services.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <utility>
+
+#include "number_entry.h"
+#include "number_format.h"
+
+namespace scr {
+
+namespace {
+
+constexpr double kFramesPerSecond = 60.0;
+constexpr double kMicrosPerCount = 500.0;
+constexpr double kMicrosPerEmptyRead = 1000.0;
+constexpr double kTicksPerSecond = 18.2;
+constexpr std::size_t kMaxEntryLength = 255;
+
+void check_range(bool ok, const char* place) {
+  if (!ok) throw IllegalFunctionCall(place);
+}
+
+bool valid_trap_key(int n) {
+  return n >= 1 && n <= Keyboard::kTrapKeys;
+}
+
+}  // namespace
+
+// Opened by every public call. Pending trap handlers run only at the outermost level, before
+// the call does anything, so a handler never starts inside a service call; the calls a handler
+// makes are outermost calls again and poll in their turn.
+class Services::Call {
+ public:
+  explicit Call(Services& services) : services_(services) {
+    if (services_.depth_ == 0 && services_.keyboard_.any_pending()) {
+      services_.keyboard_.run_pending_handlers();
+    }
+    ++services_.depth_;
+  }
+  ~Call() { --services_.depth_; }
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
+
+ private:
+  Services& services_;
+};
+
+Services::Services(Platform& platform, double speed)
+    : platform_(platform),
+      speed_(std::isfinite(speed) && speed > 0 ? speed : 1.0),
+      text_(display_) {}
+
+// --- Display ---
+
+void Services::set_screen(std::optional<int> mode, std::optional<int> colour_switch,
+                          std::optional<int> active_page, std::optional<int> visible_page) {
+  Call call(*this);
+  (void)colour_switch;  // monochrome: nothing to switch
+  check_range(!mode || *mode == 3, "set_screen");
+  check_range(!active_page || *active_page == 0 || *active_page == 1, "set_screen");
+  check_range(!visible_page || *visible_page == 0 || *visible_page == 1, "set_screen");
+  const int shown_before = display_.visible_page();
+  if (mode) {
+    // Selecting the mode starts both pages blank with their text cursors home.
+    for (int page = 1; page >= 0; --page) {
+      display_.set_pages(page, std::nullopt);
+      display_.clear_active();
+      text_.clear_active();
+    }
+    display_.select_mode();
+  }
+  display_.set_pages(active_page, visible_page);
+  // A flip waits for the display's retrace.
+  if (display_.visible_page() != shown_before) wait_for_frame();
+}
+
+void Services::clear_screen() {
+  Call call(*this);
+  display_.clear_active();
+  text_.clear_active();
+}
+
+void Services::set_pixel(Point p, int16_t colour) {
+  Call call(*this);
+  display_.set_pixel(p, colour);
+}
+
+void Services::draw_line(Point a, Point b, int16_t colour, int shape, int16_t style) {
+  Call call(*this);
+  display_.draw_line(a, b, colour, shape, style);
+}
+
+void Services::draw_circle(Point centre, float radius, int16_t colour) {
+  Call call(*this);
+  display_.draw_circle(centre, radius, colour);
+}
+
+void Services::flood_fill(Point start, int16_t paint, int16_t border) {
+  Call call(*this);
+  display_.flood_fill(start, paint, border);
+}
+
+void Services::draw_commands(std::string_view commands, std::initializer_list<int16_t> values) {
+  Call call(*this);
+  display_.draw_commands(commands, std::span<const int16_t>(values.begin(), values.size()));
+}
+
+void Services::capture_image(Point a, Point b, ImageBuffer& buffer) {
+  Call call(*this);
+  display_.capture_image(a, b, buffer);
+}
+
+void Services::place_image(Point top_left, const ImageBuffer& buffer, int action) {
+  Call call(*this);
+  display_.place_image(top_left, buffer, action);
+}
+
+void Services::copy_page(int source, int destination) {
+  Call call(*this);
+  display_.copy_page(source, destination);
+  text_.copy_page(source, destination);
+}
+
+// --- Text ---
+
+void Services::locate(int row, int column) {
+  Call call(*this);
+  text_.locate(row, column);
+}
+
+void Services::print_text(std::string_view text, LineEnd end) {
+  Call call(*this);
+  text_.print_text(text, end);
+}
+
+void Services::print_number(int16_t value, LineEnd end) {
+  Call call(*this);
+  text_.print_text(format_number(value), end);
+}
+
+void Services::print_number(float value, LineEnd end) {
+  Call call(*this);
+  text_.print_text(format_number(value), end);
+}
+
+void Services::print_spaces(int n) {
+  Call call(*this);
+  text_.print_spaces(n);
+}
+
+// --- Keyboard and events ---
+
+std::string Services::read_key() {
+  Call call(*this);
+  if (auto key = keyboard_.take()) return key->text();
+  pass_time(kMicrosPerEmptyRead);
+  return {};
+}
+
+void Services::enable_key_trap(int n) {
+  Call call(*this);
+  check_range(valid_trap_key(n), "enable_key_trap");
+  keyboard_.enable_trap(n);
+}
+
+void Services::set_key_handler(int n, std::function<void()> handler) {
+  Call call(*this);
+  check_range(valid_trap_key(n), "set_key_handler");
+  keyboard_.set_handler(n, std::move(handler));
+}
+
+float Services::input_value(std::string_view prompt) {
+  Call call(*this);
+  for (;;) {
+    text_.print_text(prompt, LineEnd::Stay);
+    text_.print_text("? ", LineEnd::Stay);
+    // The echo field starts behind the prompt and runs on across rows; it keeps its own
+    // positions so that Backspace can take back a character on an earlier row too.
+    int field_row = text_.row();
+    const int field_column = text_.column();
+    auto cell_of = [&](std::size_t index) {
+      const int offset = field_column - 1 + static_cast<int>(index);
+      return std::pair{field_row + offset / kColumns, offset % kColumns + 1};
+    };
+    std::string line;
+    for (;;) {
+      std::optional<Key> key = keyboard_.take();
+      if (!key) {
+        wait_for_key();
+        continue;
+      }
+      if (key->is_extended()) continue;  // cursor and function keys do not edit the line
+      if (key->ch == ascii::kEnter) break;
+      if (key->ch == ascii::kBackspace) {
+        if (line.empty()) continue;
+        line.pop_back();
+        const auto [row, column] = cell_of(line.size());
+        text_.put_char_at(row, column, ' ');
+        text_.set_cursor(row, column);
+        continue;
+      }
+      if (key->ch < 32 || key->ch == 127 || line.size() >= kMaxEntryLength) continue;
+      auto [row, column] = cell_of(line.size());
+      if (row == kRows && field_row < kRows) {
+        // The field runs off the scrolling area: scroll it up one row and follow it.
+        text_.set_cursor(kRows - 1, 1);
+        text_.new_line();
+        --field_row;
+        --row;
+      }
+      if (row > kRows) continue;  // no room left on the screen for the echo
+      text_.put_char_at(row, column, static_cast<char>(key->ch));
+      line.push_back(static_cast<char>(key->ch));
+      const auto [next_row, next_column] = cell_of(line.size());
+      text_.set_cursor(next_row, next_column);
+    }
+    // Enter ends the line: the cursor goes to the start of the row after the field.
+    const int last_row = line.empty() ? field_row : cell_of(line.size() - 1).first;
+    text_.set_cursor(last_row, 1);
+    text_.new_line();
+    if (auto value = parse_number_entry(line)) return *value;
+    text_.new_line();
+    text_.print_text("Redo from start", LineEnd::NewLine);
+  }
+}
+
+void Services::sound_tone(float frequency_hz, float ticks) {
+  Call call(*this);
+  check_range(std::isfinite(frequency_hz) && frequency_hz >= 37 && frequency_hz <= 32767,
+              "sound_tone");
+  check_range(std::isfinite(ticks) && ticks >= 0 && ticks <= 65535, "sound_tone");
+  platform_.start_tone(frequency_hz, ticks / kTicksPerSecond / speed_);
+}
+
+void Services::end_program() {
+  Call call(*this);
+  throw ProgramExit{0};
+}
+
+void Services::pause(int counts) {
+  Call call(*this);
+  if (counts > 0) pass_time(counts * kMicrosPerCount);
+}
+
+void Services::poll() {
+  Call call(*this);
+}
+
+// --- Failures ---
+
+void Services::report_failure(const IllegalFunctionCall& failure, std::ostream& err) {
+  const std::string message = failure.what();
+  const std::string prompt = "Hit any key to return to system";
+  err << message << '\n' << prompt << std::endl;
+  keyboard_.disable_traps();
+  // Show it where the user looks: on the visible page, on a line of its own.
+  display_.set_pages(display_.visible_page(), std::nullopt);
+  if (text_.column() != 1) text_.new_line();
+  text_.print_text(message, LineEnd::NewLine);
+  text_.print_text(prompt, LineEnd::NewLine);
+  while (!keyboard_.take()) wait_for_key();
+}
+
+// --- Program time ---
+
+void Services::pass_time(double duration_us) {
+  const double scaled = duration_us / speed_;
+  constexpr double kMax = static_cast<double>(std::numeric_limits<int64_t>::max() / 2);
+  // Every point where time passes moves the clock on by at least a microsecond, so a run with
+  // a time limit always reaches it.
+  const int64_t step =
+      scaled >= kMax ? static_cast<int64_t>(kMax) : std::max<int64_t>(1, std::llround(scaled));
+  const int64_t target =
+      now_us_ > std::numeric_limits<int64_t>::max() - step ? now_us_ : now_us_ + step;
+  now_us_ = platform_.advance(*this, target, false);
+}
+
+void Services::wait_for_frame() {
+  const double period = 1e6 / (kFramesPerSecond * speed_);
+  const double frame = std::floor(static_cast<double>(now_us_) / period) + 1.0;
+  const double boundary = std::ceil(frame * period);
+  pass_time((boundary - static_cast<double>(now_us_)) * speed_);
+}
+
+void Services::wait_for_key() {
+  now_us_ = platform_.advance(*this, Platform::kForever, true);
+}
+
+}  // namespace scr
