@@ -1,1 +1,54 @@
-// placeholder until implemented
+#include "headless.h"
+
+#include <cmath>
+#include <utility>
+
+#include "services.h"
+
+namespace scr {
+
+namespace {
+
+int64_t to_microseconds(double seconds) {
+  if (!(seconds > 0)) return 0;  // NaN and negatives: the run ends at the first point
+  const double us = seconds * 1e6;
+  // Beyond the clock's range means "no limit" in practice; keep one below kForever so that
+  // "wait for ever" still counts as past the end of the run.
+  if (!(us < 9.0e18)) return Platform::kForever - 1;
+  return std::llround(us);
+}
+
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform(Script script, double max_time_s)
+    : player_(std::move(script)), max_time_us_(to_microseconds(max_time_s)) {}
+
+int64_t HeadlessPlatform::advance(Services& services, int64_t until_us, bool wake_on_key) {
+  if (stop_requested()) throw ProgramExit{0};
+  int64_t now = services.now_us();
+  last_us_ = now;
+  for (;;) {
+    if (player_.run_due(services, now) && wake_on_key) return now;
+    // Keys still waiting for room can only go in once the program has taken some, which it
+    // cannot do during this advance: nothing more happens here until the next command.
+    const int64_t due = player_.next_due_us();
+    const int64_t next_event = due > now ? due : Platform::kForever;
+    if (next_event > until_us) break;
+    if (next_event > max_time_us_) break;
+    now = next_event;
+    last_us_ = now;
+  }
+  if (until_us > max_time_us_) {
+    last_us_ = max_time_us_;
+    throw ProgramExit{0};
+  }
+  if (until_us > now) now = until_us;
+  last_us_ = now;
+  return now;
+}
+
+void HeadlessPlatform::start_tone(double frequency_hz, double seconds) {
+  tones_.push_back(Tone{last_us_, frequency_hz, seconds});
+}
+
+}  // namespace scr

@@ -31,6 +31,7 @@ class HeadlessPlatform : public Platform {
   ScriptPlayer player_;
   int64_t max_time_us_;
   std::vector<Tone> tones_;
+  int64_t last_us_ = 0;  // the last program time seen, for the time of a tone
 };
 
 }  // namespace scr

@@ -1,1 +1,150 @@
-// placeholder until implemented
+#include "runner.h"
+
+#include <atomic>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "headless.h"
+#include "options.h"
+#include "script.h"
+#include "window.h"
+
+namespace scr {
+
+namespace {
+
+constexpr std::string_view kVersion = "1.0.0";
+constexpr double kDefaultHeadlessMaxTimeS = 3600.0;
+
+// Written from a signal handler, so it must be lock-free.
+std::atomic<bool> g_stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void on_stop_signal(int) {
+  request_stop();
+}
+
+void install_stop_handlers() {
+  struct sigaction action {};
+  action.sa_handler = on_stop_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+std::optional<std::string> read_all(const std::string& path) {
+  if (path == "-") {
+    std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    if (std::cin.bad()) return std::nullopt;
+    return text;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+// ScriptError's text starts with "line N: "; the runner prints "FILE:N: " in its place.
+std::string without_line_prefix(const ScriptError& e) {
+  const std::string what = e.what();
+  const std::string prefix = "line " + std::to_string(e.line()) + ": ";
+  return what.rfind(prefix, 0) == 0 ? what.substr(prefix.size()) : what;
+}
+
+}  // namespace
+
+void request_stop() {
+  g_stop.store(true, std::memory_order_relaxed);
+}
+bool stop_requested() {
+  return g_stop.load(std::memory_order_relaxed);
+}
+
+int run_body(Services& services, const ProgramBody& body, std::ostream& err) {
+  try {
+    body(services);
+    return 0;
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  } catch (const IllegalFunctionCall& failure) {
+    try {
+      services.report_failure(failure, err);
+    } catch (const ProgramExit&) {
+      // The run ended while waiting for the key; the failure still decides the status.
+    } catch (const IllegalFunctionCall&) {
+    }
+    return 1;
+  } catch (const std::exception& e) {
+    err << "internal error: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBody& body) {
+  const std::string command(info.command);
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+
+  Options options;
+  try {
+    options = parse_options(args);
+  } catch (const OptionError& e) {
+    std::cerr << command << ": " << e.what() << '\n' << "Try '" << command << " --help'.\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << info.name << " - " << info.summary << "\n\n" << usage_text(command);
+    return 0;
+  }
+  if (options.version) {
+    std::cout << command << " (" << info.name << ") " << kVersion << '\n';
+    return 0;
+  }
+
+  Script script;
+  if (options.script_path) {
+    const std::string& path = *options.script_path;
+    const std::string shown = path == "-" ? "<stdin>" : path;
+    const std::optional<std::string> text = read_all(path);
+    if (!text) {
+      std::cerr << command << ": " << shown << ": cannot read the script\n";
+      return 2;
+    }
+    try {
+      script = parse_script(*text);
+    } catch (const ScriptError& e) {
+      std::cerr << command << ": " << shown << ':' << e.line() << ": " << without_line_prefix(e)
+                << '\n';
+      return 2;
+    }
+  }
+
+  install_stop_handlers();
+  options.escape_quits = info.escape_quits;
+
+  std::unique_ptr<Platform> platform;
+  if (options.headless) {
+    platform = std::make_unique<HeadlessPlatform>(
+        std::move(script), options.max_time_s.value_or(kDefaultHeadlessMaxTimeS));
+  } else {
+    try {
+      platform = make_window_platform(options, std::move(script), info.name, info.command);
+    } catch (const DisplayUnavailable& e) {
+      std::cerr << command << ": " << e.what() << '\n';
+      return 2;
+    }
+  }
+  Services services(*platform, options.speed);
+  return run_body(services, body, std::cerr);
+}
+
+}  // namespace scr
