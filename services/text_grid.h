@@ -32,8 +32,8 @@ class TextGrid {
   // The mirror follows the pixels when a whole page is copied.
   void copy_page(int source, int destination);
 
-  int row() const;     // of the active page, 1..25
-  int column() const;  // of the active page, 1..80
+  int row() const;                       // of the active page, 1..25
+  int column() const;                    // of the active page, 1..80
   void set_cursor(int row, int column);  // unchecked rows/columns are clamped into the grid
 
   char mirror_cell(int page, int row, int column) const;
@@ -43,10 +43,20 @@ class TextGrid {
  private:
   struct Cursor {
     int row = 1, column = 1;
+    // Set after a character went into column 80: the next character starts the next row.
+    bool wrap_pending = false;
   };
+  using Mirror = std::array<char, kColumns * kRows>;
+
+  Cursor& cursor() { return cursor_[display_.active_page() & 1]; }
+  const Cursor& cursor() const { return cursor_[display_.active_page() & 1]; }
+  Mirror& mirror() { return mirror_[display_.active_page() & 1]; }
+  void draw_cell(int row, int column, char ch);
+  void scroll_up();
+
   Display& display_;
   std::array<Cursor, 2> cursor_{};
-  std::array<std::array<char, kColumns * kRows>, 2> mirror_{};
+  std::array<Mirror, 2> mirror_{};
 };
 
 }  // namespace scr
