@@ -1,0 +1,57 @@
+// GLIDEVUE, the approach display: a runway in simple perspective widens and moves down the
+// screen while a side marker grows beside it, with miles to go, airspeed and altitude; then a
+// missed-approach warning with a blinking marker, and the approach again, for ever.
+#pragma once
+
+#include <cstdint>
+
+#include "approach_state.h"
+#include "next_random.h"
+#include "services.h"
+
+namespace glidevue {
+
+// The eight phases of one blink cycle, in the order they run.
+enum class BlinkPhase { A, B, C, D, E, F, G, H };
+
+class Glidevue {
+ public:
+  static constexpr int kBlinkPauseCounts = 3600;
+  static constexpr float kBlinkCycles = 200;
+  static constexpr float kFinalMarkerRadius = 5;
+  static constexpr float kBlinkEraseRadius = 15;
+
+  explicit Glidevue(scr::Services& services) : s_(services) {}
+
+  // The whole program; returns only by the services ending the run.
+  [[noreturn]] void run();
+
+  // The program's steps, public so that tests can run them one at a time.
+  void program_start();
+  void approach_start();
+  void approach_loop();
+  void approach_step();
+  void missed_approach();
+  void message_lines();
+  void final_picture();
+  void blink_cycle();
+  void blink_phase(BlinkPhase phase);
+
+  ApproachState& state() { return state_; }
+  const ApproachState& state() const { return state_; }
+  const NextRandom& random() const { return random_; }
+
+ private:
+  void draw_runway(int16_t colour);
+  void draw_posts(int16_t colour);
+  void marker_circle(float radius, int16_t colour);
+  void marker_fill(int16_t paint, int16_t border);
+  void print_readouts();
+  void step_pause();
+
+  scr::Services& s_;
+  ApproachState state_;
+  NextRandom random_;
+};
+
+}  // namespace glidevue
