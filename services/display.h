@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "types.h"
 
@@ -53,7 +54,30 @@ class Display {
   bool drawing_colour_lit() const { return drawing_lit_; }
 
  private:
+  // A resolved point before it is stored: sums of relative offsets may leave the 16-bit range.
+  struct Wide {
+    int32_t x = 0, y = 0;
+  };
+  struct FillSeed {
+    int16_t x, y;
+  };
+
   PageBits& active() { return pages_[active_]; }
+  static bool lit(int colour) { return (colour & 0xFF) != 0; }
+  // First point (relative to the last point) and second point (relative to the first).
+  Wide resolve(Point p) const { return resolve_from(p, {last_.x, last_.y}); }
+  static Wide resolve_from(Point p, Wide origin);
+  // Stores the last point, saturated to 16 bits; the turtle pen restarts from it.
+  void set_last(Wide p);
+  void reset_drawing_state();
+  void reset_turtle();
+
+  // Drawing on the active page, clipped to the screen.
+  void plot(int64_t x, int64_t y, bool on);
+  void fill_span(int64_t y, int64_t x0, int64_t x1, bool on);
+  void fill_rect(Wide a, Wide b, bool on);
+  void line(Wide a, Wide b, bool on, uint16_t style);
+  void turtle_move(int dx_units, int dy_units, bool draw);
 
   std::array<PageBits, 2> pages_{};
   std::array<uint64_t, 2> versions_{};
@@ -65,8 +89,12 @@ class Display {
   // Turtle state: scale 0..255 (0 acts as 4), rotation (none, or degrees), pen in 1/256 pixel.
   int turtle_scale_ = 0;
   std::optional<int> turtle_angle_;
+  // Rotation factors cached when the angle is set: cos a, sin a / k and sin a * k.
+  double turn_cos_ = 1, turn_sin_div_k_ = 0, turn_sin_mul_k_ = 0;
   int64_t pen_x_ = 0, pen_y_ = 0;  // 1/256 pixel
   bool pen_valid_ = false;         // false once a point operation has moved the last point
+
+  std::vector<FillSeed> fill_stack_;  // kept between fills so a fill does not allocate
 };
 
 }  // namespace scr

@@ -1,1 +1,117 @@
-// placeholder until implemented
+// Lines, box outlines and filled boxes, clipped to the screen in integer arithmetic.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "display.h"
+
+namespace scr {
+namespace {
+
+void apply_mask(uint8_t& byte, uint8_t mask, bool on) {
+  byte = on ? static_cast<uint8_t>(byte | mask) : static_cast<uint8_t>(byte & ~mask);
+}
+
+}  // namespace
+
+void Display::fill_span(int64_t y, int64_t x0, int64_t x1, bool on) {
+  if (y < 0 || y >= kHeight) return;
+  x0 = std::max<int64_t>(x0, 0);
+  x1 = std::min<int64_t>(x1, kWidth - 1);
+  if (x0 > x1) return;
+  uint8_t* row = active().data() + y * kBytesPerRow;
+  const auto b0 = static_cast<int>(x0 >> 3), b1 = static_cast<int>(x1 >> 3);
+  const auto first = static_cast<uint8_t>(0xFF >> (x0 & 7));
+  const auto last = static_cast<uint8_t>(0xFF << (7 - (x1 & 7)));
+  if (b0 == b1) {
+    apply_mask(row[b0], first & last, on);
+    return;
+  }
+  apply_mask(row[b0], first, on);
+  if (b1 - b0 > 1)
+    std::memset(row + b0 + 1, on ? 0xFF : 0x00, static_cast<std::size_t>(b1 - b0 - 1));
+  apply_mask(row[b1], last, on);
+}
+
+void Display::fill_rect(Wide a, Wide b, bool on) {
+  const int64_t top = std::max<int64_t>(std::min(a.y, b.y), 0);
+  const int64_t bottom = std::min<int64_t>(std::max(a.y, b.y), kHeight - 1);
+  const int32_t left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+  for (int64_t y = top; y <= bottom; ++y) fill_span(y, left, right, on);
+}
+
+// Steps along the longer axis from the endpoint with the smaller coordinate there, so a line and
+// its reverse light the same pixels; the minor coordinate is the exact rounded value, ties away
+// from that endpoint. Only the part of the major axis on the screen is walked.
+void Display::line(Wide a, Wide b, bool on, uint16_t style) {
+  const bool solid = style == 0xFFFF;
+  if (solid && a.y == b.y) {
+    fill_span(a.y, std::min(a.x, b.x), std::max(a.x, b.x), on);
+    return;
+  }
+  const int64_t adx = std::abs(int64_t{b.x} - a.x), ady = std::abs(int64_t{b.y} - a.y);
+  const bool x_major = adx >= ady;
+  // Work in (major, minor) coordinates.
+  int64_t m0 = x_major ? a.x : a.y, n0 = x_major ? a.y : a.x;
+  int64_t m1 = x_major ? b.x : b.y, n1 = x_major ? b.y : b.x;
+  const bool reversed = m0 > m1;
+  if (reversed) {
+    std::swap(m0, m1);
+    std::swap(n0, n1);
+  }
+  const int64_t major_len = m1 - m0, minor_len = x_major ? ady : adx;
+  const int64_t step = n1 >= n0 ? 1 : -1;
+  const int64_t major_limit = (x_major ? kWidth : kHeight) - 1;
+  const int64_t minor_limit = (x_major ? kHeight : kWidth) - 1;
+  const int64_t from = std::max<int64_t>(m0, 0), to = std::min(m1, major_limit);
+  if (from > to) return;
+
+  const int64_t denominator = 2 * std::max<int64_t>(major_len, 1);
+  const int64_t numerator = 2 * (from - m0) * minor_len + major_len;
+  int64_t minor = n0 + step * (numerator / denominator);
+  int64_t remainder = numerator % denominator;
+  for (int64_t m = from; m <= to; ++m) {
+    const bool minor_on_screen = minor >= 0 && minor <= minor_limit;
+    if (!minor_on_screen && (step > 0 ? minor > minor_limit : minor < 0)) break;  // gone for good
+    const int64_t index = reversed ? m1 - m : m - m0;  // counted from the first point given
+    if (minor_on_screen && (solid || ((style >> (15 - (index & 15))) & 1))) {
+      if (x_major)
+        plot(m, minor, on);
+      else
+        plot(minor, m, on);
+    }
+    remainder += 2 * minor_len;
+    if (remainder >= denominator) {
+      remainder -= denominator;
+      minor += step;
+    }
+  }
+}
+
+void Display::draw_line(Point a, Point b, int16_t colour, int shape, int16_t style) {
+  if (shape != kLine && shape != kBox && shape != kFilledBox)
+    throw IllegalFunctionCall("draw_line");
+  const Wide first = resolve(a);
+  const Wide second = resolve_from(b, first);
+  set_last(second);
+  drawing_lit_ = lit(colour);
+  touch(active_);
+  const auto pattern = static_cast<uint16_t>(style);
+  switch (shape) {
+    case kLine:
+      line(first, second, drawing_lit_, pattern);
+      break;
+    case kBox:
+      line({first.x, first.y}, {second.x, first.y}, drawing_lit_, pattern);
+      line({second.x, first.y}, {second.x, second.y}, drawing_lit_, pattern);
+      line({second.x, second.y}, {first.x, second.y}, drawing_lit_, pattern);
+      line({first.x, second.y}, {first.x, first.y}, drawing_lit_, pattern);
+      break;
+    default:
+      fill_rect(first, second, drawing_lit_);
+      break;
+  }
+}
+
+}  // namespace scr
