@@ -1,0 +1,20 @@
+// Reads a snapshot back with libpng, as any image viewer would.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace scr::testing_support {
+
+struct GrayImage {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> gray;  // 8 bits a pixel, rows top to bottom
+  bool lit(int x, int y) const { return gray[static_cast<std::size_t>(y) * width + x] == 255; }
+  bool dark(int x, int y) const { return gray[static_cast<std::size_t>(y) * width + x] == 0; }
+};
+
+// Fails the calling test (and returns an empty image) when the file is no readable PNG.
+GrayImage read_png(const std::string& path);
+
+}  // namespace scr::testing_support

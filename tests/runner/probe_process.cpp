@@ -1,0 +1,77 @@
+#include "probe_process.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace scr::testing_support {
+
+std::string make_temp_dir() {
+  std::string pattern = ::testing::TempDir() + "/runner_XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+ProbeProcess start_probe(const std::vector<std::string>& args, const std::string& dir,
+                         const std::optional<std::string>& stdin_text) {
+  ProbeProcess p;
+  p.out_path = dir + "/probe.out";
+  p.err_path = dir + "/probe.err";
+  const std::string in_path = dir + "/probe.in";
+  write_file(in_path, stdin_text.value_or(""));
+
+  std::vector<std::string> argv_text{RUNNER_PROBE};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  p.pid = fork();
+  if (p.pid < 0) throw std::runtime_error("fork failed");
+  if (p.pid == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    const int in = open(in_path.c_str(), O_RDONLY);
+    const int out = open(p.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(p.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return p;
+}
+
+ProbeResult wait_probe(const ProbeProcess& process) {
+  int raw = 0;
+  while (waitpid(process.pid, &raw, 0) < 0 && errno == EINTR) {
+  }
+  ProbeResult r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = read_file(process.out_path);
+  r.err = read_file(process.err_path);
+  return r;
+}
+
+}  // namespace scr::testing_support

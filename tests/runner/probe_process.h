@@ -1,0 +1,39 @@
+// Runs the runner's test program as a child process and collects what it leaves behind.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scr::testing_support {
+
+struct ProbeResult {
+  int status = -1;  // exit status, or -1 if the child did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// A fresh empty directory for one test's files.
+std::string make_temp_dir();
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& text);
+
+struct ProbeProcess {
+  pid_t pid = -1;
+  std::string out_path, err_path;
+};
+
+// Starts the probe with `args`, standard output and error into files in `dir`, standard input
+// from `stdin_text` (or empty).
+ProbeProcess start_probe(const std::vector<std::string>& args, const std::string& dir,
+                         const std::optional<std::string>& stdin_text = std::nullopt);
+ProbeResult wait_probe(const ProbeProcess& process);
+
+inline ProbeResult run_probe(const std::vector<std::string>& args, const std::string& dir,
+                             const std::optional<std::string>& stdin_text = std::nullopt) {
+  return wait_probe(start_probe(args, dir, stdin_text));
+}
+
+}  // namespace scr::testing_support

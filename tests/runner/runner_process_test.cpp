@@ -1,0 +1,237 @@
+// The whole runner from outside: the test program driven by scripts on its command line.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "png_image.h"
+#include "probe_process.h"
+
+namespace scr {
+namespace {
+
+using testing_support::ProbeResult;
+using testing_support::read_file;
+using testing_support::read_png;
+
+class Runner : public ::testing::Test {
+ protected:
+  std::string dir = testing_support::make_temp_dir();
+
+  std::string path(const std::string& name) const { return dir + "/" + name; }
+  bool exists(const std::string& name) const { return access(path(name).c_str(), F_OK) == 0; }
+
+  // Runs the probe headless with `script` as its script file.
+  ProbeResult run_script(const std::string& script, std::vector<std::string> extra = {}) {
+    testing_support::write_file(path("script.txt"), script);
+    std::vector<std::string> args{"--headless", "--script", "script.txt"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return testing_support::run_probe(args, dir);
+  }
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(Runner, KeysAndTypedTextReachReadKeyInOrder) {
+  const ProbeResult r = run_script(
+      "key Up a Enter F2 Space\n"
+      "wait 20\n"
+      "type Ho !\n"
+      "key Alt+Q\n"
+      "key b\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> expected{"key 0 72", "key 97",  "key 13", "key 0 60", "key 32",
+                                          "key 72",   "key 111", "key 32", "key 33",   "key 0 16"};
+  EXPECT_EQ(lines_of(r.out), expected);  // Alt+Q ended the program before "b"
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Runner, MoreKeysThanTheBufferHoldsAllArrive) {
+  std::string names, expected_out;
+  for (int i = 0; i < 40; ++i) {
+    const char c = static_cast<char>('A' + i % 26);
+    names += std::string(" ") + c;
+    expected_out += "key " + std::to_string(static_cast<int>(c)) + "\n";
+  }
+  const ProbeResult r = run_script("key" + names + "\nkey Alt+Q\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected_out + "key 0 16\n");
+}
+
+TEST_F(Runner, F1GoesToItsTrapHandler) {
+  const ProbeResult r = run_script("key a\nwait 10\nkey F1\nwait 10\ntext t.txt\nquit\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "key 97\ntrap F1\n");
+  EXPECT_EQ(lines_of(read_file(path("t.txt"))).at(24).substr(0, 8), "F1 TRAP ");
+}
+
+TEST_F(Runner, SnapshotsShowTheVisibleOrTheChosenPage) {
+  const ProbeResult r = run_script(
+      "key a b c\n"
+      "wait 10\n"
+      "snap visible.png\n"
+      "snap-page 1 page1.png\n"
+      "key f\n"
+      "wait 10\n"
+      "snap flipped.png\n"
+      "quit\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  const auto visible = read_png(path("visible.png"));
+  ASSERT_EQ(visible.width, 720);
+  ASSERT_EQ(visible.height, 348);
+  // One pixel per key at (n, 300), the fourth key not yet pressed.
+  EXPECT_TRUE(visible.lit(0, 300) && visible.lit(1, 300) && visible.lit(2, 300));
+  EXPECT_TRUE(visible.dark(3, 300));
+  EXPECT_TRUE(visible.dark(100, 100));
+  int lit_in_first_row = 0;
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 88; ++x) lit_in_first_row += visible.lit(x, y);
+  EXPECT_GT(lit_in_first_row, 20);  // "PROBE READY"
+
+  // Page 1 holds only the 10 x 5 filled box at (100,100)-(109,104).
+  for (const char* name : {"page1.png", "flipped.png"}) {
+    const auto page1 = read_png(path(name));
+    ASSERT_EQ(page1.width, 720) << name;
+    int lit = 0, lit_in_box = 0;
+    for (int y = 0; y < 348; ++y) {
+      for (int x = 0; x < 720; ++x) {
+        lit += page1.lit(x, y);
+        lit_in_box += page1.lit(x, y) && x >= 100 && x <= 109 && y >= 100 && y <= 104;
+      }
+    }
+    EXPECT_EQ(lit, 50) << name;
+    EXPECT_EQ(lit_in_box, 50) << name;
+  }
+}
+
+TEST_F(Runner, TextDumpIsTwentyFiveLinesOfEighty) {
+  const ProbeResult r = run_script("key a\nwait 5\ntext screen.txt\nquit\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = read_file(path("screen.txt"));
+  ASSERT_EQ(text.size(), 25u * 81u);
+  const std::vector<std::string> lines = lines_of(text);
+  ASSERT_EQ(lines.size(), 25u);
+  for (const std::string& line : lines) EXPECT_EQ(line.size(), 80u);
+  EXPECT_EQ(lines[0], "PROBE READY" + std::string(69, ' '));
+  EXPECT_EQ(lines[1].substr(0, 13), "LAST KEY 97  ");
+  EXPECT_EQ(lines[2], std::string(80, ' '));
+}
+
+TEST_F(Runner, InputValueReadsTypedNumbers) {
+  const ProbeResult r =
+      run_script("key i\ntype 1x\nkey Backspace\ntype 2.5\nkey Enter\nwait 5\nquit\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "key 105\nvalue 12.5\n");
+}
+
+TEST_F(Runner, TheRunEndsWithStatusZeroAtMaxTimeOrAfterTheScript) {
+  for (const std::string& script : {std::string("wait 100\nkey a\n"), std::string("")}) {
+    const ProbeResult r = run_script(script, {"--max-time", "0.5"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, script.empty() ? "" : "key 97\n");
+  }
+  // Nothing due after the end of the run happens.
+  const ProbeResult late = run_script("wait 600\nkey a\n", {"--max-time=0.5"});
+  EXPECT_EQ(late.status, 0) << late.err;
+  EXPECT_EQ(late.out, "");
+}
+
+TEST_F(Runner, AFailureEndsWithStatusOneAfterItsMessage) {
+  // Without a key after the failure the run ends at max time; with one it ends at that key.
+  for (const std::string& script :
+       {std::string("key x\n"), std::string("key x\nwait 50\nkey a\n")}) {
+    const ProbeResult r = run_script(script, {"--max-time", "5"});
+    EXPECT_EQ(r.status, 1) << script;
+    EXPECT_NE(r.err.find("Illegal function call"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Hit any key to return to system"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(Runner, ScriptFromStandardInput) {
+  const ProbeResult r =
+      testing_support::run_probe({"--headless", "--script", "-"}, dir, "key z\nwait 10\nquit\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "key 122\n");
+}
+
+TEST_F(Runner, BadOptionsStopBeforeAnythingRuns) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {{"--headless", "--speed", "0"}, "'--speed'"},
+      {{"--headless", "--bogus"}, "'--bogus'"},
+      {{"--headless", "--max-time"}, "'--max-time' needs a value"},
+      {{"--scale=12", "--headless"}, "'--scale'"},
+  };
+  testing_support::write_file(path("snap.txt"), "snap early.png\nquit\n");
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--script", "snap.txt"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProbeResult r = testing_support::run_probe(args, dir);
+    EXPECT_EQ(r.status, 2) << c.mentions;
+    EXPECT_NE(r.err.find(std::string("runner_probe: ")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Try 'runner_probe --help'."), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(exists("early.png"));
+  }
+}
+
+TEST_F(Runner, BadScriptsStopBeforeAnythingRuns) {
+  const ProbeResult bad_line = run_script("snap early.png\n\nkey Up Sideways\n");
+  EXPECT_EQ(bad_line.status, 2);
+  EXPECT_EQ(bad_line.err, "runner_probe: script.txt:3: unknown key name 'Sideways'\n");
+  EXPECT_FALSE(exists("early.png"));
+
+  const ProbeResult missing =
+      testing_support::run_probe({"--headless", "--script", "missing.txt"}, dir);
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("missing.txt"), std::string::npos) << missing.err;
+}
+
+TEST_F(Runner, ASnapshotThatCannotBeWrittenFailsTheRun) {
+  const ProbeResult r = run_script("key a\nwait 5\nsnap no/such/dir/x.png\nkey b\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("no/such/dir/x.png"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "key 97\n");
+}
+
+TEST_F(Runner, HelpAndVersion) {
+  const ProbeResult help = testing_support::run_probe({"--help"}, dir);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: runner_probe"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("--max-time"), std::string::npos) << help.out;
+  const ProbeResult version = testing_support::run_probe({"--version"}, dir);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_NE(version.out.find("1.0.0"), std::string::npos) << version.out;
+}
+
+TEST_F(Runner, TerminationSignalEndsTheRunWithStatusZero) {
+  testing_support::write_file(path("script.txt"), "key a\n");
+  const auto process = testing_support::start_probe(
+      {"--headless", "--script", "script.txt", "--max-time", "1e9"}, dir);
+  // Wait (bounded) until the program is in its loop, then ask it to stop.
+  for (int i = 0; i < 2000 && read_file(process.out_path).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(read_file(process.out_path), "key 97\n");
+  kill(process.pid, SIGTERM);
+  const ProbeResult r = testing_support::wait_probe(process);
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+}  // namespace
+}  // namespace scr

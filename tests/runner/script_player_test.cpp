@@ -1,0 +1,186 @@
+// The script played against program time, in process, on the headless platform.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "headless.h"
+#include "runner.h"
+#include "script.h"
+#include "services.h"
+
+namespace scr {
+namespace {
+
+ScriptCommand wait_us(int64_t us) {
+  ScriptCommand c = ScriptCommand::wait_ms(0);
+  c.wait_us = us;
+  return c;
+}
+
+ScriptCommand quit_command() {
+  ScriptCommand c;
+  c.kind = ScriptCommand::Kind::Quit;
+  return c;
+}
+
+std::vector<Key> chars(std::string_view text) {
+  std::vector<Key> keys;
+  for (char c : text) keys.push_back(Key::character(static_cast<uint8_t>(c)));
+  return keys;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string err;
+};
+
+Outcome run(HeadlessPlatform& platform, const ProgramBody& body) {
+  Services services(platform);
+  std::ostringstream err;
+  Outcome r;
+  r.status = run_body(services, body, err);
+  r.err = err.str();
+  return r;
+}
+
+// The program counts 2 ms steps; each hook notes the step it saw and the clock.
+TEST(ScriptPlayer, CommandsRunWhenTheirTimeIsReached) {
+  int step = 0;
+  std::vector<std::pair<int, int64_t>> seen;
+  auto note = ScriptCommand::call([&](Services& s) { seen.emplace_back(step, s.now_us()); });
+  Script script{{note, wait_us(4000), note, wait_us(1000), note, note, wait_us(2500), note}};
+  HeadlessPlatform platform(std::move(script), 1.0);
+  const Outcome r = run(platform, [&](Services& s) {
+    for (step = 0;; ++step) s.pause(4);  // 2 ms
+  });
+  EXPECT_EQ(r.status, 0);
+  // Due at 0: the first advance. Due at 4 ms: the step that reaches 4 ms (step 1, 2..4 ms).
+  // Due at 5 ms: step 2 (4..6 ms), twice in order. Due at 7.5 ms: step 3 (6..8 ms).
+  const std::vector<std::pair<int, int64_t>> expected{
+      {0, 0}, {1, 2000}, {2, 4000}, {2, 4000}, {3, 6000}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(platform.script_done());
+}
+
+TEST(ScriptPlayer, MaxTimeEndsTheRunAndNothingPastItRuns) {
+  std::vector<int64_t> hooks;
+  auto note = ScriptCommand::call([&](Services& s) { hooks.push_back(s.now_us()); });
+  Script script{{wait_us(10000), note, wait_us(1), note}};
+  HeadlessPlatform platform(std::move(script), 0.01);
+  int64_t last_time = 0;
+  const Outcome r = run(platform, [&](Services& s) {
+    for (;;) {
+      last_time = s.now_us();
+      s.pause(6);  // 3 ms
+    }
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(hooks, std::vector<int64_t>{9000});  // at 10 ms, seen during the step from 9 ms
+  EXPECT_EQ(last_time, 9000);                    // the step to 12 ms never completed
+  EXPECT_FALSE(platform.script_done());
+}
+
+TEST(ScriptPlayer, WaitingForAKeyWakesAtTheKeysTime) {
+  Script script{{wait_us(500000), ScriptCommand::press(chars("-42.5\r"))}};
+  HeadlessPlatform platform(std::move(script), 10.0);
+  float value = 0;
+  int64_t woke_at = -1;
+  const Outcome r = run(platform, [&](Services& s) {
+    s.set_screen(3, std::nullopt, 0, 0);
+    value = s.input_value("N");
+    woke_at = s.now_us();
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(value, -42.5f);
+  EXPECT_EQ(woke_at, 500000);
+}
+
+TEST(ScriptPlayer, WaitingForAKeyAfterTheScriptEndsTheRunAtMaxTime) {
+  HeadlessPlatform platform(Script{{ScriptCommand::press(chars("7\r"))}}, 1e9);
+  int entries = 0;
+  const Outcome r = run(platform, [&](Services& s) {
+    s.set_screen(3, std::nullopt, 0, 0);
+    for (;;) {
+      s.input_value("N");
+      ++entries;
+    }
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(entries, 1);
+}
+
+// 40 keys in one command: the buffer takes 16, the rest go in as the program makes room, in
+// order, and the command behind them waits until the last one is in.
+TEST(ScriptPlayer, KeysWaitForRoomAndNoneIsLost) {
+  const std::string text = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+  std::string received;
+  std::size_t received_when_hook_ran = 0;
+  Script script{{ScriptCommand::press(chars(text)),
+                 ScriptCommand::call([&](Services&) { received_when_hook_ran = received.size(); }),
+                 wait_us(10000), quit_command()}};
+  HeadlessPlatform platform(std::move(script), 10.0);
+  const Outcome r = run(platform, [&](Services& s) {
+    s.pause(1);
+    for (;;) received += s.read_key();
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(received, text);
+  EXPECT_GE(received_when_hook_ran, text.size() - Keyboard::kCapacity);
+}
+
+TEST(ScriptPlayer, FunctionKeysGoThroughTheirTrapWhenItIsOn) {
+  for (const bool trap_on : {true, false}) {
+    HeadlessPlatform platform(Script{{ScriptCommand::press({Key::extended(scan::function_key(1))}),
+                                      wait_us(10000), quit_command()}},
+                              10.0);
+    int handled = 0;
+    std::vector<std::string> keys;
+    const Outcome r = run(platform, [&](Services& s) {
+      if (trap_on) s.enable_key_trap(1);
+      s.set_key_handler(1, [&] { ++handled; });
+      for (;;) {
+        s.poll();
+        if (std::string k = s.read_key(); !k.empty()) keys.push_back(k);
+      }
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(handled, trap_on ? 1 : 0);
+    const std::vector<std::string> expected =
+        trap_on ? std::vector<std::string>{} : std::vector<std::string>{std::string{'\0', ';'}};
+    EXPECT_EQ(keys, expected);
+  }
+}
+
+TEST(HeadlessPlatform, TonesAreRecordedAtTheirProgramTime) {
+  HeadlessPlatform platform(Script{}, 10.0);
+  const Outcome r = run(platform, [](Services& s) {
+    s.pause(10);
+    s.sound_tone(440, 18.2f);
+    s.pause(2000);
+    s.sound_tone(880, 9.1f);
+  });
+  EXPECT_EQ(r.status, 0);
+  ASSERT_EQ(platform.tones().size(), 2u);
+  EXPECT_EQ(platform.tones()[0].at_us, 5000);
+  EXPECT_EQ(platform.tones()[0].frequency_hz, 440);
+  EXPECT_NEAR(platform.tones()[0].seconds, 1.0, 1e-6);
+  EXPECT_EQ(platform.tones()[1].at_us, 1005000);
+  EXPECT_NEAR(platform.tones()[1].seconds, 0.5, 1e-6);
+}
+
+TEST(RunBody, StatusFollowsTheWayTheBodyEnds) {
+  HeadlessPlatform platform(Script{}, 1.0);
+  EXPECT_EQ(run(platform, [](Services&) {}).status, 0);
+  EXPECT_EQ(run(platform, [](Services& s) { s.end_program(); }).status, 0);
+  EXPECT_EQ(run(platform, [](Services&) { throw ProgramExit{3}; }).status, 3);
+
+  // A failure is reported, waits for a key (here: the end of the run) and gives status 1.
+  const Outcome failed = run(platform, [](Services& s) { s.locate(0, 0); });
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("Illegal function call"), std::string::npos) << failed.err;
+}
+
+}  // namespace
+}  // namespace scr
