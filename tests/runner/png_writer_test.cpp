@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -37,6 +38,7 @@ TEST(WritePagePng, EveryPixelComesBackLitWhiteOrDarkBlack) {
       if (lit ? !image.lit(x, y) : !image.dark(x, y)) ++mismatches;
     }
   }
+  std::remove(path.c_str());
   EXPECT_EQ(mismatches, 0);
   EXPECT_TRUE(image.lit(5, 200));
   EXPECT_TRUE(image.dark(5, 201));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +23,10 @@ using testing_support::read_png;
 class Runner : public ::testing::Test {
  protected:
   std::string dir = testing_support::make_temp_dir();
+  ~Runner() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
 
   std::string path(const std::string& name) const { return dir + "/" + name; }
   bool exists(const std::string& name) const { return access(path(name).c_str(), F_OK) == 0; }
