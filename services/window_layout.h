@@ -1,0 +1,40 @@
+// Sizes and colours of the window: the screen's pixels are about 1.55 times taller than wide,
+// shown 1.5 times as many rows down as columns across.
+#pragma once
+
+#include <cstdint>
+
+#include "options.h"
+
+namespace scr {
+
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(PixelSize, PixelSize) = default;
+};
+
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(PixelRect, PixelRect) = default;
+};
+
+constexpr int kDefaultScale = 2;
+constexpr int kMaxScale = 16;
+
+// The picture at `scale` pixels across per screen pixel and 1.5 x scale down (1440 x 1044 at
+// the default 2). Scales below 1 count as 1, above kMaxScale as kMaxScale.
+PixelSize picture_size(int scale);
+
+// `wanted` shrunk, keeping its aspect, until it fits into `available` (never grown, never
+// below 1 x 1).
+PixelSize shrink_to_fit(PixelSize wanted, PixelSize available);
+
+// The largest rectangle of the picture's aspect inside `output`, centred.
+PixelRect picture_rect(PixelSize output);
+
+// Lit pixels in the colour of the monitor's phosphor (ARGB8888); dark pixels are black.
+uint32_t phosphor_colour(Phosphor phosphor);
+constexpr uint32_t kDarkColour = 0xFF000000u;
+
+}  // namespace scr

@@ -1,0 +1,64 @@
+#include "window_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace scr {
+namespace {
+
+TEST(WindowLayout, PictureSizeIsScaleAcrossAndOneAndAHalfScaleDown) {
+  struct Row {
+    int scale;
+    PixelSize size;
+  };
+  for (const Row& row : {Row{2, {1440, 1044}}, Row{1, {720, 522}}, Row{3, {2160, 1566}},
+                         Row{0, {720, 522}}, Row{-5, {720, 522}}, Row{1000, {11520, 8352}}}) {
+    EXPECT_EQ(picture_size(row.scale), row.size) << "scale " << row.scale;
+  }
+}
+
+TEST(WindowLayout, ShrinksToFitKeepingTheAspect) {
+  struct Row {
+    PixelSize wanted, available, fitted;
+  };
+  for (const Row& row : {
+           Row{{1440, 1044}, {1904, 1152}, {1440, 1044}},  // fits: unchanged, never grown
+           Row{{1440, 1044}, {1264, 752}, {1037, 752}},    // a laptop screen: height decides
+           Row{{1440, 1044}, {1000, 2000}, {1000, 725}},   // a tall screen: width decides
+           Row{{1440, 1044}, {0, -3}, {1, 1}},             // nonsense bounds still give a size
+       }) {
+    EXPECT_EQ(shrink_to_fit(row.wanted, row.available), row.fitted)
+        << row.available.width << "x" << row.available.height;
+  }
+}
+
+TEST(WindowLayout, PictureIsCentredOnBlackWithItsAspect) {
+  struct Row {
+    PixelSize output;
+    PixelRect rect;
+  };
+  for (const Row& row : {
+           Row{{1440, 1044}, {0, 0, 1440, 1044}},
+           Row{{2000, 1044}, {280, 0, 1440, 1044}},  // wide: bars left and right
+           Row{{1440, 2000}, {0, 478, 1440, 1044}},  // tall: bars above and below
+           Row{{1920, 1200}, {132, 0, 1655, 1200}},  // full screen on 1920 x 1200
+           Row{{720, 522}, {0, 0, 720, 522}}, Row{{0, 0}, {0, 0, 0, 0}},  // minimised
+       }) {
+    EXPECT_EQ(picture_rect(row.output), row.rect) << row.output.width << "x" << row.output.height;
+  }
+}
+
+TEST(WindowLayout, PhosphorsAreOpaqueAndDistinct) {
+  const uint32_t white = phosphor_colour(Phosphor::White);
+  const uint32_t amber = phosphor_colour(Phosphor::Amber);
+  const uint32_t green = phosphor_colour(Phosphor::Green);
+  for (uint32_t colour : {white, amber, green, kDarkColour}) EXPECT_EQ(colour >> 24, 0xFFu);
+  EXPECT_NE(white, amber);
+  EXPECT_NE(amber, green);
+  // Amber is red and green without blue; green is mostly green.
+  EXPECT_GT((amber >> 16) & 0xFF, (amber >> 8) & 0xFF);
+  EXPECT_LT(amber & 0xFF, 0x20u);
+  EXPECT_GT((green >> 8) & 0xFF, (green >> 16) & 0xFF);
+}
+
+}  // namespace
+}  // namespace scr

@@ -1,0 +1,222 @@
+// Runs programs through the window platform on SDL's offscreen video and dummy audio drivers.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runner.h"
+#include "services.h"
+#include "window.h"
+#include "window_layout.h"
+
+namespace scr {
+namespace {
+
+class WindowSmoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+
+  // Runs `body` in a window with `script`; returns the exit status.
+  int run(const Options& options, Script script, const ProgramBody& body) {
+    auto platform = make_window_platform(options, std::move(script), "PROBE", "probe");
+    Services services(*platform, options.speed);
+    std::ostringstream err;
+    const int status = run_body(services, body, err);
+    end_time_us_ = services.now_us();
+    errors_ = err.str();
+    return status;
+  }
+
+  int64_t end_time_us_ = 0;
+  std::string errors_;
+};
+
+// The window the platform opened (there is one at a time).
+SDL_Window* the_window() {
+  for (Uint32 id = 1; id < 1000; ++id) {
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+  }
+  return nullptr;
+}
+
+void push_key(SDL_Keycode sym) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = sym;
+  SDL_PushEvent(&event);
+}
+
+void push_text(const char* text) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+  SDL_PushEvent(&event);
+}
+
+void flip_forever(Services& s) {
+  for (int page = 0;; page ^= 1) {
+    s.set_screen(3, std::nullopt, page, std::nullopt);
+    s.draw_line(pt(0, 0), pt(static_cast<int16_t>(page * 10), 20), kForeground, kLine);
+    s.set_screen(std::nullopt, std::nullopt, std::nullopt, page);
+  }
+}
+
+TEST_F(WindowSmoke, FlipsPagesInRealTimeUntilTheRunTimeEnds) {
+  Options options;
+  options.max_time_s = 0.2;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(run(options, {}, flip_forever), 0);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GT(end_time_us_, 150'000);  // the last flip before the end
+  EXPECT_EQ(errors_, "");
+  // Program time is paced by the real clock, not run as fast as possible.
+  EXPECT_GE(elapsed, std::chrono::milliseconds(190));
+}
+
+TEST_F(WindowSmoke, ScriptKeysReachInputValueAndQuitEndsTheRun) {
+  float value = 0;
+  const Script script = parse_script("wait 20\ntype 42.5\nkey Enter\nwait 50\nquit\n");
+  const int status = run({}, script, [&](Services& s) {
+    s.set_screen(3, std::nullopt, 0, 0);
+    value = s.input_value("Speed");
+    for (;;) s.pause(50);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_FLOAT_EQ(value, 42.5f);
+}
+
+// Keys typed into the window arrive as read_key returns them; F12 and closing act on the window.
+TEST_F(WindowSmoke, WindowKeysScreenshotAndClosing) {
+  namespace fs = std::filesystem;
+  const fs::path before = fs::current_path();
+  const fs::path folder = fs::temp_directory_path() / "window_smoke_test";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::current_path(folder);
+
+  Script script;
+  script.commands.push_back(ScriptCommand::wait_ms(30));
+  script.commands.push_back(ScriptCommand::call([](Services&) {
+    push_key(SDLK_UP);
+    push_key(SDLK_a);  // its character comes as text
+    push_text("a");
+    push_key(SDLK_F12);
+  }));
+  script.commands.push_back(ScriptCommand::wait_ms(100));
+  script.commands.push_back(ScriptCommand::call([](Services&) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  }));
+  std::vector<std::string> keys;
+  int status = -1;
+  ::testing::internal::CaptureStderr();
+  try {
+    status = run({}, std::move(script), [&](Services& s) {
+      s.set_screen(3, std::nullopt, 0, 0);
+      s.sound_tone(1000, 1);
+      for (;;) {
+        if (std::string key = s.read_key(); !key.empty()) keys.push_back(key);
+      }
+    });
+  } catch (...) {
+    fs::current_path(before);
+    ::testing::internal::GetCapturedStderr();
+    throw;
+  }
+  fs::current_path(before);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(keys, (std::vector<std::string>{std::string("\0H", 2), "a"}));
+  int shots = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.rfind("probe-", 0), 0u) << name;
+    EXPECT_EQ(entry.path().extension(), ".png");
+    ++shots;
+  }
+  EXPECT_EQ(shots, 1);
+  EXPECT_NE(said.find("screenshot written to probe-"), std::string::npos) << said;
+  fs::remove_all(folder);
+}
+
+TEST_F(WindowSmoke, EscapeEndsAProgramThatReadsNoKeys) {
+  Options options;
+  options.escape_quits = true;
+  Script script;
+  script.commands.push_back(ScriptCommand::wait_ms(20));
+  script.commands.push_back(ScriptCommand::call([](Services&) { push_key(SDLK_ESCAPE); }));
+  bool ran_on = false;
+  EXPECT_EQ(run(options, std::move(script),
+                [&](Services& s) {
+                  for (int i = 0; i < 1000; ++i) s.pause(10);
+                  ran_on = true;
+                }),
+            0);
+  EXPECT_FALSE(ran_on);
+  EXPECT_LT(end_time_us_, 1'000'000);
+}
+
+// The window shows the visible page in the phosphor colour, with the picture's aspect.
+TEST_F(WindowSmoke, ShowsTheVisiblePageScaledInThePhosphorColour) {
+  Options options;
+  options.phosphor = Phosphor::Green;
+  std::vector<uint32_t> shown;
+  PixelSize output;
+  Script script;
+  script.commands.push_back(ScriptCommand::wait_ms(100));
+  script.commands.push_back(ScriptCommand::call([&](Services&) {
+    SDL_Renderer* renderer = SDL_GetRenderer(the_window());
+    ASSERT_NE(renderer, nullptr);
+    SDL_GetRendererOutputSize(renderer, &output.width, &output.height);
+    shown.resize(static_cast<std::size_t>(output.width) * output.height);
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(),
+                                   output.width * 4),
+              0)
+        << SDL_GetError();
+  }));
+  options.max_time_s = 0.15;
+  EXPECT_EQ(run(options, std::move(script),
+                [](Services& s) {
+                  s.set_screen(3, std::nullopt, 1, 0);
+                  s.draw_line(pt(0, 0), pt(359, 173), kForeground, kFilledBox);  // top left
+                  s.set_screen(std::nullopt, std::nullopt, 0, std::nullopt);
+                  s.draw_line(pt(360, 174), pt(719, 347), kForeground, kFilledBox);  // bottom right
+                  for (;;) s.pause(10);
+                }),
+            0);
+  ASSERT_FALSE(shown.empty());
+  const PixelRect rect = picture_rect(output);
+  auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * output.width + x]; };
+  const uint32_t green = phosphor_colour(Phosphor::Green);
+  EXPECT_EQ(at(rect.x + rect.width * 3 / 4, rect.y + rect.height * 3 / 4), green);
+  EXPECT_EQ(at(rect.x + rect.width / 4, rect.y + rect.height / 4), kDarkColour);  // page 1 only
+  EXPECT_EQ(at(rect.x + rect.width - 1, rect.y + rect.height - 1), green);
+  // The picture is 720 : 522 (pixels 1.5 times taller than wide) and fills the window one way.
+  EXPECT_NEAR(static_cast<double>(rect.width) / rect.height, 720.0 / 522.0, 0.01);
+  EXPECT_TRUE(rect.width == output.width || rect.height == output.height);
+}
+
+TEST_F(WindowSmoke, NoDisplaySaysSoAndSuggestsHeadless) {
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  try {
+    make_window_platform({}, {}, "PROBE", "probe");
+    FAIL() << "a window opened without a display";
+  } catch (const DisplayUnavailable& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("no display"), std::string::npos) << message;
+    EXPECT_NE(message.find("--headless"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
+}
+
+}  // namespace
+}  // namespace scr
