@@ -1,0 +1,108 @@
+// FLYBOARD, the demonstration panel: a menu bar, a coastline map with airports, an ownship
+// symbol flown with the arrow keys and an instrument panel, animated by page flipping.
+// All of the program's state lives here, so tests can drive single steps and look at it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "services.h"
+#include "table_reader.h"
+#include "types.h"
+
+namespace flyboard {
+
+inline constexpr int kMenus = 5;
+inline constexpr int kOptions = 8;
+
+class Flyboard {
+ public:
+  explicit Flyboard(scr::Services& services);
+  Flyboard(const Flyboard&) = delete;
+  Flyboard& operator=(const Flyboard&) = delete;
+
+  // The whole program: start-up, then the main loop until quit_step ends it.
+  void run();
+
+  // Start-up sequence, in order.
+  void start_up();
+  void prepare_screen();     // clear_screen, mode 3 with page 0 active and shown
+  void install_quit_trap();  // F2 ends the program from here on
+  void init_menu_state();
+  void flash_screen();  // the lit box that shows for an instant
+  void build_menu_images();
+  void draw_map();
+  void place_menu_bar();
+  void draw_panel();      // panel lines and texts
+  void draw_map_frame();  // map frame and the strip under it
+  void copy_to_second_page();
+  void start_flight();
+
+  // Main loop.
+  [[noreturn]] void main_loop();
+  void main_pass();
+  [[noreturn]] void quit_step();
+
+  // Map.
+  void draw_airport(int16_t x, int16_t y, int16_t size, int16_t rotation, int16_t show_rose,
+                    const std::string& name, int16_t show_label);
+
+  // Ownship.
+  void frame_step();
+
+  // Menu bar and option lists.
+  void select_next_menu();
+  void select_previous_menu();
+  void run_option_list();
+  void option_up();
+  void option_down();
+
+  // Pages as indices: `draw_page` is kept in single precision, as 0 or 1.
+  int draw_index() const { return draw_page != 0.0f ? 1 : 0; }
+  int shown_index() const { return 1 - draw_index(); }
+
+  // Main loop state.
+  std::string last_key;
+
+  // Menu state.
+  int16_t current_menu = 1;
+  int16_t current_option = 1;
+  std::array<int16_t, kMenus> menu_header_x{};
+  std::array<int16_t, kMenus> option_list_x{};
+  std::array<std::array<std::string, kOptions>, kMenus> option_text{};
+  std::array<scr::ImageBuffer, kMenus> menu_header_images;
+  scr::ImageBuffer menu_highlight_image;
+  scr::ImageBuffer option_box_image;
+  scr::ImageBuffer option_bar_image;
+  scr::ImageBuffer option_list_background;
+
+  // Flight and page state.
+  float draw_page = 0;
+  float pos_x = 0, pos_y = 0;
+  int16_t pix_x = 0, pix_y = 0;
+  float heading = 0;
+  int16_t turn_rate = 0;
+  float velocity = 0;
+  float step_x = 0, step_y = 0;
+  int16_t symbol_angle = 0;
+  std::array<int16_t, 2> saved_at_x{};
+  std::array<int16_t, 2> saved_at_y{};
+  std::array<scr::ImageBuffer, 2> page_background;
+
+  // The read position through the coastline and airport tables.
+  TableReader table_reader;
+
+ private:
+  void draw_coastline(int lines);
+  void draw_rose(int16_t x, int16_t y, int16_t size, int16_t rotation);
+  void move_highlight(int16_t from_menu);
+  void move_option_bar(int16_t step);
+  void save_background(int page, int16_t centre_x, int16_t centre_y);
+  void restore_background(int page);
+  void draw_symbol();
+
+  scr::Services& s;
+};
+
+}  // namespace flyboard

@@ -1,0 +1,56 @@
+#include "table_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "conversions.h"
+
+namespace flyboard {
+namespace {
+
+std::string_view trim_blanks(std::string_view item) {
+  while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+  while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+  return item;
+}
+
+}  // namespace
+
+TableReader::TableReader(std::vector<std::string_view> lines) {
+  for (std::string_view line : lines) {
+    std::size_t start = 0;
+    while (true) {
+      std::size_t comma = line.find(',', start);
+      items_.push_back(trim_blanks(line.substr(start, comma - start)));
+      if (comma == std::string_view::npos) break;
+      start = comma + 1;
+    }
+  }
+}
+
+std::string_view TableReader::next_item() {
+  if (read_ >= items_.size()) throw TableError("read past the end of the built-in tables");
+  return items_[read_++];
+}
+
+float TableReader::read_single() {
+  std::string_view item = next_item();
+  float value = 0;
+  if (!item.empty() && item.front() == '+') item.remove_prefix(1);
+  auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value);
+  if (item.empty() || error != std::errc() || end != item.data() + item.size()) {
+    throw TableError("not a number in the built-in tables: \"" + std::string(item) + "\"");
+  }
+  return value;
+}
+
+int16_t TableReader::read_int16() {
+  return round_to_int16(read_single());
+}
+
+std::string TableReader::read_text() {
+  return std::string(next_item());
+}
+
+}  // namespace flyboard
