@@ -99,6 +99,10 @@ int TextGrid::column() const {
   return cursor().column;
 }
 
+bool TextGrid::wrap_pending() const {
+  return cursor().wrap_pending;
+}
+
 void TextGrid::set_cursor(int row, int column) {
   cursor() = Cursor{std::clamp(row, 1, kRows), std::clamp(column, 1, kColumns), false};
 }

@@ -32,8 +32,11 @@ class TextGrid {
   // The mirror follows the pixels when a whole page is copied.
   void copy_page(int source, int destination);
 
-  int row() const;                       // of the active page, 1..25
-  int column() const;                    // of the active page, 1..80
+  int row() const;     // of the active page, 1..25
+  int column() const;  // of the active page, 1..80
+  // True after a character went into column 80: column() still says 80, the next character
+  // goes to column 1 of the next row.
+  bool wrap_pending() const;
   void set_cursor(int row, int column);  // unchecked rows/columns are clamped into the grid
 
   char mirror_cell(int page, int row, int column) const;

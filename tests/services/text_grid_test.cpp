@@ -147,10 +147,12 @@ TEST_F(TextGridTest, PendingWrapAtColumn80) {
   grid.print_text("X", LineEnd::Stay);
   EXPECT_EQ(grid.mirror_cell(0, 3, 80), 'X');
   EXPECT_EQ(cursor(), std::make_pair(3, 80));
+  EXPECT_TRUE(grid.wrap_pending());
   // No cells are left: even a one-character text starts on the next row.
   grid.print_text("Y", LineEnd::Stay);
   EXPECT_EQ(grid.mirror_cell(0, 4, 1), 'Y');
   EXPECT_EQ(cursor(), std::make_pair(4, 2));
+  EXPECT_FALSE(grid.wrap_pending());
 
   // The character-level path wraps the same way, without any length check.
   grid.locate(7, 80);
