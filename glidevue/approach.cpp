@@ -46,7 +46,6 @@ void Glidevue::approach_loop() {
 }
 
 void Glidevue::approach_step() {
-  s_.poll();
   compute_step_geometry(state_);
 
   draw_runway(kCurrent);
