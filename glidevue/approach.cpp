@@ -4,7 +4,8 @@ namespace glidevue {
 
 namespace {
 constexpr float kLoopEndDistance = 0.5f;
-constexpr float kAirspeedEvery = 15;  // the counter passes this, then the airspeed is shown
+// The airspeed is printed when the counter has passed this: on every 17th step.
+constexpr float kAirspeedCounterLimit = 15;
 constexpr int16_t kMarkerColour = 2;
 constexpr int16_t kErase = 0;
 constexpr int16_t kCurrent = scr::kForeground;
@@ -94,7 +95,7 @@ void Glidevue::print_readouts() {
   s_.locate(1, 14);
   s_.print_number(state_.distance * 0.5f, scr::LineEnd::Stay);
   s_.locate(2, 11);
-  if (state_.airspeed_counter > kAirspeedEvery) {
+  if (state_.airspeed_counter > kAirspeedCounterLimit) {
     state_.airspeed_counter = 0;
     const float airspeed = random_.next() * 3 + state_.base_airspeed;
     s_.print_number(airspeed, scr::LineEnd::NewLine);
