@@ -13,9 +13,12 @@ std::string screenshot_name(std::string_view command, const std::tm& local_time,
   if (std::strftime(stamp.data(), stamp.size(), "%Y%m%d-%H%M%S", &local_time) == 0) {
     stamp[0] = '\0';
   }
-  std::string name = std::string(command) + "-" + stamp.data();
-  if (number > 1) name += "-" + std::to_string(number);
-  return name + ".png";
+  // Built by appending: g++ 12 warns falsely about chains of operator+ on strings.
+  std::string name(command);
+  name.append("-").append(stamp.data());
+  if (number > 1) name.append("-").append(std::to_string(number));
+  name.append(".png");
+  return name;
 }
 
 std::string save_screenshot(const Display::PageBits& page, std::string_view command) {

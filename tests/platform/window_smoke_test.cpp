@@ -22,6 +22,10 @@ class WindowSmoke : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Keep the system's GL libraries out (SDL would try them for the renderer and the window
+    // surface): they leak on unloading, which the leak checker reports.
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   }
 
   // Runs `body` in a window with `script`; returns the exit status.
