@@ -179,6 +179,7 @@ float Services::input_value(std::string_view prompt) {
     text_.print_text("? ", LineEnd::Stay);
     // The echo field starts behind the prompt and runs on across rows; it keeps its own
     // positions so that Backspace can take back a character on an earlier row too.
+    if (text_.wrap_pending()) text_.new_line();  // the prompt filled its last row
     int field_row = text_.row();
     const int field_column = text_.column();
     auto cell_of = [&](std::size_t index) {

@@ -59,6 +59,14 @@ TEST_F(InputFixture, EveryBadEntryIsRefusedUntilANumberComes) {
   EXPECT_EQ(row_text(s, s.text().row() - 2), "Redo from start");
 }
 
+TEST_F(InputFixture, PromptEndingInTheLastColumnPutsTheEchoOnTheNextRow) {
+  platform.keys_at(1000, "9\r");
+  EXPECT_EQ(s.input_value(std::string(78, 'P')), 9.0f);
+  EXPECT_EQ(row_text(s, 3), std::string(78, 'P') + "?");
+  EXPECT_EQ(row_text(s, 4), "9");
+  EXPECT_EQ(s.text().row(), 5);
+}
+
 TEST_F(InputFixture, CursorAndFunctionKeysDoNotEditTheLine) {
   platform.key_at(1000, Key::extended(scan::kLeft));
   platform.keys_at(1000, "5");
