@@ -89,13 +89,6 @@ bool Display::pixel(int page, int x, int y) const {
   return (pages_[page & 1][y * kBytesPerRow + (x >> 3)] >> (7 - (x & 7))) & 1;
 }
 
-void Display::plot(int64_t x, int64_t y, bool on) {
-  if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
-  uint8_t& byte = active()[static_cast<std::size_t>(y * kBytesPerRow + (x >> 3))];
-  const auto bit = static_cast<uint8_t>(0x80 >> (x & 7));
-  byte = on ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
-}
-
 void Display::set_pixel(Point p, int16_t colour) {
   const Wide at = resolve(p);
   set_last(at);

@@ -73,7 +73,12 @@ class Display {
   void reset_turtle();
 
   // Drawing on the active page, clipped to the screen.
-  void plot(int64_t x, int64_t y, bool on);
+  void plot(int64_t x, int64_t y, bool on) {
+    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
+    uint8_t& byte = active()[static_cast<std::size_t>(y * kBytesPerRow + (x >> 3))];
+    const auto bit = static_cast<uint8_t>(0x80 >> (x & 7));
+    byte = on ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
+  }
   void fill_span(int64_t y, int64_t x0, int64_t x1, bool on);
   void fill_rect(Wide a, Wide b, bool on);
   void line(Wide a, Wide b, bool on, uint16_t style);

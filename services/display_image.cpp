@@ -1,6 +1,8 @@
 // Saving a screen rectangle into an ImageBuffer and combining one with the active page.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "display.h"
 
@@ -16,55 +18,78 @@ void put_word(std::span<uint8_t> bytes, std::size_t at, int value) {
   bytes[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
 
-// The screen byte under `mask` becomes the action applied to the screen and image bits.
-uint8_t combine(uint8_t screen, uint8_t image, uint8_t mask, int action) {
-  uint8_t result = 0;
-  switch (action) {
-    case kActionOr:
-      result = screen | image;
-      break;
-    case kActionAnd:
-      result = screen & image;
-      break;
-    case kActionInvertedCopy:
-      result = static_cast<uint8_t>(~image);
-      break;
-    case kActionCopy:
-      result = image;
-      break;
-    default:
-      result = screen ^ image;
-      break;
+// Rows are handled eight bytes at a time in a 64-bit window; shifted to any bit offset, the
+// bits that leave the window land in one spill byte after it.
+constexpr int kChunk = 8;
+
+// Up to 8 bytes from p, the first in the top byte; missing bytes read as 0.
+uint64_t load_bytes(const uint8_t* p, std::ptrdiff_t n) {
+  if (n >= 8) {
+    uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v;
   }
-  return static_cast<uint8_t>((screen & ~mask) | (result & mask));
+  uint64_t v = 0;
+  for (std::ptrdiff_t i = 0; i < n; ++i) v |= uint64_t{p[i]} << (56 - 8 * i);
+  return v;
 }
 
-// Places one image row at bit offset `shift` of `row`, starting at screen byte `first`.
-template <int kAction>
-void place_row(uint8_t* row, const uint8_t* image, int bytes, int shift, uint8_t last_mask) {
-  for (int j = 0; j < bytes; ++j) {
-    const uint8_t mask = j + 1 == bytes ? last_mask : 0xFF;
-    const auto value = static_cast<uint8_t>(image[j] & mask);
-    row[j] = combine(row[j], static_cast<uint8_t>(value >> shift),
-                     static_cast<uint8_t>(mask >> shift), kAction);
-    if (shift != 0) {
-      const auto low_mask = static_cast<uint8_t>(mask << (8 - shift));
-      // A masked-out spill would reach the byte after the row's end; skip it.
-      if (low_mask != 0)
-        row[j + 1] =
-            combine(row[j + 1], static_cast<uint8_t>(value << (8 - shift)), low_mask, kAction);
-    }
+void store_bytes(uint8_t* p, std::ptrdiff_t n, uint64_t v) {
+  if (n >= 8) {
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    std::memcpy(p, &v, 8);
+    return;
   }
+  for (std::ptrdiff_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (56 - 8 * i));
+}
+
+// Top-aligned mask of `bits` bits, 0..64.
+uint64_t top_bits(int bits) {
+  return bits <= 0 ? 0 : ~uint64_t{0} << (64 - bits);
+}
+
+template <int kAction>
+uint64_t combine(uint64_t screen, uint64_t image) {
+  if constexpr (kAction == kActionOr) return screen | image;
+  if constexpr (kAction == kActionAnd) return screen & image;
+  if constexpr (kAction == kActionInvertedCopy) return ~image;
+  if constexpr (kAction == kActionCopy) return image;
+  return screen ^ image;
+}
+
+template <int kAction>
+void combine_byte(uint8_t& screen, uint8_t image, uint8_t mask) {
+  const auto result = static_cast<uint8_t>(combine<kAction>(screen, image));
+  screen = static_cast<uint8_t>((screen & ~mask) | (result & mask));
 }
 
 template <int kAction>
 void place_rows(uint8_t* page, const uint8_t* image, int x, int y, int width, int height) {
-  const int bytes = (width + 7) / 8;
+  const int row_bytes = (width + 7) / 8;
   const int shift = x & 7;
-  const auto last_mask = static_cast<uint8_t>(0xFF << ((8 - width % 8) % 8));
-  for (int r = 0; r < height; ++r)
-    place_row<kAction>(page + (y + r) * Display::kBytesPerRow + (x >> 3), image + r * bytes, bytes,
-                       shift, last_mask);
+  uint8_t* const page_end = page + sizeof(Display::PageBits);
+  const uint8_t* const image_end = image + static_cast<std::ptrdiff_t>(row_bytes) * height;
+  for (int r = 0; r < height; ++r) {
+    const uint8_t* src = image + static_cast<std::ptrdiff_t>(r) * row_bytes;
+    uint8_t* dst = page + (y + r) * Display::kBytesPerRow + (x >> 3);
+    for (int j = 0; j < row_bytes; j += kChunk) {
+      const int bits = std::min(width - 8 * j, 64);
+      const uint64_t used = top_bits(bits);
+      const uint64_t value = load_bytes(src + j, image_end - (src + j)) & used;
+      // Bytes read past the mask are written back unchanged, so a full window is safe anywhere
+      // inside the page; only the page's last bytes need the exact count.
+      const std::ptrdiff_t n =
+          page_end - (dst + j) >= 8 ? 8 : std::min<std::ptrdiff_t>(8, (bits + shift + 7) / 8);
+      const uint64_t mask = used >> shift;
+      const uint64_t screen = load_bytes(dst + j, n);
+      store_bytes(dst + j, n, (screen & ~mask) | (combine<kAction>(screen, value >> shift) & mask));
+      if (shift != 0 && bits + shift > 64) {
+        combine_byte<kAction>(dst[j + 8], static_cast<uint8_t>(value << (64 - shift) >> 56),
+                              static_cast<uint8_t>(used << (64 - shift) >> 56));
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -83,21 +108,22 @@ void Display::capture_image(Point a, Point b, ImageBuffer& buffer) {
   std::span<uint8_t> out = buffer.bytes();
   put_word(out, 0, width);
   put_word(out, 2, height);
-  const int bytes = (width + 7) / 8;
+  const int row_bytes = (width + 7) / 8;
   const int shift = left & 7;
-  const auto last_mask = static_cast<uint8_t>(0xFF << ((8 - width % 8) % 8));
-  const PageBits& page = active();
+  const uint8_t* const page_end = active().data() + sizeof(PageBits);
   uint8_t* dst = out.data() + 4;
   for (int r = 0; r < height; ++r) {
-    const uint8_t* src = page.data() + (top + r) * kBytesPerRow + (left >> 3);
-    const int available = kBytesPerRow - (left >> 3);  // bytes of this row from src on
-    for (int j = 0; j < bytes; ++j) {
-      unsigned value = static_cast<unsigned>(src[j]) << shift;
-      if (shift != 0 && j + 1 < available) value |= src[j + 1] >> (8 - shift);
-      dst[j] = static_cast<uint8_t>(value);
+    const uint8_t* src = active().data() + (top + r) * kBytesPerRow + (left >> 3);
+    for (int j = 0; j < row_bytes; j += kChunk) {
+      const int bits = std::min(width - 8 * j, 64);
+      uint64_t value = load_bytes(src + j, page_end - (src + j));
+      if (shift != 0) {
+        const uint8_t spill = src + j + 8 < page_end ? src[j + 8] : 0;
+        value = (value << shift) | (spill >> (8 - shift));
+      }
+      store_bytes(dst + j, std::min(row_bytes - j, kChunk), value & top_bits(bits));
     }
-    dst[bytes - 1] &= last_mask;
-    dst += bytes;
+    dst += row_bytes;
   }
 }
 

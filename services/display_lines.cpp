@@ -68,9 +68,27 @@ void Display::line(Wide a, Wide b, bool on, uint16_t style) {
   if (from > to) return;
 
   const int64_t denominator = 2 * std::max<int64_t>(major_len, 1);
-  const int64_t numerator = 2 * (from - m0) * minor_len + major_len;
-  int64_t minor = n0 + step * (numerator / denominator);
-  int64_t remainder = numerator % denominator;
+  int64_t minor = n0, remainder = major_len;  // the state at m0
+  if (from != m0) {
+    const int64_t numerator = 2 * (from - m0) * minor_len + major_len;
+    minor += step * (numerator / denominator);
+    remainder = numerator % denominator;
+  }
+  const bool whole_on_screen = solid && to == m1 && from == m0 && n0 >= 0 && n0 <= minor_limit &&
+                               n1 >= 0 && n1 <= minor_limit;
+  if (whole_on_screen) {  // the common short turtle move: no clipping per pixel
+    uint8_t* page = active().data();
+    for (int64_t m = from; m <= to; ++m) {
+      const int64_t x = x_major ? m : minor, y = x_major ? minor : m;
+      apply_mask(page[y * kBytesPerRow + (x >> 3)], static_cast<uint8_t>(0x80 >> (x & 7)), on);
+      remainder += 2 * minor_len;
+      if (remainder >= denominator) {
+        remainder -= denominator;
+        minor += step;
+      }
+    }
+    return;
+  }
   for (int64_t m = from; m <= to; ++m) {
     const bool minor_on_screen = minor >= 0 && minor <= minor_limit;
     if (!minor_on_screen && (step > 0 ? minor > minor_limit : minor < 0)) break;  // gone for good

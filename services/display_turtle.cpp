@@ -1,6 +1,6 @@
 // The turtle command strings of draw_commands: moves, pen-up prefix, colour, scale and turn.
 #include <algorithm>
-#include <cctype>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -19,9 +19,43 @@ constexpr int64_t kPenLimit = int64_t{1} << 28;  // 1/256 pixel
   throw IllegalFunctionCall("draw_commands");
 }
 
+// The whole pixel a pen position lies in (floor).
 int32_t whole_pixel(int64_t pen) {
   return static_cast<int32_t>(pen >> 8);
-}  // floor
+}
+
+// Nearest integer, ties to even, for the bounded offsets of a move (no library call per move).
+int64_t round_half_even(double v) {
+  const auto t = static_cast<int64_t>(v);
+  const double fraction = v - static_cast<double>(t);
+  if (fraction > 0.5 || (fraction == 0.5 && (t & 1))) return t + 1;
+  if (fraction < -0.5 || (fraction == -0.5 && (t & 1))) return t - 1;
+  return t;
+}
+
+// cos a, sin a / k and sin a * k for every whole angle, worked out once.
+struct Turn {
+  double cos, sin_div_k, sin_mul_k;
+};
+const Turn& turn_for(int degrees) {
+  static const std::array<Turn, 361> table = [] {
+    std::array<Turn, 361> t{};
+    for (int a = 0; a <= 360; ++a) {
+      const double radians = a * std::numbers::pi / 180.0;
+      t[static_cast<std::size_t>(a)] = {std::cos(radians), std::sin(radians) / kAspect,
+                                        std::sin(radians) * kAspect};
+    }
+    return t;
+  }();
+  return table[static_cast<std::size_t>(degrees)];
+}
+
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Reads a command string left to right; blanks, tabs and ";" between commands are skipped.
 class CommandReader {
@@ -33,11 +67,11 @@ class CommandReader {
   std::optional<char> letter() {
     skip_separators();
     if (at_ >= text_.size()) return std::nullopt;
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(text_[at_++])));
+    return upper(text_[at_++]);
   }
-  bool take(char upper) {
+  bool take(char letter) {
     skip_blanks();
-    if (at_ < text_.size() && std::toupper(static_cast<unsigned char>(text_[at_])) == upper) {
+    if (at_ < text_.size() && upper(text_[at_]) == letter) {
       ++at_;
       return true;
     }
@@ -56,7 +90,7 @@ class CommandReader {
     if (p < text_.size() && (text_[p] == '+' || text_[p] == '-')) negative = text_[p++] == '-';
     int magnitude = 0;
     const std::size_t digits_from = p;
-    while (p < text_.size() && std::isdigit(static_cast<unsigned char>(text_[p]))) {
+    while (p < text_.size() && is_digit(text_[p])) {
       magnitude = magnitude * 10 + (text_[p++] - '0');
       if (magnitude > 32768) fail();  // beyond a 16-bit integer
     }
@@ -93,8 +127,8 @@ void Display::turtle_move(int dx_units, int dy_units, bool draw) {
   int64_t step_x = x * 256, step_y = y * 256;
   if (turtle_angle_) {
     const auto fx = static_cast<double>(x), fy = static_cast<double>(y);
-    step_x = static_cast<int64_t>(std::nearbyint((fx * turn_cos_ + fy * turn_sin_div_k_) * 256));
-    step_y = static_cast<int64_t>(std::nearbyint((fy * turn_cos_ - fx * turn_sin_mul_k_) * 256));
+    step_x = round_half_even((fx * turn_cos_ + fy * turn_sin_div_k_) * 256);
+    step_y = round_half_even((fy * turn_cos_ - fx * turn_sin_mul_k_) * 256);
   }
   const Wide from{whole_pixel(pen_x_), whole_pixel(pen_y_)};
   pen_x_ = std::clamp(pen_x_ + step_x, -kPenLimit, kPenLimit);
@@ -177,10 +211,10 @@ void Display::draw_commands(std::string_view commands, std::span<const int16_t> 
         if (angle < -360 || angle > 360) fail();
         if (angle < 0) angle += 360;
         turtle_angle_ = angle;
-        const double radians = angle * std::numbers::pi / 180.0;
-        turn_cos_ = std::cos(radians);
-        turn_sin_div_k_ = std::sin(radians) / kAspect;
-        turn_sin_mul_k_ = std::sin(radians) * kAspect;
+        const Turn& turn = turn_for(angle);
+        turn_cos_ = turn.cos;
+        turn_sin_div_k_ = turn.sin_div_k;
+        turn_sin_mul_k_ = turn.sin_mul_k;
         break;
       }
       default:
