@@ -33,8 +33,9 @@ constexpr PanelText kPanelTexts[] = {
 };
 
 // Codes of two-character keys after the NUL.
-constexpr char kAltQ = 16;
+constexpr char kPageUp = 73, kPageDown = 81, kAltQ = 16;
 constexpr char kUp = 72, kDown = 80, kRight = 77, kLeft = 75;
+constexpr char kEnter = 13;
 
 }  // namespace
 
@@ -59,7 +60,11 @@ void Flyboard::run() {
 void Flyboard::start_up() {
   prepare_screen();
   install_quit_trap();
+  init_menu_state();
+  flash_screen();
+  build_menu_images();
   draw_map();
+  place_menu_bar();
   draw_panel();
   draw_map_frame();
   copy_to_second_page();
@@ -122,6 +127,16 @@ void Flyboard::main_pass() {
   if (last_key.size() == 2) {
     last_key = last_key.substr(1);
     const char code = last_key[0];
+    if (code == kPageUp) {
+      ++current_menu;
+      select_next_menu();
+      return;
+    }
+    if (code == kPageDown) {
+      --current_menu;
+      select_previous_menu();
+      return;
+    }
     if (code == kAltQ) quit_step();
     if (code == kUp && velocity < 10) {
       velocity = velocity + 1;
@@ -139,6 +154,11 @@ void Flyboard::main_pass() {
       --turn_rate;
       return;
     }
+  }
+  // Tested after the cut above, as the key table reads keys: one character either way.
+  if (last_key.size() == 1 && last_key[0] == kEnter) {
+    run_option_list();
+    return;
   }
   frame_step();
 }

@@ -68,9 +68,13 @@ TEST_F(StartupPicture, PanelTextsInTheirCells) {
 TEST_F(StartupPicture, CoastlineEndsAndWater) {
   // Both coastlines start at (30,146); 1 and 2 end on row 20, 3 runs from the frame's bottom
   // edge to the panel's border.
-  for (Pixel p :
-       {Pixel{30, 146}, Pixel{465, 20}, Pixel{476, 20}, Pixel{442, 335}, Pixel{480, 236}}) {
+  for (Pixel p : {Pixel{30, 146}, Pixel{442, 335}, Pixel{480, 236}}) {
     EXPECT_TRUE(h.pixel(0, p.x, p.y)) << p.x << "," << p.y;
+  }
+  // On row 20 the ends of coastlines 1 and 2 meet the bottom of menu 5's outline, which is
+  // placed with exclusive or: there the two lit pixels leave a dark one.
+  for (int x = 384; x <= 479; ++x) {
+    EXPECT_EQ(h.pixel(0, x, 20), x != 465 && x != 476) << x;
   }
   // The lake chain and the corner beyond coastline 3 are lit water.
   EXPECT_TRUE(h.pixel(0, 45, 135));
@@ -78,8 +82,6 @@ TEST_F(StartupPicture, CoastlineEndsAndWater) {
   EXPECT_TRUE(h.pixel(0, 470, 325));
   // Land outside both fills stays dark: the lower left corner of the map.
   EXPECT_EQ(lit_in(h.page(0), 1, 250, 60, 334), 0);
-  // Row 20 outside the coastline ends is blank under the (not yet placed) menu bar.
-  EXPECT_EQ(lit_in(h.page(0), 0, 20, 400, 20), 0);
 }
 
 TEST_F(StartupPicture, AirportsWithLabels) {

@@ -1,0 +1,66 @@
+// FLYBOARD's steps against a full-page copy: a frame step should cost at most two copies, a
+// menu change less than one.
+#include <benchmark/benchmark.h>
+
+#include "flyboard.h"
+#include "headless.h"
+#include "services.h"
+
+namespace {
+
+constexpr double kEndlessSeconds = 1e9;  // benchmarks must not reach the end of a run
+
+struct Program {
+  Program() : platform(scr::Script{}, kEndlessSeconds), services(platform), flyboard(services) {
+    flyboard.start_up();
+  }
+  scr::HeadlessPlatform platform;
+  scr::Services services;
+  flyboard::Flyboard flyboard;
+};
+
+void BM_CopyPage(benchmark::State& state) {
+  Program p;
+  for (auto _ : state) {
+    p.services.copy_page(0, 1);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CopyPage);
+
+// Circling over the map, brought back to the start whenever it drifts away, so every step
+// saves, restores and draws the whole symbol.
+void BM_FrameStep(benchmark::State& state) {
+  Program p;
+  auto& fb = p.flyboard;
+  fb.turn_rate = 20;
+  for (auto _ : state) {
+    fb.frame_step();
+    if (fb.pix_x < 100 || fb.pix_x > 400 || fb.pix_y < 60 || fb.pix_y > 300) {
+      fb.pos_x = 300;
+      fb.pos_y = 200;
+    }
+  }
+}
+BENCHMARK(BM_FrameStep);
+
+void BM_MenuChange(benchmark::State& state) {
+  Program p;
+  auto& fb = p.flyboard;
+  for (auto _ : state) {
+    ++fb.current_menu;
+    fb.select_next_menu();
+  }
+}
+BENCHMARK(BM_MenuChange);
+
+void BM_OpenAndCloseOptionList(benchmark::State& state) {
+  Program p;
+  for (auto _ : state) {
+    p.services.keyboard().press(scr::Key::extended(scr::scan::kAltQ));
+    p.flyboard.run_option_list();
+  }
+}
+BENCHMARK(BM_OpenAndCloseOptionList);
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The menu bar: the captured header and highlight images, the bar placed at start-up and the
+// highlight moved by Page Up and Page Down on both pages.
+#include <string>
+
+#include "flyboard.h"
+
+namespace flyboard {
+namespace {
+
+constexpr int16_t kHighlightColour = 14;
+constexpr int16_t kHeaderOutlineColour = 12;
+
+const scr::Point kHeaderCorner1 = scr::pt(4, 10);
+const scr::Point kHeaderCorner2 = scr::pt(99, 30);
+
+std::string header_text(int menu) {
+  return "--MENU 0" + std::to_string(menu) + "--";
+}
+
+std::string option_label(int menu, int option) {
+  return "--- OPTION " + std::to_string(menu) + "." + std::to_string(option) + " ---";
+}
+
+}  // namespace
+
+void Flyboard::build_menu_images() {
+  s.draw_line(scr::pt(0, 20), scr::pt(144, 154), kHighlightColour, scr::kFilledBox);
+  s.capture_image(scr::pt(0, 20), scr::pt(144, 154), option_box_image);
+  s.capture_image(scr::pt(0, 20), scr::pt(144, 34), option_bar_image);
+  for (int menu = 1; menu <= kMenus; ++menu) {
+    for (int option = 1; option <= kOptions; ++option) {
+      option_text[menu - 1][option - 1] = option_label(menu, option);
+    }
+  }
+  s.clear_screen();
+  // One outline serves all five headers: each text is printed over the one before.
+  s.draw_line(kHeaderCorner1, kHeaderCorner2, kHeaderOutlineColour, scr::kBox);
+  for (int menu = 1; menu <= kMenus; ++menu) {
+    s.locate(2, 2);
+    s.print_text(header_text(menu), scr::LineEnd::NewLine);
+    s.capture_image(kHeaderCorner1, kHeaderCorner2, menu_header_images[menu - 1]);
+  }
+  s.clear_screen();
+  s.draw_line(kHeaderCorner1, kHeaderCorner2, kHighlightColour, scr::kFilledBox);
+  s.capture_image(kHeaderCorner1, kHeaderCorner2, menu_highlight_image);
+  s.clear_screen();
+}
+
+void Flyboard::place_menu_bar() {
+  for (int menu = 1; menu <= kMenus; ++menu) {
+    s.place_image(scr::pt(menu_header_x[menu - 1], 0), menu_header_images[menu - 1],
+                  scr::kActionXor);
+  }
+  s.place_image(scr::pt(0, 0), menu_highlight_image, scr::kActionXor);
+}
+
+void Flyboard::select_next_menu() {
+  if (current_menu > kMenus) current_menu = 1;
+  move_highlight(current_menu == 1 ? kMenus : static_cast<int16_t>(current_menu - 1));
+}
+
+void Flyboard::select_previous_menu() {
+  if (current_menu < 1) current_menu = kMenus;
+  move_highlight(current_menu == kMenus ? 1 : static_cast<int16_t>(current_menu + 1));
+}
+
+// The same two exclusive-or placements on both pages, so the bar looks the same whichever
+// page the main loop shows; the visible page never changes meanwhile.
+void Flyboard::move_highlight(int16_t from_menu) {
+  const scr::Point from = scr::pt(menu_header_x[from_menu - 1], 0);
+  const scr::Point to = scr::pt(menu_header_x[current_menu - 1], 0);
+  s.place_image(from, menu_highlight_image, scr::kActionXor);
+  s.place_image(to, menu_highlight_image, scr::kActionXor);
+  s.set_screen(std::nullopt, std::nullopt, shown_index(), shown_index());
+  s.place_image(from, menu_highlight_image, scr::kActionXor);
+  s.place_image(to, menu_highlight_image, scr::kActionXor);
+  s.set_screen(std::nullopt, std::nullopt, draw_index(), shown_index());
+}
+
+}  // namespace flyboard
