@@ -11,7 +11,7 @@ namespace {
 const char* const kSpeedPromptShown = "ENTER NEW CRUSING SPEED ?";
 const char* const kCoursePromptShown = "ENTER NEW COURSE ?";
 
-TEST(Entry, SpeedPromptOnRowThreeThenNewSpeedAndReadout) {
+TEST(Wayplot5Entry, SpeedPromptOnRowThreeThenNewSpeedAndReadout) {
   ScriptBuilder script;
   script.key(function_key(1)).wait(100).check([](scr::Services& s) {
     EXPECT_EQ(text_row(s, 1), readout_line("1", "90"));
@@ -31,7 +31,7 @@ TEST(Entry, SpeedPromptOnRowThreeThenNewSpeedAndReadout) {
   EXPECT_NEAR(run.state().plot_step_x, 2.0f, 1e-4f);
 }
 
-TEST(Entry, CourseIsUsedAsTyped) {
+TEST(Wayplot5Entry, CourseIsUsedAsTyped) {
   struct Case {
     const char* typed;
     float course;
@@ -68,7 +68,7 @@ TEST(Entry, CourseIsUsedAsTyped) {
   }
 }
 
-TEST(Entry, SpeedZeroHoldsTheCrossUntilANewSpeedEndsTheRun) {
+TEST(Wayplot5Entry, SpeedZeroHoldsTheCrossUntilANewSpeedEndsTheRun) {
   PlotRun* current = nullptr;  // set once the run exists; the checks run inside it
   float x_held = 0, y_held = 0;
   ScriptBuilder script;
@@ -95,7 +95,7 @@ TEST(Entry, SpeedZeroHoldsTheCrossUntilANewSpeedEndsTheRun) {
   EXPECT_LT(run.services().now_us(), 70'000'000);
 }
 
-TEST(Entry, CourseKeyDuringSpeedEntryPromptsOnRowFiveAndBothValuesShow) {
+TEST(Wayplot5Entry, CourseKeyDuringSpeedEntryPromptsOnRowFiveAndBothValuesShow) {
   ScriptBuilder script;
   script.key(function_key(1)).wait(100);
   script.key(scr::Key::character('5')).key(function_key(2)).wait(100);
@@ -129,7 +129,7 @@ TEST(Entry, CourseKeyDuringSpeedEntryPromptsOnRowFiveAndBothValuesShow) {
   EXPECT_NEAR(run.state().plot_y - y_after_entries, 1.0f, 1e-3f);
 }
 
-TEST(Entry, BadLinesAskAgainAndTheLastGoodValuesStay) {
+TEST(Wayplot5Entry, BadLinesAskAgainAndTheLastGoodValuesStay) {
   const std::string bad_lines[] = {
       "abc", "", "1.2.3", "--5", "1E+39", "12abc", std::string(90, '7')};
   for (const std::string& bad : bad_lines) {
@@ -152,7 +152,7 @@ TEST(Entry, BadLinesAskAgainAndTheLastGoodValuesStay) {
   }
 }
 
-TEST(Entry, ExtremeValuesEndTheRunNormallyOrKeepTheCrossWhereTheArithmeticDoes) {
+TEST(Wayplot5Entry, ExtremeValuesEndTheRunNormallyOrKeepTheCrossWhereTheArithmeticDoes) {
   struct Case {
     const char* speed;
     const char* course;

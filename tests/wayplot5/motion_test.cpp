@@ -16,7 +16,7 @@ std::vector<std::pair<int, int>> cross_pixels(int x, int y) {
           {x, y},     {x + 4, y}, {x, y + 2}, {x, y + 4}};
 }
 
-TEST(Motion, FirstDrawingIsOneStepFromTheStartBeforeAnyMark) {
+TEST(Wayplot5Motion, FirstDrawingIsOneStepFromTheStartBeforeAnyMark) {
   bool checked_first = false, checked_second = false;
   ScriptBuilder script;
   script.wait(10).check([&](scr::Services& s) {
@@ -70,7 +70,7 @@ int lit_below_readout(const scr::Display::PageBits& bits) {
   return count;
 }
 
-TEST(Marks, AreTheSixteenLinesAndTheRing) {
+TEST(Wayplot5Marks, AreTheSixteenLinesAndTheRing) {
   PlotRun run;
   ASSERT_EQ(run.run_body([&] {
     run.program().start_up();
@@ -109,7 +109,7 @@ TEST(Marks, AreTheSixteenLinesAndTheRing) {
   EXPECT_EQ(lit_below_readout(s.display().bits(0)), 106 + 16 + 7 + 44);
 }
 
-TEST(Marks, AreWholeAfterAPassWhereverTheCrossStands) {
+TEST(Wayplot5Marks, AreWholeAfterAPassWhereverTheCrossStands) {
   struct Case {
     float x, y;
   };
@@ -133,7 +133,7 @@ TEST(Marks, AreWholeAfterAPassWhereverTheCrossStands) {
   }
 }
 
-TEST(Marks, AreWholeAfterEveryPassWhileTheCrossRunsOverThem) {
+TEST(Wayplot5Marks, AreWholeAfterEveryPassWhileTheCrossRunsOverThem) {
   // One pixel a pass to the right through the start mark, then down through the squares.
   PlotRun run;
   int passes_checked = 0;
@@ -161,7 +161,7 @@ TEST(Marks, AreWholeAfterEveryPassWhileTheCrossRunsOverThem) {
   EXPECT_EQ(passes_checked, 76);
 }
 
-TEST(Motion, EndsAtTheBoundsWithXTestedBeforeYIsMoved) {
+TEST(Wayplot5Motion, EndsAtTheBoundsWithXTestedBeforeYIsMoved) {
   struct Case {
     float x, y, step_x, step_y;
     bool ends;
@@ -197,7 +197,7 @@ TEST(Motion, EndsAtTheBoundsWithXTestedBeforeYIsMoved) {
   }
 }
 
-TEST(Motion, DefaultRunEndsAtXSixHundredFortyAfterAbout32280Passes) {
+TEST(Wayplot5Motion, DefaultRunEndsAtXSixHundredFortyAfterAbout32280Passes) {
   PlotRun run({}, 2000);
   EXPECT_EQ(run.run(), 0);
   EXPECT_GE(run.state().plot_x, 640.0f);
@@ -207,6 +207,33 @@ TEST(Motion, DefaultRunEndsAtXSixHundredFortyAfterAbout32280Passes) {
   // Each pass but the last pauses 50 counts of 0.5 ms; nothing else takes time.
   EXPECT_EQ(run.services().now_us(), (run.program().passes() - 1) * 25000);
   EXPECT_EQ(run.errors(), "");
+}
+
+TEST(Wayplot5Motion, EndsWhereTheNewCourseOrSpeedLeavesThePlot) {
+  struct Case {
+    int key;  // 1 speed, 2 course
+    const char* typed;
+    int64_t min_passes, max_passes;
+    bool (*left)(const PlotState&);
+  };
+  // The entry is made at the end of the first pass, 1/60 pixel right of the start.
+  const Case cases[] = {
+      {2, "0", 6100, 6140, [](const PlotState& p) { return p.plot_y <= 0; }},
+      {2, "180", 14860, 14900, [](const PlotState& p) { return p.plot_y >= 350; }},
+      {2, "270", 6100, 6140, [](const PlotState& p) { return p.plot_x <= 0; }},
+      // 2 pixels a pass from 102 + 1/60: 269 passes after the first reach 640.
+      {1, "120", 270, 270, [](const PlotState& p) { return p.plot_x >= 640; }},
+  };
+  for (const Case& c : cases) {
+    ScriptBuilder script;
+    script.key(function_key(c.key)).answer(c.typed);
+    PlotRun run(script.build(), 1000);
+    ASSERT_EQ(run.run(), 0) << c.typed;
+    EXPECT_TRUE(c.left(run.state())) << c.typed;
+    EXPECT_GE(run.program().passes(), c.min_passes) << c.typed;
+    EXPECT_LE(run.program().passes(), c.max_passes) << c.typed;
+    EXPECT_EQ(run.errors(), "") << c.typed;
+  }
 }
 
 }  // namespace

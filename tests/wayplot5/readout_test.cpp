@@ -6,7 +6,7 @@
 namespace wayplot5::testing {
 namespace {
 
-TEST(Readout, StartUpLineHoldsSpeedOneAndCourseNinetyIn51Characters) {
+TEST(Wayplot5Readout, StartUpLineHoldsSpeedOneAndCourseNinetyIn51Characters) {
   PlotRun run;
   ASSERT_EQ(run.run_body([&] { run.program().start_up(); }), 0);
   const std::string mirror = run.services().text().mirror_text(0);
@@ -23,7 +23,7 @@ TEST(Readout, StartUpLineHoldsSpeedOneAndCourseNinetyIn51Characters) {
   EXPECT_EQ(run.services().display().active_page(), 0);
 }
 
-TEST(Readout, ShowsValuesAsTypedInTheNumberFormat) {
+TEST(Wayplot5Readout, ShowsValuesAsTypedInTheNumberFormat) {
   struct Case {
     float speed, course;
     std::string line;
@@ -43,7 +43,7 @@ TEST(Readout, ShowsValuesAsTypedInTheNumberFormat) {
   }
 }
 
-TEST(Readout, ClearsTheWholeScreenFirst) {
+TEST(Wayplot5Readout, ClearsTheWholeScreenFirst) {
   PlotRun run;
   ASSERT_EQ(run.run_body([&] {
     run.program().start_up();

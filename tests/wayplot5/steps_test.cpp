@@ -20,7 +20,7 @@ Steps steps_for(float speed, float course) {
   return {run.state().plot_step_x, run.state().plot_step_y};
 }
 
-TEST(Steps, FollowTheCourseClockwiseFromStraightUp) {
+TEST(Wayplot5Steps, FollowTheCourseClockwiseFromStraightUp) {
   struct Case {
     float speed, course, x, y;
   };
@@ -45,7 +45,7 @@ TEST(Steps, FollowTheCourseClockwiseFromStraightUp) {
   }
 }
 
-TEST(Steps, UseFiftySevenPointTwoNineFiveDegreesPerRadian) {
+TEST(Wayplot5Steps, UseFiftySevenPointTwoNineFiveDegreesPerRadian) {
   // With 57.295 the course 90 lands slightly past a right angle: cos is about -2.1E-5, so the
   // y step is about 3.5E-7. With the exact value it would be below 1E-9.
   const Steps s = steps_for(1, 90);
@@ -57,7 +57,7 @@ TEST(Steps, UseFiftySevenPointTwoNineFiveDegreesPerRadian) {
   EXPECT_EQ(steps_for(1, 0).x, 0.0f);
 }
 
-TEST(Steps, MultiplyBySpeedBeforeDividingBySixty) {
+TEST(Wayplot5Steps, MultiplyBySpeedBeforeDividingBySixty) {
   // A speed for which the two orders of rounding give different single-precision steps.
   const float course = 45;
   const float sine = std::sin(course / 57.295f);
@@ -73,7 +73,7 @@ TEST(Steps, MultiplyBySpeedBeforeDividingBySixty) {
   EXPECT_NE(steps_for(speed, course).x, sine * (speed / 60.0f));
 }
 
-TEST(Steps, StayFiniteForExtremeValues) {
+TEST(Wayplot5Steps, StayFiniteForExtremeValues) {
   const float cases[][2] = {{3e38f, 90}, {-3e38f, 90},    {3.4028235e38f, 45},
                             {1, -1e30f}, {3e38f, -1e30f}, {1e-30f, 90}};
   for (const auto& c : cases) {
