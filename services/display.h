@@ -58,8 +58,9 @@ class Display {
   struct Wide {
     int32_t x = 0, y = 0;
   };
+  // A pixel to fill from, with the run of the row it was found from (already filled).
   struct FillSeed {
-    int16_t x, y;
+    int16_t x, y, from_y, from_left, from_right;
   };
 
   PageBits& active() { return pages_[active_]; }

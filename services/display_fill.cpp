@@ -54,7 +54,9 @@ void Display::flood_fill(Point start, int16_t paint, int16_t border) {
 
   const uint8_t* page = active().data();
   fill_stack_.clear();
-  fill_stack_.push_back({static_cast<int16_t>(s.x), static_cast<int16_t>(s.y)});
+  const auto s16 = [](int v) { return static_cast<int16_t>(v); };
+  // The start has no source row: an empty run on a row that does not exist.
+  fill_stack_.push_back({s16(s.x), s16(s.y), -1, 1, 0});
   while (!fill_stack_.empty()) {
     const FillSeed seed = fill_stack_.back();
     fill_stack_.pop_back();
@@ -63,13 +65,23 @@ void Display::flood_fill(Point start, int16_t paint, int16_t border) {
     const int left = previous_with(row, seed.x, 0, !region) + 1;
     const int right = next_with(row, seed.x, kWidth - 1, !region) - 1;
     fill_span(seed.y, left, right, paint_lit);
+    // Seeds one pixel per region run of [from, to] on row y.
+    const auto scan = [&](int y, int from, int to) {
+      const Row next = page + y * kBytesPerRow;
+      for (int x = next_with(next, from, to, region); x <= to;
+           x = next_with(next, next_with(next, x, to, !region), to, region)) {
+        fill_stack_.push_back({s16(x), s16(y), seed.y, s16(left), s16(right)});
+      }
+    };
     for (const int y : {seed.y - 1, seed.y + 1}) {
       if (y < 0 || y >= kHeight) continue;
-      const Row next = page + y * kBytesPerRow;
-      for (int x = next_with(next, left, right, region); x <= right;
-           x = next_with(next, next_with(next, x, right, !region), right, region)) {
-        fill_stack_.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y)});
+      if (y != seed.from_y) {
+        scan(y, left, right);
+        continue;
       }
+      // The source run is filled already: look only beyond its ends.
+      if (left < seed.from_left) scan(y, left, seed.from_left - 1);
+      if (right > seed.from_right) scan(y, seed.from_right + 1, right);
     }
   }
 }
