@@ -26,6 +26,31 @@ void BM_PageToPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_PageToPixels)->Unit(benchmark::kMicrosecond);
 
+// A whole repaint of the default 1440 x 1044 window (resizes and exposes).
+void BM_PaintScaledWholeWindow(benchmark::State& state) {
+  scr::Display::PageBits page{};
+  std::mt19937 random(2);
+  for (uint8_t& byte : page) byte = static_cast<uint8_t>(random());
+  const scr::PixelLut lut = scr::make_pixel_lut(0xFFFFFFFFu, scr::kDarkColour);
+  const scr::ScaleMap map(scr::picture_rect(scr::picture_size(scr::kDefaultScale)));
+  std::vector<uint32_t> pixels(1440u * 1044u);
+  for (auto _ : state) {
+    scr::paint_scaled(page, lut, map, 0, scr::kHeight, pixels.data(), 1440 * 4);
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PaintScaledWholeWindow)->Unit(benchmark::kMicrosecond);
+
+// Finding what changed since the last repaint, as each flip does.
+void BM_ChangedRows(benchmark::State& state) {
+  scr::Display::PageBits shown{};
+  scr::Display::PageBits page{};
+  page[170 * scr::Display::kBytesPerRow + 40] = 1;
+  for (auto _ : state) benchmark::DoNotOptimize(scr::changed_rows(shown, page));
+}
+BENCHMARK(BM_ChangedRows)->Unit(benchmark::kMicrosecond);
+
 void BM_MakePixelLut(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(scr::make_pixel_lut(0xFFFFFFFFu, scr::kDarkColour));

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "script_player.h"
@@ -27,12 +28,10 @@ namespace {
 
 struct SdlDeleter {
   void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-  void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;
-using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter>;
-using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
+using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter>;
 
 [[noreturn]] void no_display(std::string_view what) {
   std::string reason = SDL_GetError();
@@ -46,8 +45,14 @@ class VideoSubsystem {
   VideoSubsystem() {
     // The runner's own SIGINT/SIGTERM handlers decide how a run stops.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) no_display("video");
+    // On X11 the window's pixels go straight to the server (shared memory), and only the rows
+    // that changed: far cheaper than a GL texture redrawn whole each frame, which without a GPU
+    // is rendered in software.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::string_view(driver) == "x11") {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
   }
   VideoSubsystem(const VideoSubsystem&) = delete;
   VideoSubsystem& operator=(const VideoSubsystem&) = delete;
@@ -90,26 +95,27 @@ class WindowPlatform final : public Platform {
   void obey(Services& services, WindowCommand command);
   bool picture_changed(const Services& services) const;
   void repaint(const Services& services, int64_t now_us);
+  void paint(SDL_Surface* surface, const Display::PageBits& page, bool whole);
   void toggle_fullscreen();
 
-  // Declaration order is release order reversed: the texture goes before the renderer, the
-  // renderer before the window, all before the video subsystem.
+  // Declaration order is release order reversed: the window goes before the video subsystem.
   VideoSubsystem video_;
   WindowPtr window_;
-  RendererPtr renderer_;
-  TexturePtr texture_;
+  SurfacePtr staging_;  // for a window surface that is not 32-bit
   ToneOutput tone_;
   KeyTranslator keys_;
   ScriptPlayer player_;
-  PixelLut lut_;
+  uint32_t lit_rgb_;
+  PixelLut lut_{};
+  std::optional<ScaleMap> map_;
+  Display::PageBits shown_bits_{};
   std::string command_;
   int64_t max_time_us_;
   int64_t refresh_us_ = 1'000'000 / 60;
   RealTimeMap clock_{0};
 
   bool closed_ = false;
-  bool window_dirty_ = true;   // exposed, resized, toggled: present again
-  bool texture_stale_ = true;  // the texture does not hold the page shown
+  bool window_dirty_ = true;  // exposed, resized, toggled: paint the whole window again
   int shown_page_ = -1;
   uint64_t shown_version_ = 0;
   int64_t last_repaint_us_ = std::numeric_limits<int64_t>::min() / 2;
@@ -119,7 +125,7 @@ WindowPlatform::WindowPlatform(const Options& options, Script script, std::strin
                                std::string_view command)
     : keys_(options.escape_quits),
       player_(std::move(script)),
-      lut_(make_pixel_lut(phosphor_colour(options.phosphor), kDarkColour)),
+      lit_rgb_(phosphor_colour(options.phosphor)),
       command_(command),
       max_time_us_(max_time_us(options)) {
   create_window(options, title);
@@ -140,22 +146,12 @@ void WindowPlatform::create_window(const Options& options, std::string_view titl
   if (!window_) no_display("window");
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
 
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (!renderer_) no_display("renderer");
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight));
-  if (!texture_) no_display("texture");
-  SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
-
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window_.get());
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
     refresh_us_ = 1'000'000 / mode.refresh_rate;
   }
-  // Black until the program's first page is shown.
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer_.get());
-  SDL_RenderPresent(renderer_.get());
+  if (SDL_GetWindowSurface(window_.get()) == nullptr) no_display("window surface");
 }
 
 int64_t WindowPlatform::advance(Services& services, int64_t until_us, bool wake_on_key) {
@@ -211,13 +207,20 @@ void WindowPlatform::handle_event(Services& services, const SDL_Event& event) {
       closed_ = true;
       return;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-      window_dirty_ = true;
-      return;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      texture_stale_ = true;
-      return;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closed_ = true;
+          return;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+          window_dirty_ = true;
+          return;
+        default:
+          return;
+      }
     case SDL_KEYDOWN:
     case SDL_TEXTINPUT: {
       const KeyOutcome outcome = keys_.translate(event);
@@ -262,34 +265,58 @@ void WindowPlatform::toggle_fullscreen() {
 bool WindowPlatform::picture_changed(const Services& services) const {
   const Display& display = services.display();
   const int page = display.visible_page();
-  return window_dirty_ || texture_stale_ || page != shown_page_ ||
-         display.version(page) != shown_version_;
+  return window_dirty_ || page != shown_page_ || display.version(page) != shown_version_;
 }
 
 void WindowPlatform::repaint(const Services& services, int64_t now_us) {
   const Display& display = services.display();
   const int page = display.visible_page();
-  if (texture_stale_ || page != shown_page_ || display.version(page) != shown_version_) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) == 0) {
-      page_to_pixels(display.bits(page), lut_, pixels, pitch);
-      SDL_UnlockTexture(texture_.get());
-      texture_stale_ = false;
-      shown_page_ = page;
-      shown_version_ = display.version(page);
-    }
-  }
-  PixelSize output;
-  SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height);
-  const PixelRect rect = picture_rect(output);
-  const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer_.get());
-  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
-  SDL_RenderPresent(renderer_.get());
-  window_dirty_ = false;
   last_repaint_us_ = now_us;
+  // A minimised window may have no surface; it is painted whole once it is back.
+  if (SDL_Surface* surface = SDL_GetWindowSurface(window_.get())) {
+    const bool whole =
+        window_dirty_ || !map_ || map_->rect() != picture_rect({surface->w, surface->h});
+    paint(surface, display.bits(page), whole);
+    window_dirty_ = false;
+  }
+  shown_page_ = page;
+  shown_version_ = display.version(page);
+}
+
+void WindowPlatform::paint(SDL_Surface* surface, const Display::PageBits& page, bool whole) {
+  RowSpan rows{0, kHeight};
+  if (whole) {
+    map_.emplace(picture_rect({surface->w, surface->h}));
+    const bool direct = surface->format->BytesPerPixel == 4;
+    if (direct) {
+      staging_.reset();
+    } else if (!staging_ || staging_->w != surface->w || staging_->h != surface->h) {
+      staging_.reset(
+          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888));
+      if (!staging_) return;
+    }
+    const SDL_PixelFormat* format = direct ? surface->format : staging_->format;
+    lut_ = make_pixel_lut(
+        SDL_MapRGB(format, (lit_rgb_ >> 16) & 0xFF, (lit_rgb_ >> 8) & 0xFF, lit_rgb_ & 0xFF),
+        SDL_MapRGB(format, 0, 0, 0));
+    SDL_FillRect(direct ? surface : staging_.get(), nullptr, SDL_MapRGB(format, 0, 0, 0));
+  } else {
+    rows = changed_rows(shown_bits_, page);
+    if (rows.first == rows.end) return;
+  }
+  shown_bits_ = page;
+
+  SDL_Surface* target = staging_ ? staging_.get() : surface;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  paint_scaled(page, lut_, *map_, rows.first, rows.end, target->pixels, target->pitch);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+
+  const PixelRect& rect = map_->rect();
+  const int top = map_->first_output_row(rows.first);
+  SDL_Rect changed{rect.x, rect.y + top, rect.width, map_->first_output_row(rows.end) - top};
+  if (whole) changed = {0, 0, surface->w, surface->h};
+  if (staging_) SDL_BlitSurface(staging_.get(), &changed, surface, &changed);
+  SDL_UpdateWindowSurfaceRects(window_.get(), &changed, 1);
 }
 
 }  // namespace

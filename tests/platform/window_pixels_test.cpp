@@ -43,5 +43,84 @@ TEST(PagePixels, EveryPixelFollowsItsBitLeftmostInTheTopBit) {
   EXPECT_EQ(pixels[kWidth - 2], kDark);
 }
 
+Display::PageBits random_page(unsigned seed) {
+  Display::PageBits page{};
+  std::mt19937 random(seed);
+  for (uint8_t& byte : page) byte = static_cast<uint8_t>(random());
+  return page;
+}
+
+bool lit_at(const Display::PageBits& page, int x, int y) {
+  return ((page[static_cast<std::size_t>(y) * Display::kBytesPerRow + x / 8] >> (7 - x % 8)) & 1) !=
+         0;
+}
+
+// Every window pixel inside the picture shows the screen pixel nearest to it; outside the
+// picture the surface is untouched.
+TEST(ScaledPainting, NearestScreenPixelEverywhereInThePicture) {
+  const Display::PageBits page = random_page(3);
+  const PixelLut lut = make_pixel_lut(kLit, kDark);
+  struct Row {
+    PixelSize surface;
+    PixelRect rect;
+  };
+  for (const Row& row : {Row{{1440, 1044}, {0, 0, 1440, 1044}},  // default 2 x 3
+                         Row{{1100, 800}, {3, 5, 1037, 752}},    // shrunk, uneven
+                         Row{{800, 300}, {10, 1, 413, 299}}}) {  // fewer rows than the screen
+    const ScaleMap map(row.rect);
+    const int pitch = row.surface.width + 3;
+    std::vector<uint32_t> pixels(static_cast<std::size_t>(pitch) * row.surface.height, 7u);
+    paint_scaled(page, lut, map, 0, kHeight, pixels.data(), pitch * 4);
+    for (int y = 0; y < row.surface.height; ++y) {
+      for (int x = 0; x < pitch; ++x) {
+        const uint32_t got = pixels[static_cast<std::size_t>(y) * pitch + x];
+        const int px = x - row.rect.x;
+        const int py = y - row.rect.y;
+        if (px < 0 || py < 0 || px >= row.rect.width || py >= row.rect.height) {
+          ASSERT_EQ(got, 7u) << x << "," << y;
+          continue;
+        }
+        const int sx = px * kWidth / row.rect.width;
+        const int sy = py * kHeight / row.rect.height;
+        ASSERT_EQ(got, lit_at(page, sx, sy) ? kLit : kDark)
+            << row.rect.width << "x" << row.rect.height << " at " << px << "," << py;
+      }
+    }
+  }
+}
+
+TEST(ScaledPainting, DefaultScaleGivesEachScreenRowThreeWindowRows) {
+  const ScaleMap map({0, 0, 1440, 1044});
+  for (int r = 0; r <= kHeight; ++r) ASSERT_EQ(map.first_output_row(r), 3 * r);
+  for (int x = 0; x < 1440; ++x) ASSERT_EQ(map.source_column(x), x / 2);
+}
+
+// Painting a band of rows leaves the rest of the picture as it was.
+TEST(ScaledPainting, PaintsOnlyTheRowsAsked) {
+  const ScaleMap map({0, 0, 1440, 1044});
+  const Display::PageBits page = random_page(5);
+  std::vector<uint32_t> pixels(1440u * 1044u, 7u);
+  paint_scaled(page, make_pixel_lut(kLit, kDark), map, 100, 102, pixels.data(), 1440 * 4);
+  for (int y = 0; y < 1044; ++y) {
+    const bool painted = y >= 300 && y < 306;
+    ASSERT_EQ(pixels[static_cast<std::size_t>(y) * 1440] != 7u, painted) << y;
+  }
+}
+
+TEST(ChangedRows, SpanOfTheRowsThatDiffer) {
+  const Display::PageBits shown = random_page(9);
+  struct Row {
+    std::vector<int> rows_changed;  // a byte of each of these rows is flipped
+    RowSpan span;
+  };
+  for (const Row& row : {Row{{}, {0, 0}}, Row{{0}, {0, 1}}, Row{{347}, {347, 348}},
+                         Row{{40, 200}, {40, 201}}, Row{{0, 347}, {0, 348}}}) {
+    Display::PageBits page = shown;
+    for (int r : row.rows_changed)
+      page[static_cast<std::size_t>(r) * Display::kBytesPerRow + 89] ^= 1;
+    EXPECT_EQ(changed_rows(shown, page), row.span) << row.rows_changed.size();
+  }
+}
+
 }  // namespace
 }  // namespace scr

@@ -22,9 +22,8 @@ class WindowSmoke : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // Keep the system's GL libraries out (SDL would try them for the renderer and the window
-    // surface): they leak on unloading, which the leak checker reports.
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    // Keep the system's GL libraries out (SDL would try them for the window surface): they
+    // leak on unloading, which the leak checker reports.
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   }
 
@@ -178,14 +177,16 @@ TEST_F(WindowSmoke, ShowsTheVisiblePageScaledInThePhosphorColour) {
   Script script;
   script.commands.push_back(ScriptCommand::wait_ms(100));
   script.commands.push_back(ScriptCommand::call([&](Services&) {
-    SDL_Renderer* renderer = SDL_GetRenderer(the_window());
-    ASSERT_NE(renderer, nullptr);
-    SDL_GetRendererOutputSize(renderer, &output.width, &output.height);
-    shown.resize(static_cast<std::size_t>(output.width) * output.height);
-    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(),
-                                   output.width * 4),
-              0)
-        << SDL_GetError();
+    SDL_Surface* surface = SDL_GetWindowSurface(the_window());
+    ASSERT_NE(surface, nullptr);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_NE(argb, nullptr) << SDL_GetError();
+    output = {argb->w, argb->h};
+    for (int y = 0; y < argb->h; ++y) {
+      const auto* row = static_cast<const uint32_t*>(argb->pixels) + y * (argb->pitch / 4);
+      shown.insert(shown.end(), row, row + argb->w);
+    }
+    SDL_FreeSurface(argb);
   }));
   options.max_time_s = 0.15;
   EXPECT_EQ(run(options, std::move(script),
