@@ -157,6 +157,32 @@ TEST_F(FrameStep, TrackOfDotsAndBackgroundRestoredOnEachPage) {
   }
 }
 
+// The dot at the centre last saved on the other page is drawn after this page's capture. In
+// straight flight it falls on the tail; in a hard turn at top speed it shows beside it.
+TEST_F(FrameStep, DotAtTheOtherPagesCentreInAHardTurn) {
+  auto& fb = h.program;
+  fb.pos_x = fb.pix_x = 40;  // over the dark land at the lower left
+  fb.pos_y = fb.pix_y = 300;
+  fb.saved_at_x = {40, 40};
+  fb.saved_at_y = {300, 300};
+  fb.heading = 0;
+  fb.velocity = 10;
+  fb.turn_rate = 20;
+  fb.frame_step();
+  fb.frame_step();
+  const Pixel other{fb.saved_at_x[1], fb.saved_at_y[1]};
+  fb.frame_step();  // page 0
+  EXPECT_TRUE(h.pixel(0, other.x, other.y));
+  // Drawn after the capture: the background saved on page 0 holds the land there.
+  const auto& saved = fb.page_background[0];
+  const int col = other.x - (fb.saved_at_x[0] - 30), row = other.y - (fb.saved_at_y[0] - 24);
+  const int stride = (saved.width() + 7) / 8;
+  EXPECT_FALSE((saved.bytes()[4 + row * stride + col / 8] >> (7 - col % 8)) & 1);
+  fb.frame_step();  // page 1
+  fb.frame_step();  // page 0 puts back the rectangle it saved, and the dot goes with it
+  EXPECT_FALSE(h.pixel(0, other.x, other.y));
+}
+
 TEST_F(FrameStep, SymbolIsASolidSilhouetteOverLand) {
   auto& fb = h.program;
   fb.pos_x = 30;  // over the dark land at the lower left
