@@ -48,14 +48,7 @@ class FlightEdges : public ::testing::Test {
     }
   }
   void expect_intact(const std::vector<Pixel>& track) {
-    for (int page = 0; page < 2; ++page) {
-      const int cx = h.program.saved_at_x[page], cy = h.program.saved_at_y[page];
-      for (Pixel p : differences(before[page], h.page(page))) {
-        const bool dot = std::find(track.begin(), track.end(), p) != track.end();
-        ASSERT_TRUE(dot || near_centre(p, cx, cy) || in_readouts(p))
-            << "page " << page << " pixel " << p.x << "," << p.y;
-      }
-    }
+    expect_only_track_symbol_and_readouts(h, before, track);
   }
   Harness h;
   std::array<scr::Display::PageBits, 2> before;

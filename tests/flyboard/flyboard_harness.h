@@ -1,6 +1,10 @@
 // A FLYBOARD program on the headless platform, and picture helpers for its tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <utility>
@@ -66,6 +70,21 @@ inline bool in_readouts(Pixel p) {
 
 inline bool near_centre(Pixel p, int cx, int cy) {
   return p.x >= cx - 30 && p.x <= cx + 30 && p.y >= cy - 24 && p.y <= cy + 24;
+}
+
+// Every pixel that differs from the picture `before` must be a dot of the track, lie in the
+// rectangle around the symbol now on that page, or belong to the readouts.
+inline void expect_only_track_symbol_and_readouts(
+    const Harness& h, const std::array<scr::Display::PageBits, 2>& before,
+    const std::vector<Pixel>& track) {
+  for (int page = 0; page < 2; ++page) {
+    const int cx = h.program.saved_at_x[page], cy = h.program.saved_at_y[page];
+    for (Pixel p : differences(before[page], h.page(page))) {
+      const bool dot = std::find(track.begin(), track.end(), p) != track.end();
+      ASSERT_TRUE(dot || near_centre(p, cx, cy) || in_readouts(p))
+          << "page " << page << " pixel " << p.x << "," << p.y;
+    }
+  }
 }
 
 inline scr::Key extended(uint8_t scan) {

@@ -16,17 +16,8 @@ class FrameStep : public ::testing::Test {
     before = {h.page(0), h.page(1)};
   }
 
-  // Every pixel that differs from the start-up picture must be a dot of the track, lie in the
-  // rectangle around the symbol now on that page, or belong to the readouts.
   void expect_only_symbol_track_and_readouts(const std::vector<Pixel>& track) {
-    for (int page = 0; page < 2; ++page) {
-      const int cx = h.program.saved_at_x[page], cy = h.program.saved_at_y[page];
-      for (Pixel p : differences(before[page], h.page(page))) {
-        const bool dot = std::find(track.begin(), track.end(), p) != track.end();
-        ASSERT_TRUE(dot || near_centre(p, cx, cy) || in_readouts(p))
-            << "page " << page << " pixel " << p.x << "," << p.y;
-      }
-    }
+    expect_only_track_symbol_and_readouts(h, before, track);
   }
 
   Harness h;
