@@ -5,16 +5,12 @@
 #include <deque>
 
 #include "display.h"
+#include "display_counts.h"
 
 namespace scr {
 namespace {
 
-int lit_count(const Display& d) {
-  int n = 0;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) n += d.pixel(0, x, y);
-  return n;
-}
+using testing::lit_count;
 
 TEST(DisplayFill, FillsTheEnclosedRegionAndLeaksThroughAGap) {
   struct Case {

@@ -5,16 +5,12 @@
 #include <limits>
 
 #include "display.h"
+#include "display_counts.h"
 
 namespace scr {
 namespace {
 
-int lit_count(const Display& d, int page = 0) {
-  int n = 0;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) n += d.pixel(page, x, y);
-  return n;
-}
+using testing::lit_count;
 
 TEST(DisplayColour, OnlyWhetherTheLowByteIsZeroCounts) {
   struct Case {
