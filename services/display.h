@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -83,7 +84,26 @@ class Display {
   void fill_span(int64_t y, int64_t x0, int64_t x1, bool on);
   void fill_rect(Wide a, Wide b, bool on);
   void line(Wide a, Wide b, bool on, uint16_t style);
+  // The solid line of line() when both ends are on the screen: no clipping at all.
+  void line_on_screen(Wide a, Wide b, bool on);
   void turtle_move(int dx_units, int dy_units, bool draw);
+
+  // A command string read once into operations; "=" stands for the next value at call time.
+  struct TurtleOp {
+    enum class Kind : uint8_t { Move, Colour, Scale, Turn, Fail };
+    Kind kind = Kind::Fail;
+    bool draw = true;               // Move: false after "B"
+    int8_t sign_x = 0, sign_y = 0;  // Move: direction of one unit
+    int32_t value = -1;             // index of the "=" value to use, or -1 for `number`
+    int32_t number = 0;             // the number written in the string
+  };
+  struct TurtleProgram {
+    std::string text;
+    std::vector<TurtleOp> ops;
+  };
+  const TurtleProgram& turtle_program(std::string_view commands);
+  // Reads `commands` into `ops`, ending with a Fail operation where the string stops making sense.
+  static void compile_commands(std::string_view commands, std::vector<TurtleOp>& ops);
 
   std::array<PageBits, 2> pages_{};
   std::array<uint64_t, 2> versions_{};
@@ -99,6 +119,11 @@ class Display {
   double turn_cos_ = 1, turn_sin_div_k_ = 0, turn_sin_mul_k_ = 0;
   int64_t pen_x_ = 0, pen_y_ = 0;  // 1/256 pixel
   bool pen_valid_ = false;         // false once a point operation has moved the last point
+
+  // Programs pass the same few constant strings every frame: reading them once takes the
+  // parsing out of every frame. Slots are reused in turn, keeping their storage.
+  std::vector<TurtleProgram> turtle_programs_;
+  std::size_t next_program_slot_ = 0;
 
   std::vector<FillSeed> fill_stack_;  // kept between fills so a fill does not allocate
 };

@@ -1,5 +1,6 @@
 // Lines, box outlines and filled boxes, clipped to the screen in integer arithmetic.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -21,6 +22,20 @@ void Display::fill_span(int64_t y, int64_t x0, int64_t x1, bool on) {
   x1 = std::min<int64_t>(x1, kWidth - 1);
   if (x0 > x1) return;
   uint8_t* row = active().data() + y * kBytesPerRow;
+  // Most spans are short: one 64-bit window of the row, read, changed and written back.
+  const int window_at = std::min(static_cast<int>(x0 >> 3), kBytesPerRow - 8);
+  const auto first_bit = static_cast<int>(x0 - 8 * window_at);
+  const auto last_bit = static_cast<int>(x1 - 8 * window_at);
+  if (last_bit < 64) {
+    const uint64_t mask = (~uint64_t{0} >> first_bit) & (~uint64_t{0} << (63 - last_bit));
+    uint64_t w;
+    std::memcpy(&w, row + window_at, 8);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+    w = on ? (w | mask) : (w & ~mask);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+    std::memcpy(row + window_at, &w, 8);
+    return;
+  }
   const auto b0 = static_cast<int>(x0 >> 3), b1 = static_cast<int>(x1 >> 3);
   const auto first = static_cast<uint8_t>(0xFF >> (x0 & 7));
   const auto last = static_cast<uint8_t>(0xFF << (7 - (x1 & 7)));
@@ -105,6 +120,69 @@ void Display::line(Wide a, Wide b, bool on, uint16_t style) {
       minor += step;
     }
   }
+}
+
+namespace {
+
+template <bool kOn>
+void put(uint8_t* row, int x) {
+  uint8_t& byte = row[x >> 3];
+  const auto bit = static_cast<uint8_t>(0x80 >> (x & 7));
+  byte = kOn ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
+}
+
+// The same walk as Display::line, for a line whose ends are both on the screen: from the end
+// with the smaller major coordinate, the minor one moved when the remainder reaches 2 * major.
+// The minor steps are data, not branches: turtle lines go every way, no branch predicts them.
+template <bool kOn>
+void walk_on_screen(uint8_t* page, int x0, int y0, int x1, int y1) {
+  const int adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
+  const bool x_major = adx >= ady;
+  if (x_major ? x0 > x1 : y0 > y1) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  uint8_t* row = page + y0 * Display::kBytesPerRow;
+  int x = x0;
+  if (x_major) {
+    const int row_step = y1 >= y0 ? Display::kBytesPerRow : -Display::kBytesPerRow;
+    const int denominator = 2 * adx;
+    int remainder = adx;
+    for (; x < x1; ++x) {
+      put<kOn>(row, x);
+      remainder += 2 * ady;
+      const int carry = remainder >= denominator;
+      remainder -= carry * denominator;
+      row += carry * row_step;
+    }
+    put<kOn>(row, x);
+    return;
+  }
+  const int step = x1 >= x0 ? 1 : -1;
+  const int denominator = 2 * ady;
+  int remainder = ady;
+  for (int i = 0; i < ady; ++i) {
+    put<kOn>(row, x);
+    row += Display::kBytesPerRow;
+    remainder += 2 * adx;
+    const int carry = remainder >= denominator;
+    remainder -= carry * denominator;
+    x += carry * step;
+  }
+  put<kOn>(row, x);
+}
+
+}  // namespace
+
+void Display::line_on_screen(Wide a, Wide b, bool on) {
+  if (a.y == b.y) {
+    fill_span(a.y, std::min(a.x, b.x), std::max(a.x, b.x), on);
+    return;
+  }
+  if (on)
+    walk_on_screen<true>(active().data(), a.x, a.y, b.x, b.y);
+  else
+    walk_on_screen<false>(active().data(), a.x, a.y, b.x, b.y);
 }
 
 void Display::draw_line(Point a, Point b, int16_t colour, int shape, int16_t style) {

@@ -25,12 +25,14 @@ int32_t whole_pixel(int64_t pen) {
 }
 
 // Nearest integer, ties to even, for the bounded offsets of a move (no library call per move).
+// Without branches: the fractions of rotated moves are data no branch predictor can follow.
 int64_t round_half_even(double v) {
   const auto t = static_cast<int64_t>(v);
   const double fraction = v - static_cast<double>(t);
-  if (fraction > 0.5 || (fraction == 0.5 && (t & 1))) return t + 1;
-  if (fraction < -0.5 || (fraction == -0.5 && (t & 1))) return t - 1;
-  return t;
+  const bool odd = (t & 1) != 0;
+  const int64_t up = (fraction > 0.5) | ((fraction == 0.5) & odd);
+  const int64_t down = (fraction < -0.5) | ((fraction == -0.5) & odd);
+  return t + up - down;
 }
 
 // cos a, sin a / k and sin a * k for every whole angle, worked out once.
@@ -57,11 +59,20 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// Where the string stops making sense; the operations before it still run.
+struct Unreadable {};
+
+// A number as written: absent, a literal, or "=" (the value_index-th value at call time).
+struct Number {
+  bool present = false;
+  int32_t value_index = -1;
+  int32_t literal = 0;
+};
+
 // Reads a command string left to right; blanks, tabs and ";" between commands are skipped.
 class CommandReader {
  public:
-  CommandReader(std::string_view text, std::span<const int16_t> values)
-      : text_(text), values_(values) {}
+  explicit CommandReader(std::string_view text) : text_(text) {}
 
   // The next command letter in upper case, or nothing at the end.
   std::optional<char> letter() {
@@ -78,12 +89,11 @@ class CommandReader {
     return false;
   }
   // A signed decimal number or "=" with the next value; nothing if neither follows.
-  std::optional<int> number() {
+  Number number() {
     skip_blanks();
     if (at_ < text_.size() && text_[at_] == '=') {
       ++at_;
-      if (next_value_ >= values_.size()) fail();
-      return values_[next_value_++];
+      return {true, next_value_++, 0};
     }
     std::size_t p = at_;
     bool negative = false;
@@ -92,16 +102,16 @@ class CommandReader {
     const std::size_t digits_from = p;
     while (p < text_.size() && is_digit(text_[p])) {
       magnitude = magnitude * 10 + (text_[p++] - '0');
-      if (magnitude > 32768) fail();  // beyond a 16-bit integer
+      if (magnitude > 32768) throw Unreadable{};  // beyond a 16-bit integer
     }
     if (p == digits_from) {
-      if (p != at_) fail();  // a sign without digits
-      return std::nullopt;
+      if (p != at_) throw Unreadable{};  // a sign without digits
+      return {};
     }
     at_ = p;
     const int value = negative ? -magnitude : magnitude;
-    if (value > 32767) fail();
-    return value;
+    if (value > 32767) throw Unreadable{};
+    return {true, -1, value};
   }
 
  private:
@@ -114,10 +124,11 @@ class CommandReader {
   }
 
   std::string_view text_;
-  std::span<const int16_t> values_;
   std::size_t at_ = 0;
-  std::size_t next_value_ = 0;
+  int32_t next_value_ = 0;
 };
+
+constexpr std::size_t kProgramSlots = 16;
 
 }  // namespace
 
@@ -134,9 +145,126 @@ void Display::turtle_move(int dx_units, int dy_units, bool draw) {
   pen_x_ = std::clamp(pen_x_ + step_x, -kPenLimit, kPenLimit);
   pen_y_ = std::clamp(pen_y_ + step_y, -kPenLimit, kPenLimit);
   const Wide to{whole_pixel(pen_x_), whole_pixel(pen_y_)};
-  if (draw) line(from, to, drawing_lit_, 0xFFFF);
+  if (draw) {
+    const auto on_screen = [](Wide p) {
+      return p.x >= 0 && p.x < kWidth && p.y >= 0 && p.y < kHeight;
+    };
+    if (on_screen(from) && on_screen(to))
+      line_on_screen(from, to, drawing_lit_);
+    else
+      line(from, to, drawing_lit_, 0xFFFF);
+  }
   last_ = {static_cast<int16_t>(std::clamp<int32_t>(to.x, INT16_MIN, INT16_MAX)),
            static_cast<int16_t>(std::clamp<int32_t>(to.y, INT16_MIN, INT16_MAX))};
+}
+
+void Display::compile_commands(std::string_view commands, std::vector<TurtleOp>& ops) {
+  using Op = TurtleOp;
+  const auto with_number = [](Op op, Number n) {
+    op.value = n.value_index;
+    op.number = n.literal;
+    return op;
+  };
+  CommandReader reader(commands);
+  bool pen_up = false;  // "B": the next move only
+  try {
+    while (const std::optional<char> command = reader.letter()) {
+      switch (*command) {
+        case 'B':
+          pen_up = true;
+          break;
+        case 'U':
+        case 'D':
+        case 'L':
+        case 'R':
+        case 'E':
+        case 'F':
+        case 'G':
+        case 'H': {
+          Number n = reader.number();
+          if (!n.present) n.literal = 1;
+          Op op{Op::Kind::Move, !pen_up, 0, 0, -1, 0};
+          switch (*command) {
+            case 'U':
+              op.sign_y = -1;
+              break;
+            case 'D':
+              op.sign_y = 1;
+              break;
+            case 'L':
+              op.sign_x = -1;
+              break;
+            case 'R':
+              op.sign_x = 1;
+              break;
+            case 'E':
+              op.sign_x = 1, op.sign_y = -1;
+              break;
+            case 'F':
+              op.sign_x = 1, op.sign_y = 1;
+              break;
+            case 'G':
+              op.sign_x = -1, op.sign_y = 1;
+              break;
+            default:
+              op.sign_x = -1, op.sign_y = -1;
+              break;
+          }
+          ops.push_back(with_number(op, n));
+          pen_up = false;
+          break;
+        }
+        case 'C': {
+          const Number n = reader.number();
+          if (!n.present) throw Unreadable{};
+          ops.push_back(with_number({Op::Kind::Colour}, n));
+          break;
+        }
+        case 'S': {
+          const Number n = reader.number();
+          if (!n.present || (n.value_index < 0 && (n.literal < 1 || n.literal > 255)))
+            throw Unreadable{};
+          ops.push_back(with_number({Op::Kind::Scale}, n));
+          break;
+        }
+        case 'T': {
+          if (!reader.take('A')) throw Unreadable{};
+          Number n = reader.number();
+          if (!n.present) n.literal = 1;
+          if (n.value_index < 0 && (n.literal < -360 || n.literal > 360)) throw Unreadable{};
+          ops.push_back(with_number({Op::Kind::Turn}, n));
+          break;
+        }
+        default:
+          throw Unreadable{};
+      }
+    }
+  } catch (const Unreadable&) {
+    ops.push_back({Op::Kind::Fail});
+  }
+}
+
+const Display::TurtleProgram& Display::turtle_program(std::string_view commands) {
+  for (const TurtleProgram& program : turtle_programs_)
+    if (program.text == commands) return program;
+  if (turtle_programs_.size() < kProgramSlots) {
+    turtle_programs_.emplace_back();
+    next_program_slot_ = turtle_programs_.size() - 1;
+  }
+  TurtleProgram& slot = turtle_programs_[next_program_slot_];
+  next_program_slot_ = (next_program_slot_ + 1) % kProgramSlots;
+  // Empty text with no operations is a true reading of "", should anything below throw.
+  slot.text.clear();
+  slot.ops.clear();
+  try {
+    compile_commands(commands, slot.ops);
+    slot.text.assign(commands);
+  } catch (...) {
+    slot.text.clear();
+    slot.ops.clear();
+    throw;
+  }
+  return slot;
 }
 
 void Display::draw_commands(std::string_view commands, std::span<const int16_t> values) {
@@ -146,78 +274,34 @@ void Display::draw_commands(std::string_view commands, std::span<const int16_t> 
     pen_valid_ = true;
   }
   touch(active_);
-  CommandReader reader(commands, values);
-  bool pen_up = false;  // "B": the next move only
-  while (const std::optional<char> command = reader.letter()) {
-    switch (*command) {
-      case 'B':
-        pen_up = true;
+  for (const TurtleOp& op : turtle_program(commands).ops) {
+    int n = op.number;
+    if (op.value >= 0) {
+      if (static_cast<std::size_t>(op.value) >= values.size()) fail();
+      n = values[static_cast<std::size_t>(op.value)];
+    }
+    switch (op.kind) {
+      case TurtleOp::Kind::Move:
+        turtle_move(op.sign_x * n, op.sign_y * n, op.draw);
         break;
-      case 'U':
-      case 'D':
-      case 'L':
-      case 'R':
-      case 'E':
-      case 'F':
-      case 'G':
-      case 'H': {
-        const int n = reader.number().value_or(1);
-        int dx = 0, dy = 0;
-        switch (*command) {
-          case 'U':
-            dy = -n;
-            break;
-          case 'D':
-            dy = n;
-            break;
-          case 'L':
-            dx = -n;
-            break;
-          case 'R':
-            dx = n;
-            break;
-          case 'E':
-            dx = n, dy = -n;
-            break;
-          case 'F':
-            dx = n, dy = n;
-            break;
-          case 'G':
-            dx = -n, dy = n;
-            break;
-          default:
-            dx = -n, dy = -n;
-            break;
-        }
-        turtle_move(dx, dy, !pen_up);
-        pen_up = false;
+      case TurtleOp::Kind::Colour:
+        drawing_lit_ = lit(n);
         break;
-      }
-      case 'C': {
-        const std::optional<int> n = reader.number();
-        if (!n) fail();
-        drawing_lit_ = lit(*n);
+      case TurtleOp::Kind::Scale:
+        if (n < 1 || n > 255) fail();
+        turtle_scale_ = n;
         break;
-      }
-      case 'S': {
-        const std::optional<int> n = reader.number();
-        if (!n || *n < 1 || *n > 255) fail();
-        turtle_scale_ = *n;
-        break;
-      }
-      case 'T': {
-        if (!reader.take('A')) fail();
-        int angle = reader.number().value_or(1);
-        if (angle < -360 || angle > 360) fail();
-        if (angle < 0) angle += 360;
-        turtle_angle_ = angle;
-        const Turn& turn = turn_for(angle);
+      case TurtleOp::Kind::Turn: {
+        if (n < -360 || n > 360) fail();
+        if (n < 0) n += 360;
+        turtle_angle_ = n;
+        const Turn& turn = turn_for(n);
         turn_cos_ = turn.cos;
         turn_sin_div_k_ = turn.sin_div_k;
         turn_sin_mul_k_ = turn.sin_mul_k;
         break;
       }
-      default:
+      case TurtleOp::Kind::Fail:
         fail();
     }
   }

@@ -45,7 +45,13 @@ void TextGrid::print_text(std::string_view text, LineEnd end) {
   // A text that does not fit the rest of the line starts on a fresh line, unless the line is
   // still empty (then it wraps wherever it must).
   if (text.size() > cells_left && (c.column != 1 || c.wrap_pending)) new_line();
-  for (const char ch : text) put_char(ch);
+  const Cursor& now = cursor();
+  if (!now.wrap_pending && !text.empty() &&
+      text.size() <= static_cast<std::size_t>(kColumns - now.column + 1)) {
+    draw_run(now.row, now.column, text);
+  } else {
+    for (const char ch : text) put_char(ch);
+  }
   if (end == LineEnd::NewLine) new_line();
 }
 
@@ -136,6 +142,31 @@ void TextGrid::draw_cell(int row, int column, char ch) {
     bits[static_cast<std::size_t>((top + i) * Display::kBytesPerRow + (column - 1))] = g[i];
   }
   mirror()[index_of(row, column)] = ch;
+  display_.touch(page);
+}
+
+// The characters of a text that fits the rest of its row, with one address per row.
+void TextGrid::draw_run(int row, int column, std::string_view text) {
+  const int page = display_.active_page();
+  uint8_t* const cell = display_.bits_for_writing(page).data() +
+                        (row - 1) * kCellHeight * Display::kBytesPerRow + (column - 1);
+  const int rows = std::min(kCellHeight, kHeight - (row - 1) * kCellHeight);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::array<uint8_t, 14>& g = glyph(static_cast<uint8_t>(text[i]));
+    uint8_t* p = cell + i;
+    if (rows == kCellHeight) {
+      for (int r = 0; r < kCellHeight; ++r) p[r * Display::kBytesPerRow] = g[r];
+    } else {
+      for (int r = 0; r < rows; ++r) p[r * Display::kBytesPerRow] = g[r];
+    }
+  }
+  std::memcpy(mirror().data() + index_of(row, column), text.data(), text.size());
+  Cursor& c = cursor();
+  c.column = column + static_cast<int>(text.size());
+  if (c.column > kColumns) {
+    c.column = kColumns;
+    c.wrap_pending = true;
+  }
   display_.touch(page);
 }
 

@@ -55,6 +55,7 @@ class TextGrid {
   const Cursor& cursor() const { return cursor_[display_.active_page() & 1]; }
   Mirror& mirror() { return mirror_[display_.active_page() & 1]; }
   void draw_cell(int row, int column, char ch);
+  void draw_run(int row, int column, std::string_view text);
   void scroll_up();
 
   Display& display_;
