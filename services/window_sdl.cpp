@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -36,8 +37,25 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter>;
 [[noreturn]] void no_display(std::string_view what) {
   std::string reason = SDL_GetError();
   std::replace(reason.begin(), reason.end(), '\n', ' ');
-  throw DisplayUnavailable("no display available (" + std::string(what) + ": " + reason +
+  const std::string detail = what.empty() ? reason : std::string(what) + ": " + reason;
+  throw DisplayUnavailable("no display available (" + detail +
                            "); use --headless to run without a window");
+}
+
+bool wayland_reachable() {
+  const char* socket = std::getenv("WAYLAND_DISPLAY");
+  if (socket != nullptr && socket[0] == '/') return true;
+  const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+  return runtime_dir != nullptr && runtime_dir[0] != '\0';
+}
+
+bool real_display_or_asked_for() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const std::string_view name(driver);
+  if (name != "offscreen" && name != "dummy") return true;
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return asked != nullptr && std::string_view(asked).find(name) != std::string_view::npos;
 }
 
 class VideoSubsystem {
@@ -45,7 +63,25 @@ class VideoSubsystem {
   VideoSubsystem() {
     // The runner's own SIGINT/SIGTERM handlers decide how a run stops.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) no_display("video");
+    // Where Wayland cannot be reached its library prints an error of its own; skip it then, so
+    // that a missing display is reported in one line.
+    const bool chosen_here = std::getenv("SDL_VIDEODRIVER") == nullptr && !wayland_reachable();
+    if (chosen_here) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      if (chosen_here) {
+        const char* x_display = std::getenv("DISPLAY");
+        SDL_SetError(x_display == nullptr ? "DISPLAY is not set" : "cannot open the X display '%s'",
+                     x_display);
+      }
+      no_display("");
+    }
+    // With no window system SDL falls back to its offscreen driver, which shows nothing: that
+    // counts as a display only when asked for by name.
+    if (!real_display_or_asked_for()) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      SDL_SetError("no window system found");
+      no_display("");
+    }
     // On X11 the window's pixels go straight to the server (shared memory), and only the rows
     // that changed: far cheaper than a GL texture redrawn whole each frame, which without a GPU
     // is rendered in software.

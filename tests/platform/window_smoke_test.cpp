@@ -223,5 +223,18 @@ TEST_F(WindowSmoke, NoDisplaySaysSoAndSuggestsHeadless) {
   }
 }
 
+// Without a window system SDL would settle for its offscreen driver, showing nothing.
+TEST_F(WindowSmoke, NoWindowSystemIsNoDisplay) {
+  if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "a console display may be present";
+  std::vector<std::pair<const char*, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  unsetenv("SDL_VIDEODRIVER");
+  EXPECT_THROW(make_window_platform({}, {}, "PROBE", "probe"), DisplayUnavailable);
+  for (const auto& [name, value] : saved) setenv(name, value.c_str(), 1);
+}
+
 }  // namespace
 }  // namespace scr
