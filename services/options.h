@@ -17,9 +17,9 @@ struct Options {
   std::optional<double> max_time_s;        // headless default 3600
   double speed = 1.0;
   bool fullscreen = false;
-  std::optional<int> scale;                // window size: scale across, 1.5 x scale down
+  std::optional<int> scale;  // window size: scale across, 1.5 x scale down
   Phosphor phosphor = Phosphor::White;
-  bool escape_quits = false;               // set by the program, not the command line
+  bool escape_quits = false;  // set by the program, not the command line
   bool help = false;
   bool version = false;
 };

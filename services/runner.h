@@ -11,9 +11,9 @@
 namespace scr {
 
 struct ProgramInfo {
-  std::string_view name;     // "FLYBOARD", the window title
-  std::string_view command;  // "flyboard"
-  std::string_view summary;  // one line for --help
+  std::string_view name;      // "FLYBOARD", the window title
+  std::string_view command;   // "flyboard"
+  std::string_view summary;   // one line for --help
   bool escape_quits = false;  // in a window, Escape ends a program that reads no keys
 };
 

@@ -18,11 +18,11 @@ class Services;
 struct ScriptCommand {
   enum class Kind { Wait, Keys, Snap, SnapPage, Text, Quit, Hook };
   Kind kind = Kind::Wait;
-  int line = 0;            // in the script file, for messages
-  int64_t wait_us = 0;     // Wait
-  std::vector<Key> keys;   // Keys (from "key" and "type")
-  int page = 0;            // SnapPage
-  std::string path;        // Snap, SnapPage, Text
+  int line = 0;                         // in the script file, for messages
+  int64_t wait_us = 0;                  // Wait
+  std::vector<Key> keys;                // Keys (from "key" and "type")
+  int page = 0;                         // SnapPage
+  std::string path;                     // Snap, SnapPage, Text
   std::function<void(Services&)> hook;  // Hook: tests look at the state at that time
 
   static ScriptCommand wait_ms(int64_t ms);

@@ -38,17 +38,25 @@ enum class LineEnd : bool { Stay = false, NewLine = true };
 struct Point {
   enum class Form : uint8_t { Absolute, Single, Relative };
   Form form = Form::Absolute;
-  int16_t x = 0, y = 0;    // Absolute and Relative
-  float fx = 0, fy = 0;    // Single, rounded to the nearest pixel, ties to even
+  int16_t x = 0, y = 0;  // Absolute and Relative
+  float fx = 0, fy = 0;  // Single, rounded to the nearest pixel, ties to even
 };
 // Absolute 16-bit point.
-constexpr Point pt(int16_t x, int16_t y) { return {Point::Form::Absolute, x, y, 0, 0}; }
+constexpr Point pt(int16_t x, int16_t y) {
+  return {Point::Form::Absolute, x, y, 0, 0};
+}
 // Absolute single-precision point.
-constexpr Point ptf(float x, float y) { return {Point::Form::Single, 0, 0, x, y}; }
+constexpr Point ptf(float x, float y) {
+  return {Point::Form::Single, 0, 0, x, y};
+}
 // Offset from the last point (first point) or from the resolved first point (second point).
-constexpr Point rel(int16_t dx, int16_t dy) { return {Point::Form::Relative, dx, dy, 0, 0}; }
+constexpr Point rel(int16_t dx, int16_t dy) {
+  return {Point::Form::Relative, dx, dy, 0, 0};
+}
 // The last point itself, as "draw_line from the last point to ..." needs.
-constexpr Point last_point() { return rel(0, 0); }
+constexpr Point last_point() {
+  return rel(0, 0);
+}
 
 struct PixelXY {
   int16_t x = 0, y = 0;
