@@ -87,6 +87,10 @@ class Display {
   // The solid line of line() when both ends are on the screen: no clipping at all.
   void line_on_screen(Wide a, Wide b, bool on);
   void turtle_move(int dx_units, int dy_units, bool draw);
+  // Flood fill of the region around a start already known to be in it: first within one 64-pixel
+  // window of rows, which holds any small outline; the run-by-run fill if the region leaves it.
+  bool fill_within_window(Wide start, bool region, bool paint_lit);
+  void fill_by_runs(Wide start, bool region, bool paint_lit);
 
   // A command string read once into operations; "=" stands for the next value at call time.
   struct TurtleOp {
@@ -115,7 +119,8 @@ class Display {
   // Turtle state: scale 0..255 (0 acts as 4), rotation (none, or degrees), pen in 1/256 pixel.
   int turtle_scale_ = 0;
   std::optional<int> turtle_angle_;
-  // Rotation factors cached when the angle is set: cos a, sin a / k and sin a * k.
+  // Rotation factors cached when the angle is set, in 1/256 pixel: 256 cos a, 256 sin a / k and
+  // 256 sin a * k (read only while an angle is set).
   double turn_cos_ = 1, turn_sin_div_k_ = 0, turn_sin_mul_k_ = 0;
   int64_t pen_x_ = 0, pen_y_ = 0;  // 1/256 pixel
   bool pen_valid_ = false;         // false once a point operation has moved the last point
@@ -126,6 +131,10 @@ class Display {
   std::size_t next_program_slot_ = 0;
 
   std::vector<FillSeed> fill_stack_;  // kept between fills so a fill does not allocate
+  // The window fill's reached pixels per row (all zero between fills) and its rows to look from.
+  std::array<uint64_t, kHeight> fill_rows_{};
+  std::array<int16_t, kHeight> fill_pending_{};
+  std::array<bool, kHeight> fill_queued_{};
 };
 
 }  // namespace scr

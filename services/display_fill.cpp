@@ -51,6 +51,31 @@ int previous_with(Row row, int x, int first, bool want) {
   return first - 1;
 }
 
+void store_window(uint8_t* row, int b, uint64_t v) {
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  std::memcpy(row + b, &v, 8);
+}
+
+// The runs of `region` (bits in a window, leftmost pixel on top) that hold a bit of `seeds`.
+uint64_t runs_holding(uint64_t seeds, uint64_t region) {
+  // Rightwards (towards the low bits) by doubling steps...
+  uint64_t g = seeds & region, p = region;
+  g |= p & (g >> 1);
+  p &= p >> 1;
+  g |= p & (g >> 2);
+  p &= p >> 2;
+  g |= p & (g >> 4);
+  p &= p >> 4;
+  g |= p & (g >> 8);
+  p &= p >> 8;
+  g |= p & (g >> 16);
+  p &= p >> 16;
+  g |= p & (g >> 32);
+  // ...then leftwards in one addition: g now starts at the low end of each of its runs, and the
+  // carry from there runs through the run to the first bit outside the region.
+  return (((region + g) ^ region) | g) & region;
+}
+
 }  // namespace
 
 void Display::flood_fill(Point start, int16_t paint, int16_t border) {
@@ -65,7 +90,63 @@ void Display::flood_fill(Point start, int16_t paint, int16_t border) {
   if (s.x < 0 || s.x >= kWidth || s.y < 0 || s.y >= kHeight || pixel(active_, s.x, s.y) != region)
     return;
   touch(active_);
+  if (!fill_within_window(s, region, paint_lit)) fill_by_runs(s, region, paint_lit);
+}
 
+// Each row's reached pixels grow a whole window at a time: a row that gained pixels passes them
+// to the rows above and below, where they spread along their runs, until no row gains any.
+bool Display::fill_within_window(Wide start, bool region, bool paint_lit) {
+  uint8_t* const page = active().data();
+  const int b = std::clamp((start.x >> 3) - 3, 0, kLastWindow);
+  const uint64_t invert = region ? 0 : ~uint64_t{0};
+  const auto region_of = [&](int y) { return window(page + y * kBytesPerRow, b) ^ invert; };
+  // A reached pixel on an edge of the window next to a region pixel outside it: the region is
+  // larger than the window.
+  const uint64_t left_edge = b > 0 ? uint64_t{1} << 63 : 0;
+  const uint64_t right_edge = b < kLastWindow ? 1 : 0;
+  const auto leaves = [&](int y, uint64_t reached) {
+    const uint8_t* row = page + y * kBytesPerRow;
+    return ((reached & left_edge) != 0 && ((row[b - 1] & 1) != 0) == region) ||
+           ((reached & right_edge) != 0 && ((row[b + 8] >> 7) != 0) == region);
+  };
+  int top = start.y, bottom = start.y, pending = 0;
+  bool escaped = false;
+  const auto reach = [&](int y, uint64_t seeds, uint64_t in_region) {
+    const uint64_t reached = runs_holding(seeds | fill_rows_[y], in_region);
+    fill_rows_[y] = reached;
+    escaped |= leaves(y, reached);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+    if (!fill_queued_[y]) {
+      fill_queued_[y] = true;
+      fill_pending_[pending++] = static_cast<int16_t>(y);
+    }
+  };
+  reach(start.y, uint64_t{1} << (63 - (start.x - 8 * b)), region_of(start.y));
+  while (pending > 0 && !escaped) {
+    const int y = fill_pending_[--pending];
+    fill_queued_[y] = false;
+    const uint64_t reached = fill_rows_[y];
+    for (const int n : {y - 1, y + 1}) {
+      if (n < 0 || n >= kHeight) continue;
+      const uint64_t in_region = region_of(n);
+      const uint64_t gained = reached & in_region & ~fill_rows_[n];
+      if (gained != 0) reach(n, gained, in_region);
+    }
+  }
+  for (; pending > 0; --pending) fill_queued_[fill_pending_[pending - 1]] = false;
+  for (int y = top; y <= bottom; ++y) {
+    const uint64_t reached = fill_rows_[y];
+    fill_rows_[y] = 0;
+    if (escaped || reached == 0) continue;
+    uint8_t* row = page + y * kBytesPerRow;
+    const uint64_t w = window(row, b);
+    store_window(row, b, paint_lit ? (w | reached) : (w & ~reached));
+  }
+  return !escaped;
+}
+
+void Display::fill_by_runs(Wide s, bool region, bool paint_lit) {
   const uint8_t* page = active().data();
   fill_stack_.clear();
   const auto s16 = [](int v) { return static_cast<int16_t>(v); };

@@ -64,13 +64,29 @@ void combine_byte(uint8_t& screen, uint8_t image, uint8_t mask) {
   screen = static_cast<uint8_t>((screen & ~mask) | (result & mask));
 }
 
+// One chunk of a row, read and written as whole 64-bit windows; the caller has checked that
+// they lie inside the image and the page. `spill` when shifted bits leave the window.
 template <int kAction>
-void place_rows(uint8_t* page, const uint8_t* image, int x, int y, int width, int height) {
+void place_chunk(const uint8_t* src, uint8_t* dst, uint64_t used, int shift, bool spill) {
+  const uint64_t value = load_bytes(src, 8) & used;
+  const uint64_t mask = used >> shift;
+  const uint64_t screen = load_bytes(dst, 8);
+  store_bytes(dst, 8, (screen & ~mask) | (combine<kAction>(screen, value >> shift) & mask));
+  if (spill) {
+    combine_byte<kAction>(dst[8], static_cast<uint8_t>(value << (64 - shift) >> 56),
+                          static_cast<uint8_t>(used << (64 - shift) >> 56));
+  }
+}
+
+// Rows [from, height) with every read and write exact, for rows at the very end of the page.
+template <int kAction>
+void place_rows_exact(uint8_t* page, const uint8_t* image, int x, int y, int width, int height,
+                      int from) {
   const int row_bytes = (width + 7) / 8;
   const int shift = x & 7;
   uint8_t* const page_end = page + sizeof(Display::PageBits);
   const uint8_t* const image_end = image + static_cast<std::ptrdiff_t>(row_bytes) * height;
-  for (int r = 0; r < height; ++r) {
+  for (int r = from; r < height; ++r) {
     const uint8_t* src = image + static_cast<std::ptrdiff_t>(r) * row_bytes;
     uint8_t* dst = page + (y + r) * Display::kBytesPerRow + (x >> 3);
     for (int j = 0; j < row_bytes; j += kChunk) {
@@ -90,6 +106,34 @@ void place_rows(uint8_t* page, const uint8_t* image, int x, int y, int width, in
       }
     }
   }
+}
+
+// `image_limit` is the end of the buffer's storage: reading up to it is safe, and bits read
+// beyond the image are masked off.
+template <int kAction>
+void place_rows(uint8_t* page, const uint8_t* image, const uint8_t* image_limit, int x, int y,
+                int width, int height) {
+  const int row_bytes = (width + 7) / 8;
+  const int shift = x & 7;
+  // All chunks but the last are 64 bits wide; every chunk is a window of 8 bytes.
+  const int last = ((row_bytes - 1) / kChunk) * kChunk;
+  const int last_bits = width - 8 * last;
+  const uint64_t last_used = top_bits(last_bits);
+  const bool spill = shift != 0;
+  const bool last_spill = spill && last_bits + shift > 64;
+  const uint8_t* const page_end = page + sizeof(Display::PageBits);
+  uint8_t* dst = page + y * Display::kBytesPerRow + (x >> 3);
+  const uint8_t* src = image;
+  int r = 0;
+  for (; r < height; ++r) {
+    if (page_end - (dst + last) < 8 || image_limit - (src + last) < 8) break;
+    for (int j = 0; j < last; j += kChunk)
+      place_chunk<kAction>(src + j, dst + j, ~uint64_t{0}, shift, spill);
+    place_chunk<kAction>(src + last, dst + last, last_used, shift, last_spill);
+    dst += Display::kBytesPerRow;
+    src += row_bytes;
+  }
+  if (r < height) place_rows_exact<kAction>(page, image, x, y, width, height, r);
 }
 
 }  // namespace
@@ -112,8 +156,26 @@ void Display::capture_image(Point a, Point b, ImageBuffer& buffer) {
   const int shift = left & 7;
   const uint8_t* const page_end = active().data() + sizeof(PageBits);
   uint8_t* dst = out.data() + 4;
-  for (int r = 0; r < height; ++r) {
-    const uint8_t* src = active().data() + (top + r) * kBytesPerRow + (left >> 3);
+  uint8_t* const image_end = dst + static_cast<std::ptrdiff_t>(row_bytes) * height;
+  const uint8_t* src = active().data() + top * kBytesPerRow + (left >> 3);
+  // Whole 8-byte windows as long as they stay inside the page and the image: a row's last window
+  // writes zeros past the row, into the next row, which is written after it.
+  const int last = ((row_bytes - 1) / kChunk) * kChunk;
+  const uint64_t last_used = top_bits(width - 8 * last);
+  const auto shifted = [shift](const uint8_t* from) {
+    const uint64_t value = load_bytes(from, 8);
+    return shift == 0 ? value : (value << shift) | (from[8] >> (8 - shift));
+  };
+  int r = 0;
+  for (; r < height; ++r) {
+    if (page_end - (src + last) < 9 || image_end - (dst + last) < 8) break;
+    for (int j = 0; j < last; j += kChunk) store_bytes(dst + j, 8, shifted(src + j));
+    store_bytes(dst + last, 8, shifted(src + last) & last_used);
+    dst += row_bytes;
+    src += kBytesPerRow;
+  }
+  for (; r < height; ++r) {
+    src = active().data() + (top + r) * kBytesPerRow + (left >> 3);
     for (int j = 0; j < row_bytes; j += kChunk) {
       const int bits = std::min(width - 8 * j, 64);
       uint64_t value = load_bytes(src + j, page_end - (src + j));
@@ -140,21 +202,22 @@ void Display::place_image(Point top_left, const ImageBuffer& buffer, int action)
   touch(active_);
   uint8_t* page = active().data();
   const uint8_t* image = buffer.bytes().data() + 4;
+  const uint8_t* image_limit = buffer.bytes().data() + buffer.bytes().size();
   switch (action) {
     case kActionOr:
-      place_rows<kActionOr>(page, image, at.x, at.y, width, height);
+      place_rows<kActionOr>(page, image, image_limit, at.x, at.y, width, height);
       break;
     case kActionAnd:
-      place_rows<kActionAnd>(page, image, at.x, at.y, width, height);
+      place_rows<kActionAnd>(page, image, image_limit, at.x, at.y, width, height);
       break;
     case kActionInvertedCopy:
-      place_rows<kActionInvertedCopy>(page, image, at.x, at.y, width, height);
+      place_rows<kActionInvertedCopy>(page, image, image_limit, at.x, at.y, width, height);
       break;
     case kActionCopy:
-      place_rows<kActionCopy>(page, image, at.x, at.y, width, height);
+      place_rows<kActionCopy>(page, image, image_limit, at.x, at.y, width, height);
       break;
     default:
-      place_rows<kActionXor>(page, image, at.x, at.y, width, height);
+      place_rows<kActionXor>(page, image, image_limit, at.x, at.y, width, height);
       break;
   }
 }

@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 #include "display.h"
 
@@ -25,17 +27,17 @@ int32_t whole_pixel(int64_t pen) {
 }
 
 // Nearest integer, ties to even, for the bounded offsets of a move (no library call per move).
-// Without branches: the fractions of rotated moves are data no branch predictor can follow.
+// Adding 1.5 * 2^52 leaves no fraction bits, so the sum is rounded in the default mode, to
+// nearest with ties to even; the constant is even, and |v| < 2^51 keeps every sum exact after.
+// No branches: the fractions of rotated moves are data no branch predictor can follow.
 int64_t round_half_even(double v) {
-  const auto t = static_cast<int64_t>(v);
-  const double fraction = v - static_cast<double>(t);
-  const bool odd = (t & 1) != 0;
-  const int64_t up = (fraction > 0.5) | ((fraction == 0.5) & odd);
-  const int64_t down = (fraction < -0.5) | ((fraction == -0.5) & odd);
-  return t + up - down;
+  constexpr double kRounder = 6755399441055744.0;  // 1.5 * 2^52
+  return static_cast<int64_t>((v + kRounder) - kRounder);
 }
 
-// cos a, sin a / k and sin a * k for every whole angle, worked out once.
+// 256 cos a, 256 sin a / k and 256 sin a * k for every whole angle, worked out once: the pen
+// moves in 1/256 pixel, and scaling by 256 is exact, so the products are those of the unscaled
+// factors times 256.
 struct Turn {
   double cos, sin_div_k, sin_mul_k;
 };
@@ -44,8 +46,8 @@ const Turn& turn_for(int degrees) {
     std::array<Turn, 361> t{};
     for (int a = 0; a <= 360; ++a) {
       const double radians = a * std::numbers::pi / 180.0;
-      t[static_cast<std::size_t>(a)] = {std::cos(radians), std::sin(radians) / kAspect,
-                                        std::sin(radians) * kAspect};
+      t[static_cast<std::size_t>(a)] = {std::cos(radians) * 256, std::sin(radians) / kAspect * 256,
+                                        std::sin(radians) * kAspect * 256};
     }
     return t;
   }();
@@ -138,8 +140,8 @@ void Display::turtle_move(int dx_units, int dy_units, bool draw) {
   int64_t step_x = x * 256, step_y = y * 256;
   if (turtle_angle_) {
     const auto fx = static_cast<double>(x), fy = static_cast<double>(y);
-    step_x = round_half_even((fx * turn_cos_ + fy * turn_sin_div_k_) * 256);
-    step_y = round_half_even((fy * turn_cos_ - fx * turn_sin_mul_k_) * 256);
+    step_x = round_half_even(fx * turn_cos_ + fy * turn_sin_div_k_);
+    step_y = round_half_even(fy * turn_cos_ - fx * turn_sin_mul_k_);
   }
   const Wide from{whole_pixel(pen_x_), whole_pixel(pen_y_)};
   pen_x_ = std::clamp(pen_x_ + step_x, -kPenLimit, kPenLimit);

@@ -10,4 +10,9 @@ namespace scr {
 // the most significant bit. Characters the font lacks show as a blank cell.
 const std::array<uint8_t, 14>& glyph(uint8_t ch);
 
+// The same glyphs as one table, for callers that draw many characters at once and want no call
+// per character: kGlyphTable[ch] is glyph(ch).
+using GlyphTable = std::array<std::array<uint8_t, 14>, 256>;
+extern const GlyphTable kGlyphTable;
+
 }  // namespace scr

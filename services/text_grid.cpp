@@ -136,7 +136,7 @@ std::string TextGrid::mirror_text(int page) const {
 void TextGrid::draw_cell(int row, int column, char ch) {
   const int page = display_.active_page();
   Display::PageBits& bits = display_.bits_for_writing(page);
-  const std::array<uint8_t, 14>& g = glyph(static_cast<uint8_t>(ch));
+  const std::array<uint8_t, 14>& g = kGlyphTable[static_cast<uint8_t>(ch)];
   const int top = (row - 1) * kCellHeight;
   for (int i = 0; i < kCellHeight && top + i < kHeight; ++i) {
     bits[static_cast<std::size_t>((top + i) * Display::kBytesPerRow + (column - 1))] = g[i];
@@ -152,7 +152,7 @@ void TextGrid::draw_run(int row, int column, std::string_view text) {
                         (row - 1) * kCellHeight * Display::kBytesPerRow + (column - 1);
   const int rows = std::min(kCellHeight, kHeight - (row - 1) * kCellHeight);
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::array<uint8_t, 14>& g = glyph(static_cast<uint8_t>(text[i]));
+    const std::array<uint8_t, 14>& g = kGlyphTable[static_cast<uint8_t>(text[i])];
     uint8_t* p = cell + i;
     if (rows == kCellHeight) {
       for (int r = 0; r < kCellHeight; ++r) p[r * Display::kBytesPerRow] = g[r];
