@@ -86,6 +86,8 @@ class Display {
   void line(Wide a, Wide b, bool on, uint16_t style);
   // The solid line of line() when both ends are on the screen: no clipping at all.
   void line_on_screen(Wide a, Wide b, bool on);
+  // The same pixels as line_on_screen, lit in any bitmap laid out like a page.
+  static void line_into(uint8_t* bits, int bytes_per_row, Wide a, Wide b);
   void turtle_move(int dx_units, int dy_units, bool draw);
   // Flood fill of the region around a start already known to be in it: first within one 64-pixel
   // window of rows, which holds any small outline; the run-by-run fill if the region leaves it.
@@ -104,8 +106,53 @@ class Display {
   struct TurtleProgram {
     std::string text;
     std::vector<TurtleOp> ops;
+    uint64_t id = 0;  // new for every reading, so no stamp outlives the reading it came from
+    int32_t value_count = 0;  // how many "=" values the operations read
+    bool stampable = false;   // draws, and reads few enough values for a stamp's key
   };
   const TurtleProgram& turtle_program(std::string_view commands);
+  void run_commands(const TurtleProgram& program, std::span<const int16_t> values);
+
+  // What a string draws depends only on the reading, its values, the scale, angle and colour on
+  // entry and the pen's place within its pixel (the centre after a point operation), not on the
+  // pixel it starts from. A stamp keeps that footprint (one 64-bit run of pixels per row,
+  // relative to the start pixel) with the end state, and replaces the run when all of the
+  // footprint is on the screen (no clipping); programs draw the same symbols every frame.
+  static constexpr int kStampValues = 4;
+  static constexpr int kStampRows = 64;
+  static constexpr int kStampSets = 16, kStampWays = 4;
+  static constexpr int kStampCandidates = 64;
+  struct StampKey {
+    uint64_t program = 0;
+    std::array<int16_t, kStampValues> values{};
+    int16_t angle = -1;  // none
+    uint8_t scale = 0;
+    bool lit = false;
+    uint8_t fraction_x = 0, fraction_y = 0;  // the pen within its pixel, 1/256
+    bool operator==(const StampKey&) const = default;
+  };
+  struct TurtleStamp {
+    StampKey key;
+    bool occupied = false;
+    bool usable = false;  // false: the string faults, changes colour between lines or is too big
+    bool draw_lit = false;
+    bool end_lit = false;
+    uint8_t end_scale = 0;
+    int16_t end_angle = -1;
+    // Every pixel the pen stands on, relative to the start pixel: the stamp needs all on screen.
+    int16_t min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+    int16_t top = 0;  // first row with lines, relative to the start pixel
+    int16_t rows = 0;
+    int32_t end_x = 0, end_y = 0;  // the pen at the end, 1/256 pixel from the start pixel's corner
+    std::array<int16_t, kStampRows> row_left{};   // column of each row's first bit
+    std::array<uint64_t, kStampRows> row_bits{};  // leftmost pixel in the top bit
+  };
+  // The stamp to apply for this call, if one applies; records one for a new call while ways are
+  // free, else for a call seen before.
+  const TurtleStamp* stamp_for(const TurtleProgram& program, std::span<const int16_t> values);
+  void record_stamp(const TurtleProgram& program, std::span<const int16_t> values,
+                    TurtleStamp& stamp);
+  void apply_stamp(const TurtleStamp& stamp);
   // Reads `commands` into `ops`, ending with a Fail operation where the string stops making sense.
   static void compile_commands(std::string_view commands, std::vector<TurtleOp>& ops);
 
@@ -129,6 +176,15 @@ class Display {
   // parsing out of every frame. Slots are reused in turn, keeping their storage.
   std::vector<TurtleProgram> turtle_programs_;
   std::size_t next_program_slot_ = 0;
+  uint64_t readings_ = 0;
+
+  // Stamps in sets of ways, each key in one of two sets. Once they are full, a call takes a way
+  // (the next in turn) only the second time it is seen, its hash kept as a candidate the first
+  // time, so a stream of strings drawn once does not pay for recording them.
+  std::vector<TurtleStamp> turtle_stamps_;  // allocated on first use
+  std::array<uint8_t, kStampSets> next_stamp_way_{};
+  std::array<uint64_t, kStampCandidates> stamp_candidates_{};
+  std::vector<uint8_t> stamp_scratch_;  // a bitmap around the start pixel, all dark between uses
 
   std::vector<FillSeed> fill_stack_;  // kept between fills so a fill does not allocate
   // The window fill's reached pixels per row (all zero between fills) and its rows to look from.

@@ -135,17 +135,17 @@ void put(uint8_t* row, int x) {
 // with the smaller major coordinate, the minor one moved when the remainder reaches 2 * major.
 // The minor steps are data, not branches: turtle lines go every way, no branch predicts them.
 template <bool kOn>
-void walk_on_screen(uint8_t* page, int x0, int y0, int x1, int y1) {
+void walk_on_screen(uint8_t* page, int stride, int x0, int y0, int x1, int y1) {
   const int adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
   const bool x_major = adx >= ady;
   if (x_major ? x0 > x1 : y0 > y1) {
     std::swap(x0, x1);
     std::swap(y0, y1);
   }
-  uint8_t* row = page + y0 * Display::kBytesPerRow;
+  uint8_t* row = page + y0 * stride;
   int x = x0;
   if (x_major) {
-    const int row_step = y1 >= y0 ? Display::kBytesPerRow : -Display::kBytesPerRow;
+    const int row_step = y1 >= y0 ? stride : -stride;
     const int denominator = 2 * adx;
     int remainder = adx;
     for (; x < x1; ++x) {
@@ -163,7 +163,7 @@ void walk_on_screen(uint8_t* page, int x0, int y0, int x1, int y1) {
   int remainder = ady;
   for (int i = 0; i < ady; ++i) {
     put<kOn>(row, x);
-    row += Display::kBytesPerRow;
+    row += stride;
     remainder += 2 * adx;
     const int carry = remainder >= denominator;
     remainder -= carry * denominator;
@@ -180,9 +180,13 @@ void Display::line_on_screen(Wide a, Wide b, bool on) {
     return;
   }
   if (on)
-    walk_on_screen<true>(active().data(), a.x, a.y, b.x, b.y);
+    walk_on_screen<true>(active().data(), kBytesPerRow, a.x, a.y, b.x, b.y);
   else
-    walk_on_screen<false>(active().data(), a.x, a.y, b.x, b.y);
+    walk_on_screen<false>(active().data(), kBytesPerRow, a.x, a.y, b.x, b.y);
+}
+
+void Display::line_into(uint8_t* bits, int bytes_per_row, Wide a, Wide b) {
+  walk_on_screen<true>(bits, bytes_per_row, a.x, a.y, b.x, b.y);
 }
 
 void Display::draw_line(Point a, Point b, int16_t colour, int shape, int16_t style) {
