@@ -53,7 +53,7 @@ void Display::set_last(Wide p) {
 void Display::reset_turtle() {
   turtle_scale_ = 0;
   turtle_angle_.reset();
-  turn_cos_ = 1;
+  turn_cos_ = 256;  // the factors are kept times 256, like the pen
   turn_sin_div_k_ = 0;
   turn_sin_mul_k_ = 0;
   pen_valid_ = false;

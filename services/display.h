@@ -168,7 +168,7 @@ class Display {
   std::optional<int> turtle_angle_;
   // Rotation factors cached when the angle is set, in 1/256 pixel: 256 cos a, 256 sin a / k and
   // 256 sin a * k (read only while an angle is set).
-  double turn_cos_ = 1, turn_sin_div_k_ = 0, turn_sin_mul_k_ = 0;
+  double turn_cos_ = 256, turn_sin_div_k_ = 0, turn_sin_mul_k_ = 0;
   int64_t pen_x_ = 0, pen_y_ = 0;  // 1/256 pixel
   bool pen_valid_ = false;         // false once a point operation has moved the last point
 
