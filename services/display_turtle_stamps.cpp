@@ -1,0 +1,254 @@
+// Recorded turtle runs: a command string drawn again with the same values and turtle state
+// stamps the footprint it drew the first time.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+#include <optional>
+#include <utility>
+
+#include "display.h"
+#include "display_turtle_motion.h"
+
+namespace scr {
+
+using namespace turtle;
+
+namespace {
+
+// Pixels from the start pixel a stamp may cover, and the scratch bitmap of a stamp being
+// recorded, with the start pixel at its centre.
+constexpr int kStampReach = 127;
+constexpr int kScratchSide = 2 * (kStampReach + 1);  // pixels
+constexpr int kScratchBytesPerRow = kScratchSide / 8;
+constexpr int kScratchWords = kScratchSide / 64;
+// A row's run is placed through one 64-bit window at a whole byte: up to 7 bits of shift.
+constexpr int kLongestStampRun = 57;
+
+uint64_t mix(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 33);
+}
+
+uint64_t load_big_endian(const uint8_t* at) {
+  uint64_t w;
+  std::memcpy(&w, at, 8);
+  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+  return w;
+}
+void store_big_endian(uint8_t* at, uint64_t w) {
+  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+  std::memcpy(at, &w, 8);
+}
+
+}  // namespace
+
+const Display::TurtleStamp* Display::stamp_for(const TurtleProgram& program,
+                                               std::span<const int16_t> values) {
+  if (!program.stampable || values.size() < static_cast<std::size_t>(program.value_count))
+    return nullptr;
+  StampKey key;
+  key.program = program.id;
+  for (int i = 0; i < program.value_count; ++i)
+    key.values[static_cast<std::size_t>(i)] = values[static_cast<std::size_t>(i)];
+  key.angle = static_cast<int16_t>(turtle_angle_ ? *turtle_angle_ : -1);
+  key.scale = static_cast<uint8_t>(turtle_scale_);
+  key.lit = drawing_lit_;
+  key.fraction_x = static_cast<uint8_t>(pen_x_ & 255);
+  key.fraction_y = static_cast<uint8_t>(pen_y_ & 255);
+
+  uint64_t packed_values = 0;
+  for (const int16_t v : key.values) packed_values = packed_values << 16 | static_cast<uint16_t>(v);
+  const uint64_t state = uint64_t{static_cast<uint16_t>(key.angle)} << 40 |
+                         uint64_t{key.scale} << 24 | uint64_t{key.lit} << 16 |
+                         uint64_t{key.fraction_x} << 8 | key.fraction_y;
+  const uint64_t hash =
+      mix((key.program * 0x9E3779B97F4A7C15ull ^ state) + packed_values * 0xD6E8FEB86659FD93ull);
+
+  const int64_t start_x = pen_x_ >> 8, start_y = pen_y_ >> 8;
+  const auto fits = [&](const TurtleStamp& stamp) {
+    return stamp.usable && start_x + stamp.min_x >= 0 && start_x + stamp.max_x < kWidth &&
+           start_y + stamp.min_y >= 0 && start_y + stamp.max_y < kHeight;
+  };
+  // Two sets per key, so a few keys meeting in one set do not push each other out.
+  std::array<std::size_t, 2> sets{static_cast<std::size_t>(hash % kStampSets),
+                                  static_cast<std::size_t>((hash >> 8) % kStampSets)};
+  if (sets[1] == sets[0]) sets[1] ^= 1;
+  if (!turtle_stamps_.empty()) {
+    for (const std::size_t set : sets) {
+      for (std::size_t way = 0; way < kStampWays; ++way) {
+        const TurtleStamp& stamp = turtle_stamps_[set * kStampWays + way];
+        if (stamp.occupied && stamp.key == key) return fits(stamp) ? &stamp : nullptr;
+      }
+    }
+  }
+  if (turtle_stamps_.empty()) {
+    turtle_stamps_.resize(kStampSets * kStampWays);
+    stamp_scratch_.assign(kScratchSide * kScratchBytesPerRow, 0);
+  }
+  // A free way in either set; once both are full, a call seen before takes the next in turn of
+  // one of them.
+  TurtleStamp* slot = nullptr;
+  for (const std::size_t set : sets) {
+    for (std::size_t way = 0; way < kStampWays && !slot; ++way) {
+      TurtleStamp& stamp = turtle_stamps_[set * kStampWays + way];
+      if (!stamp.occupied) slot = &stamp;
+    }
+  }
+  if (!slot) {
+    uint64_t& candidate =
+        stamp_candidates_[static_cast<std::size_t>((hash >> 32) % kStampCandidates)];
+    if (candidate != hash) {
+      candidate = hash;
+      return nullptr;
+    }
+    const std::size_t set = sets[(hash >> 48) & 1];
+    uint8_t& next_way = next_stamp_way_[set];
+    slot = &turtle_stamps_[set * kStampWays + next_way];
+    next_way = static_cast<uint8_t>((next_way + 1) % kStampWays);
+  }
+  TurtleStamp& stamp = *slot;
+  stamp.key = key;
+  record_stamp(program, values, stamp);
+  return fits(stamp) ? &stamp : nullptr;
+}
+
+// Runs the operations as run_commands does, from the key's state, drawing into the scratch
+// bitmap around a start pixel at (0, 0). Anything that does not come out as one colour of lines
+// within reach, or that would fault, leaves the stamp unusable: those calls run in full.
+void Display::record_stamp(const TurtleProgram& program, std::span<const int16_t> values,
+                           TurtleStamp& stamp) {
+  const StampKey& key = stamp.key;
+  stamp.occupied = true;
+  stamp.usable = false;
+  int scale = key.scale;
+  int angle = key.angle;
+  bool colour_lit = key.lit;
+  int64_t pen_x = key.fraction_x, pen_y = key.fraction_y;
+  int32_t min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+  int32_t top = INT32_MAX, bottom = INT32_MIN;  // rows with lines
+  bool drew = false, draw_lit = false;
+  uint8_t* scratch = stamp_scratch_.data();
+  const auto record = [&]() -> bool {
+    for (const TurtleOp& op : program.ops) {
+      int n = op.number;
+      if (op.value >= 0) n = values[static_cast<std::size_t>(op.value)];
+      switch (op.kind) {
+        case TurtleOp::Kind::Move: {
+          const Step step = move_step(op.sign_x * n, op.sign_y * n, scale,
+                                      angle >= 0 ? &turn_for(angle) : nullptr);
+          const Wide from{whole_pixel(pen_x), whole_pixel(pen_y)};
+          pen_x += step.x;
+          pen_y += step.y;
+          const Wide to{whole_pixel(pen_x), whole_pixel(pen_y)};
+          if (std::abs(to.x) > kStampReach || std::abs(to.y) > kStampReach) return false;
+          min_x = std::min(min_x, to.x), max_x = std::max(max_x, to.x);
+          min_y = std::min(min_y, to.y), max_y = std::max(max_y, to.y);
+          if (!op.draw) break;
+          if (drew && draw_lit != colour_lit) return false;  // the order of lines would matter
+          drew = true;
+          draw_lit = colour_lit;
+          top = std::min({top, from.y, to.y});
+          bottom = std::max({bottom, from.y, to.y});
+          const int32_t centre = kStampReach + 1;
+          line_into(scratch, kScratchBytesPerRow, {from.x + centre, from.y + centre},
+                    {to.x + centre, to.y + centre});
+          break;
+        }
+        case TurtleOp::Kind::Colour:
+          colour_lit = lit(n);
+          break;
+        case TurtleOp::Kind::Scale:
+          if (n < 1 || n > 255) return false;
+          scale = n;
+          break;
+        case TurtleOp::Kind::Turn:
+          if (n < -360 || n > 360) return false;
+          angle = n < 0 ? n + 360 : n;
+          break;
+        case TurtleOp::Kind::Fail:
+          return false;
+      }
+    }
+    return !drew || bottom - top < kStampRows;
+  };
+  const bool recorded = record();
+  bool too_wide = false;
+  stamp.rows = 0;
+  stamp.top = 0;
+  if (drew) {
+    // Each row's lit pixels as one run from its first lit pixel, then the scratch made dark again.
+    for (int32_t y = top; y <= bottom; ++y) {
+      uint8_t* row = scratch + (y + kStampReach + 1) * kScratchBytesPerRow;
+      if (recorded) {
+        std::array<uint64_t, kScratchWords + 1> words{};
+        for (int w = 0; w < kScratchWords; ++w)
+          words[static_cast<std::size_t>(w)] = load_big_endian(row + 8 * w);
+        int first = -1, last = -1;
+        for (int w = 0; w < kScratchWords; ++w) {
+          const uint64_t bits = words[static_cast<std::size_t>(w)];
+          if (bits == 0) continue;
+          if (first < 0) first = 64 * w + std::countl_zero(bits);
+          last = 64 * w + 63 - std::countr_zero(bits);
+        }
+        const auto i = static_cast<std::size_t>(y - top);
+        stamp.row_left[i] = 0;
+        stamp.row_bits[i] = 0;
+        if (first >= 0) {
+          too_wide = too_wide || last - first + 1 > kLongestStampRun;
+          const auto word = static_cast<std::size_t>(first / 64);
+          const int shift = first % 64;
+          stamp.row_left[i] = static_cast<int16_t>(first - (kStampReach + 1));
+          stamp.row_bits[i] =
+              shift == 0 ? words[word] : (words[word] << shift) | (words[word + 1] >> (64 - shift));
+        }
+      }
+      std::memset(row, 0, kScratchBytesPerRow);
+    }
+    if (!recorded || too_wide) return;
+    stamp.rows = static_cast<int16_t>(bottom - top + 1);
+    stamp.top = static_cast<int16_t>(top);
+  }
+  if (!recorded) return;
+  stamp.draw_lit = draw_lit;
+  stamp.end_lit = colour_lit;
+  stamp.end_scale = static_cast<uint8_t>(scale);
+  stamp.end_angle = static_cast<int16_t>(angle);
+  stamp.min_x = static_cast<int16_t>(min_x), stamp.max_x = static_cast<int16_t>(max_x);
+  stamp.min_y = static_cast<int16_t>(min_y), stamp.max_y = static_cast<int16_t>(max_y);
+  stamp.end_x = static_cast<int32_t>(pen_x);
+  stamp.end_y = static_cast<int32_t>(pen_y);
+  stamp.usable = true;
+}
+
+void Display::apply_stamp(const TurtleStamp& stamp) {
+  const int64_t start_x = pen_x_ >> 8, start_y = pen_y_ >> 8;
+  uint8_t* row = active().data() + (start_y + stamp.top) * kBytesPerRow;
+  for (int i = 0; i < stamp.rows; ++i, row += kBytesPerRow) {
+    const int64_t left = start_x + stamp.row_left[static_cast<std::size_t>(i)];
+    const int64_t window_at = std::min<int64_t>(left >> 3, kBytesPerRow - 8);
+    const uint64_t bits = stamp.row_bits[static_cast<std::size_t>(i)] >> (left - 8 * window_at);
+    const uint64_t w = load_big_endian(row + window_at);
+    store_big_endian(row + window_at, stamp.draw_lit ? w | bits : w & ~bits);
+  }
+  pen_x_ = start_x * 256 + stamp.end_x;
+  pen_y_ = start_y * 256 + stamp.end_y;
+  last_ = {static_cast<int16_t>(pen_x_ >> 8), static_cast<int16_t>(pen_y_ >> 8)};
+  drawing_lit_ = stamp.end_lit;
+  turtle_scale_ = stamp.end_scale;
+  if (stamp.end_angle >= 0) {
+    turtle_angle_ = stamp.end_angle;
+    const Turn& turn = turn_for(stamp.end_angle);
+    turn_cos_ = turn.cos;
+    turn_sin_div_k_ = turn.sin_div_k;
+    turn_sin_mul_k_ = turn.sin_mul_k;
+  }
+}
+
+}  // namespace scr
