@@ -6,9 +6,6 @@ namespace {
 constexpr float kLoopEndDistance = 0.5f;
 // The airspeed is printed when the counter has passed this: on every 17th step.
 constexpr float kAirspeedCounterLimit = 15;
-constexpr int16_t kMarkerColour = 2;
-constexpr int16_t kErase = 0;
-constexpr int16_t kCurrent = scr::kForeground;
 }  // namespace
 
 void Glidevue::run() {

@@ -11,6 +11,11 @@
 
 namespace glidevue {
 
+// Colours both the approach and the missed approach draw with.
+constexpr int16_t kMarkerColour = 2;
+constexpr int16_t kErase = 0;
+constexpr int16_t kCurrent = scr::kForeground;
+
 // The eight phases of one blink cycle, in the order they run.
 enum class BlinkPhase { A, B, C, D, E, F, G, H };
 

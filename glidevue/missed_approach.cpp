@@ -3,11 +3,8 @@
 namespace glidevue {
 
 namespace {
-constexpr int16_t kMarkerColour = 2;
 constexpr int16_t kOutlineColour = 15;
 constexpr int16_t kRimColour = 7;
-constexpr int16_t kErase = 0;
-constexpr int16_t kCurrent = scr::kForeground;
 }  // namespace
 
 void Glidevue::missed_approach() {
