@@ -32,7 +32,7 @@ bench: build
 	for b in $(BUILD_DIR)/bench/*_bench; do $$b; done
 
 format:
-	find services flyboard wayplot5 glidevue tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find services script platform runner flyboard wayplot5 glidevue tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)

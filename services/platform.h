@@ -1,6 +1,6 @@
 // What the screen services need from the machine they run on: program time passing (during
-// which keys arrive and the visible page is shown) and a tone. The headless runner and the
-// window are the two implementations; no program knows which one it runs on.
+// which keys arrive and the visible page is shown) and a tone. Each backend in platform/
+// implements it (headless, the SDL window, ...); no program knows which one it runs on.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,7 @@ class Platform {
 };
 
 // Set from a signal handler (SIGINT, SIGTERM): the platforms end the run with status 0 at the
-// next point where program time passes.
+// next point where program time passes. Defined in stop_flag.cpp.
 void request_stop();
 bool stop_requested();
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "file_sink.h"
 #include "platform.h"
 #include "script_player.h"
 
@@ -28,6 +29,7 @@ class HeadlessPlatform : public Platform {
   bool script_done() const { return player_.done(); }
 
  private:
+  FileSink sink_;  // before the player, which keeps a reference to it
   ScriptPlayer player_;
   int64_t max_time_us_;
   std::vector<Tone> tones_;

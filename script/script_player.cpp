@@ -1,12 +1,10 @@
 #include "script_player.h"
 
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
-#include "png_writer.h"
 #include "services.h"
 
 namespace scr {
@@ -32,16 +30,17 @@ bool goes_to_trap(const Keyboard& keyboard, Key key) {
   throw ProgramExit{2};
 }
 
-void write_text(const ScriptCommand& command, const std::string& text) {
-  std::ofstream out(command.path, std::ios::binary | std::ios::trunc);
-  if (out) out << text;
-  if (out) out.close();
-  if (!out) fail_to_write(command, "cannot write '" + command.path + "'");
+void write_text(SnapshotSink& sink, const ScriptCommand& command, const std::string& text) {
+  try {
+    sink.text_dump(command, text);
+  } catch (const std::runtime_error& e) {
+    fail_to_write(command, e.what());
+  }
 }
 
-void write_png(const ScriptCommand& command, const Display::PageBits& page) {
+void write_png(SnapshotSink& sink, const ScriptCommand& command, const Display::PageBits& page) {
   try {
-    write_page_png(page, command.path);
+    sink.snapshot(command, page);
   } catch (const std::runtime_error& e) {
     fail_to_write(command, e.what());
   }
@@ -49,7 +48,8 @@ void write_png(const ScriptCommand& command, const Display::PageBits& page) {
 
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(Script script) : script_(std::move(script)) {
+ScriptPlayer::ScriptPlayer(Script script, SnapshotSink& sink)
+    : script_(std::move(script)), sink_(sink) {
   // Waits at the start only move the first due time.
   while (next_ < script_.commands.size() &&
          script_.commands[next_].kind == ScriptCommand::Kind::Wait) {
@@ -88,13 +88,13 @@ bool ScriptPlayer::run_due(Services& services, int64_t time_us) {
         break;
       }
       case ScriptCommand::Kind::Snap:
-        write_png(command, services.display().bits(services.display().visible_page()));
+        write_png(sink_, command, services.display().bits(services.display().visible_page()));
         break;
       case ScriptCommand::Kind::SnapPage:
-        write_png(command, services.display().bits(command.page));
+        write_png(sink_, command, services.display().bits(command.page));
         break;
       case ScriptCommand::Kind::Text:
-        write_text(command, services.text().mirror_text(services.display().visible_page()));
+        write_text(sink_, command, services.text().mirror_text(services.display().visible_page()));
         break;
       case ScriptCommand::Kind::Quit:
         next_ = script_.commands.size();

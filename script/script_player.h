@@ -1,10 +1,11 @@
-// Plays a script against the program time: both platforms run its commands when program time
-// reaches them.
+// Plays a script against the program time: every platform runs its commands when program time
+// reaches them, and hands snapshots and text dumps to its own sink.
 #pragma once
 
 #include <cstdint>
 
 #include "script.h"
+#include "snapshot_sink.h"
 
 namespace scr {
 
@@ -12,7 +13,8 @@ class Services;
 
 class ScriptPlayer {
  public:
-  explicit ScriptPlayer(Script script);
+  // The sink must outlive the player.
+  ScriptPlayer(Script script, SnapshotSink& sink);
 
   // Time at which the next command is due (Platform::kForever when none is left). Keys that
   // wait for room in the buffer are due again at every later point.
@@ -24,6 +26,7 @@ class ScriptPlayer {
 
  private:
   Script script_;
+  SnapshotSink& sink_;
   std::size_t next_ = 0;      // next command to run
   std::size_t next_key_ = 0;  // within a Keys command: the first key still waiting for room
   int64_t due_us_ = 0;        // time at which command next_ is due

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "options.h"
+#include "platform_settings.h"
 
 namespace scr {
 
@@ -32,9 +32,5 @@ PixelSize shrink_to_fit(PixelSize wanted, PixelSize available);
 
 // The largest rectangle of the picture's aspect inside `output`, centred.
 PixelRect picture_rect(PixelSize output);
-
-// Lit pixels in the colour of the monitor's phosphor (ARGB8888); dark pixels are black.
-uint32_t phosphor_colour(Phosphor phosphor);
-constexpr uint32_t kDarkColour = 0xFF000000u;
 
 }  // namespace scr

@@ -7,19 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform_settings.h"
+
 namespace scr {
 
-enum class Phosphor { White, Amber, Green };
-
-struct Options {
+// What the platforms take (max time, window, phosphor) plus what only the runner uses.
+struct Options : PlatformSettings {
   bool headless = false;
   std::optional<std::string> script_path;  // "-" for standard input
-  std::optional<double> max_time_s;        // headless default 3600
   double speed = 1.0;
-  bool fullscreen = false;
-  std::optional<int> scale;  // window size: scale across, 1.5 x scale down
-  Phosphor phosphor = Phosphor::White;
-  bool escape_quits = false;  // set by the program, not the command line
   bool help = false;
   bool version = false;
 };

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 
-#include "options.h"
 #include "platform.h"
+#include "platform_settings.h"
 #include "script.h"
 
 namespace scr {
@@ -17,8 +18,8 @@ class DisplayUnavailable : public std::runtime_error {
 };
 
 // Throws DisplayUnavailable when no display can be opened. The script, if any, plays against
-// program time as it does headless; the run ends after options.max_time_s if that is set.
-std::unique_ptr<Platform> make_window_platform(const Options& options, Script script,
+// program time as it does headless; the run ends after settings.max_time_s if that is set.
+std::unique_ptr<Platform> make_window_platform(const PlatformSettings& settings, Script script,
                                                std::string_view title, std::string_view command);
 
 }  // namespace scr

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "file_sink.h"
 #include "script_player.h"
 #include "services.h"
 #include "window.h"
@@ -103,9 +104,9 @@ int64_t real_now_us() {
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-int64_t max_time_us(const Options& options) {
-  if (!options.max_time_s) return Platform::kForever;
-  const double us = *options.max_time_s * 1e6;
+int64_t max_time_us(const PlatformSettings& settings) {
+  if (!settings.max_time_s) return Platform::kForever;
+  const double us = *settings.max_time_s * 1e6;
   if (!(us > 0)) return 0;
   if (us >= 9e18) return Platform::kForever;
   return std::llround(us);
@@ -116,7 +117,7 @@ constexpr PixelSize kDecoration{16, 48};
 
 class WindowPlatform final : public Platform {
  public:
-  WindowPlatform(const Options& options, Script script, std::string_view title,
+  WindowPlatform(const PlatformSettings& settings, Script script, std::string_view title,
                  std::string_view command);
 
   int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override;
@@ -125,7 +126,7 @@ class WindowPlatform final : public Platform {
   }
 
  private:
-  void create_window(const Options& options, std::string_view title);
+  void create_window(const PlatformSettings& settings, std::string_view title);
   void pump_events(Services& services);
   void handle_event(Services& services, const SDL_Event& event);
   void obey(Services& services, WindowCommand command);
@@ -140,6 +141,7 @@ class WindowPlatform final : public Platform {
   SurfacePtr staging_;  // for a window surface that is not 32-bit
   ToneOutput tone_;
   KeyTranslator keys_;
+  FileSink sink_;  // before the player, which keeps a reference to it
   ScriptPlayer player_;
   uint32_t lit_rgb_;
   PixelLut lut_{};
@@ -157,30 +159,30 @@ class WindowPlatform final : public Platform {
   int64_t last_repaint_us_ = std::numeric_limits<int64_t>::min() / 2;
 };
 
-WindowPlatform::WindowPlatform(const Options& options, Script script, std::string_view title,
-                               std::string_view command)
-    : keys_(options.escape_quits),
-      player_(std::move(script)),
-      lit_rgb_(phosphor_colour(options.phosphor)),
+WindowPlatform::WindowPlatform(const PlatformSettings& settings, Script script,
+                               std::string_view title, std::string_view command)
+    : keys_(settings.escape_quits),
+      player_(std::move(script), sink_),
+      lit_rgb_(phosphor_colour(settings.phosphor)),
       command_(command),
-      max_time_us_(max_time_us(options)) {
-  create_window(options, title);
+      max_time_us_(max_time_us(settings)) {
+  create_window(settings, title);
   clock_ = RealTimeMap(real_now_us());
 }
 
-void WindowPlatform::create_window(const Options& options, std::string_view title) {
-  PixelSize size = picture_size(options.scale.value_or(kDefaultScale));
+void WindowPlatform::create_window(const PlatformSettings& settings, std::string_view title) {
+  PixelSize size = picture_size(settings.scale.value_or(kDefaultScale));
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     size = shrink_to_fit(size, {usable.w - kDecoration.width, usable.h - kDecoration.height});
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const std::string title_text(title);
   window_.reset(SDL_CreateWindow(title_text.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  size.width, size.height, flags));
   if (!window_) no_display("window");
-  if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
 
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window_.get());
@@ -357,9 +359,9 @@ void WindowPlatform::paint(SDL_Surface* surface, const Display::PageBits& page, 
 
 }  // namespace
 
-std::unique_ptr<Platform> make_window_platform(const Options& options, Script script,
+std::unique_ptr<Platform> make_window_platform(const PlatformSettings& settings, Script script,
                                                std::string_view title, std::string_view command) {
-  return std::make_unique<WindowPlatform>(options, std::move(script), title, command);
+  return std::make_unique<WindowPlatform>(settings, std::move(script), title, command);
 }
 
 }  // namespace scr

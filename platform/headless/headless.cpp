@@ -21,7 +21,7 @@ int64_t to_microseconds(double seconds) {
 }  // namespace
 
 HeadlessPlatform::HeadlessPlatform(Script script, double max_time_s)
-    : player_(std::move(script)), max_time_us_(to_microseconds(max_time_s)) {}
+    : player_(std::move(script), sink_), max_time_us_(to_microseconds(max_time_s)) {}
 
 int64_t HeadlessPlatform::advance(Services& services, int64_t until_us, bool wake_on_key) {
   if (stop_requested()) throw ProgramExit{0};

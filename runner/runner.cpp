@@ -1,6 +1,5 @@
 #include "runner.h"
 
-#include <atomic>
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -22,10 +21,6 @@ namespace {
 
 constexpr std::string_view kVersion = "1.0.0";
 constexpr double kDefaultHeadlessMaxTimeS = 3600.0;
-
-// Written from a signal handler, so it must be lock-free.
-std::atomic<bool> g_stop{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void on_stop_signal(int) {
   request_stop();
@@ -63,13 +58,6 @@ std::string without_line_prefix(const ScriptError& e) {
 }
 
 }  // namespace
-
-void request_stop() {
-  g_stop.store(true, std::memory_order_relaxed);
-}
-bool stop_requested() {
-  return g_stop.load(std::memory_order_relaxed);
-}
 
 int run_body(Services& services, const ProgramBody& body, std::ostream& err) {
   try {

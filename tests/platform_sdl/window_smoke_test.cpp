@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "options.h"
 #include "runner.h"
 #include "services.h"
 #include "window.h"

@@ -1,0 +1,25 @@
+// What every platform backend takes from the command line and the program: the phosphor's colour,
+// the run's time limit, whether Escape ends the program, and how the window starts. The runner's
+// options extend this, so that no backend needs to know the command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace scr {
+
+enum class Phosphor { White, Amber, Green };
+
+struct PlatformSettings {
+  std::optional<double> max_time_s;  // headless default 3600
+  bool fullscreen = false;
+  std::optional<int> scale;  // window size: scale across, 1.5 x scale down
+  Phosphor phosphor = Phosphor::White;
+  bool escape_quits = false;  // set by the program, not the command line
+};
+
+// Lit pixels in the colour of the monitor's phosphor (ARGB8888); dark pixels are black.
+uint32_t phosphor_colour(Phosphor phosphor);
+constexpr uint32_t kDarkColour = 0xFF000000u;
+
+}  // namespace scr
