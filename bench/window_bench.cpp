@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "window_layout.h"
-#include "window_pixels.h"
+#include "picture_layout.h"
+#include "picture_pixels.h"
 
 namespace {
 

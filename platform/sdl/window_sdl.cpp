@@ -19,9 +19,9 @@
 #include "services.h"
 #include "window.h"
 #include "window_keys.h"
-#include "window_layout.h"
+#include "picture_layout.h"
 #include "window_pacing.h"
-#include "window_pixels.h"
+#include "picture_pixels.h"
 #include "window_screenshot.h"
 #include "window_tone.h"
 

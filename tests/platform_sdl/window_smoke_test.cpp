@@ -13,7 +13,7 @@
 #include "runner.h"
 #include "services.h"
 #include "window.h"
-#include "window_layout.h"
+#include "picture_layout.h"
 
 namespace scr {
 namespace {

@@ -1,8 +1,13 @@
-#include "window_layout.h"
+#include "picture_layout.h"
 
 #include <gtest/gtest.h>
 
 namespace scr {
+
+void PrintTo(const PixelRect& r, std::ostream* os) {
+  *os << r.width << "x" << r.height << "+" << r.x << "+" << r.y;
+}
+
 namespace {
 
 TEST(WindowLayout, PictureSizeIsScaleAcrossAndOneAndAHalfScaleDown) {
@@ -44,6 +49,29 @@ TEST(WindowLayout, PictureIsCentredOnBlackWithItsAspect) {
            Row{{720, 522}, {0, 0, 720, 522}}, Row{{0, 0}, {0, 0, 0, 0}},  // minimised
        }) {
     EXPECT_EQ(picture_rect(row.output), row.rect) << row.output.width << "x" << row.output.height;
+  }
+}
+
+TEST(WindowLayout, IntegerScalingTakesTheLargestTwoByThreeMultipleThatFits) {
+  struct Row {
+    PixelSize output;
+    PixelRect integer, fit;
+  };
+  for (const Row& row : {
+           Row{{1440, 1044}, {0, 0, 1440, 1044}, {0, 0, 1440, 1044}},
+           Row{{1920, 1200}, {240, 78, 1440, 1044}, {132, 0, 1655, 1200}},
+           Row{{2880, 2088}, {0, 0, 2880, 2088}, {0, 0, 2880, 2088}},
+           Row{{3840, 2160}, {480, 36, 2880, 2088}, {430, 0, 2979, 2160}},
+           Row{{2879, 2200}, {719, 578, 1440, 1044}, {0, 56, 2879, 2087}},
+           // Not even 2 x 3 fits: fitted at the aspect, as the fit mode does.
+           Row{{1439, 1044}, {0, 0, 1439, 1043}, {0, 0, 1439, 1043}},
+           Row{{1000, 700}, {17, 0, 966, 700}, {17, 0, 966, 700}},
+           Row{{0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+       }) {
+    EXPECT_EQ(picture_rect(row.output, Scaling::Integer), row.integer)
+        << row.output.width << "x" << row.output.height;
+    EXPECT_EQ(picture_rect(row.output, Scaling::Fit), row.fit)
+        << row.output.width << "x" << row.output.height;
   }
 }
 

@@ -1,5 +1,6 @@
-// Sizes and colours of the window: the screen's pixels are about 1.55 times taller than wide,
-// shown 1.5 times as many rows down as columns across.
+// Where the picture goes on a surface of device pixels (a window, a canvas, a terminal, a
+// recording): the screen's pixels are about 1.55 times taller than wide, shown 1.5 times as many
+// rows down as columns across.
 #pragma once
 
 #include <cstdint>
@@ -32,5 +33,11 @@ PixelSize shrink_to_fit(PixelSize wanted, PixelSize available);
 
 // The largest rectangle of the picture's aspect inside `output`, centred.
 PixelRect picture_rect(PixelSize output);
+
+// Integer: the largest 2k x 3k device pixels per screen pixel that fits (1440 x 1044,
+// 2880 x 2088, ...), so that every one-pixel line has one width; where not even 2 x 3 fits, the
+// fitted rectangle above. Fit: always the fitted rectangle.
+enum class Scaling { Integer, Fit };
+PixelRect picture_rect(PixelSize output, Scaling scaling);
 
 }  // namespace scr

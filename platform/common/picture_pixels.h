@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "display.h"
-#include "window_layout.h"
+#include "picture_layout.h"
 
 namespace scr {
 

@@ -1,4 +1,4 @@
-#include "window_layout.h"
+#include "picture_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +43,16 @@ PixelRect picture_rect(PixelSize output) {
   }
   return {static_cast<int>((ow - w) / 2), static_cast<int>((oh - h) / 2), static_cast<int>(w),
           static_cast<int>(h)};
+}
+
+PixelRect picture_rect(PixelSize output, Scaling scaling) {
+  if (scaling == Scaling::Fit) return picture_rect(output);
+  const int k = std::min(std::max(output.width, 0) / (2 * kWidth),
+                         std::max(output.height, 0) / (3 * kHeight));
+  if (k < 1) return picture_rect(output);
+  const int w = 2 * kWidth * k;
+  const int h = 3 * kHeight * k;
+  return {(output.width - w) / 2, (output.height - h) / 2, w, h};
 }
 
 }  // namespace scr

@@ -1,4 +1,4 @@
-#include "window_pixels.h"
+#include "picture_pixels.h"
 
 #include <algorithm>
 #include <cstring>
