@@ -1,18 +1,15 @@
 #include "runner.h"
 
 #include <csignal>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "headless.h"
 #include "options.h"
 #include "script.h"
+#include "script_file.h"
 #include "window.h"
 
 namespace scr {
@@ -35,19 +32,6 @@ void install_stop_handlers() {
   action.sa_flags = SA_RESETHAND;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
-}
-
-std::optional<std::string> read_all(const std::string& path) {
-  if (path == "-") {
-    std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    if (std::cin.bad()) return std::nullopt;
-    return text;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return text;
 }
 
 // ScriptError's text starts with "line N: "; the runner prints "FILE:N: " in its place.
@@ -104,13 +88,11 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   if (options.script_path) {
     const std::string& path = *options.script_path;
     const std::string shown = path == "-" ? "<stdin>" : path;
-    const std::optional<std::string> text = read_all(path);
-    if (!text) {
-      std::cerr << command << ": " << shown << ": cannot read the script\n";
-      return 2;
-    }
     try {
-      script = parse_script(*text);
+      script = parse_script(read_script_file(path));
+    } catch (const ScriptReadError& e) {
+      std::cerr << command << ": " << shown << ": " << e.what() << '\n';
+      return 2;
     } catch (const ScriptError& e) {
       std::cerr << command << ": " << shown << ':' << e.line() << ": " << without_line_prefix(e)
                 << '\n';

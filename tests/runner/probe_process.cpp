@@ -33,7 +33,7 @@ void write_file(const std::string& path, const std::string& text) {
 }
 
 ProbeProcess start_probe(const std::vector<std::string>& args, const std::string& dir,
-                         const std::optional<std::string>& stdin_text) {
+                         const std::optional<std::string>& stdin_text, bool close_stdin) {
   ProbeProcess p;
   p.out_path = dir + "/probe.out";
   p.err_path = dir + "/probe.err";
@@ -55,6 +55,7 @@ ProbeProcess start_probe(const std::vector<std::string>& args, const std::string
     const int err = open(p.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
     dup2(in, 0);
+    if (close_stdin) close(0);
     dup2(out, 1);
     dup2(err, 2);
     execv(argv[0], argv.data());

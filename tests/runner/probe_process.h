@@ -26,9 +26,10 @@ struct ProbeProcess {
 };
 
 // Starts the probe with `args`, standard output and error into files in `dir`, standard input
-// from `stdin_text` (or empty).
+// from `stdin_text` (or empty), or closed with `close_stdin`.
 ProbeProcess start_probe(const std::vector<std::string>& args, const std::string& dir,
-                         const std::optional<std::string>& stdin_text = std::nullopt);
+                         const std::optional<std::string>& stdin_text = std::nullopt,
+                         bool close_stdin = false);
 ProbeResult wait_probe(const ProbeProcess& process);
 
 inline ProbeResult run_probe(const std::vector<std::string>& args, const std::string& dir,

@@ -207,6 +207,28 @@ TEST_F(Runner, BadScriptsStopBeforeAnythingRuns) {
   EXPECT_NE(missing.err.find("missing.txt"), std::string::npos) << missing.err;
 }
 
+// Each unreadable script stops the run before it starts: one line naming the file and why.
+TEST_F(Runner, UnreadableOrEndlessScriptsStopWithTheReason) {
+  struct Case {
+    std::string script;
+    bool close_stdin;
+    std::string message;
+  };
+  const Case cases[] = {
+      {dir, false, dir + ": cannot read the script: Is a directory"},
+      {"/proc/self/mem", false, "/proc/self/mem: cannot read the script: Input/output error"},
+      {"-", true, "<stdin>: cannot read the script: Bad file descriptor"},
+      {"/dev/zero", false, "/dev/zero:1: line longer than 4096 bytes"},
+  };
+  for (const Case& c : cases) {
+    const ProbeResult r = testing_support::wait_probe(testing_support::start_probe(
+        {"--headless", "--script", c.script}, dir, std::nullopt, c.close_stdin));
+    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_EQ(r.err, "runner_probe: " + c.message + "\n") << c.script;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 TEST_F(Runner, ASnapshotThatCannotBeWrittenFailsTheRun) {
   const ProbeResult r = run_script("key a\nwait 5\nsnap no/such/dir/x.png\nkey b\n");
   EXPECT_EQ(r.status, 2);

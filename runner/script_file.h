@@ -1,0 +1,27 @@
+// Reading a script file (or standard input) whole, within the size a script can sensibly have, so
+// that a device that never ends (/dev/zero) or a file that cannot be read stops the run with a
+// message instead of exhausting memory or passing for an empty script.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace scr {
+
+constexpr std::size_t kMaxScriptBytes = std::size_t{4} << 20;
+constexpr std::size_t kMaxScriptLineBytes = 4096;  // not counting the line's end
+
+// Why the text could not be read (a system error, or larger than kMaxScriptBytes).
+class ScriptReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads `fd` to its end; reading stops at the first limit crossed. Throws ScriptReadError, or
+// ScriptError naming the line longer than kMaxScriptLineBytes.
+std::string read_script_fd(int fd);
+// "-" reads standard input.
+std::string read_script_file(const std::string& path);
+
+}  // namespace scr
