@@ -97,9 +97,11 @@ class Flyboard {
   void draw_coastline(int lines);
   void draw_rose(int16_t x, int16_t y, int16_t size, int16_t rotation);
   void move_highlight(int16_t from_menu);
+  void toggle_highlight(int page, int16_t header_x);
   void move_option_bar(int16_t step);
   void save_background(int page, int16_t centre_x, int16_t centre_y);
   void restore_background(int page);
+  void print_readouts();
   void draw_symbol();
 
   scr::Services& s;

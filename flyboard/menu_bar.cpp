@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flyboard.h"
+#include "saved_rectangle.h"
 
 namespace flyboard {
 namespace {
@@ -67,14 +68,23 @@ void Flyboard::select_previous_menu() {
 // The same two exclusive-or placements on both pages, so the bar looks the same whichever
 // page the main loop shows; the visible page never changes meanwhile.
 void Flyboard::move_highlight(int16_t from_menu) {
-  const scr::Point from = scr::pt(menu_header_x[from_menu - 1], 0);
-  const scr::Point to = scr::pt(menu_header_x[current_menu - 1], 0);
-  s.place_image(from, menu_highlight_image, scr::kActionXor);
-  s.place_image(to, menu_highlight_image, scr::kActionXor);
+  const int16_t from_x = menu_header_x[from_menu - 1];
+  const int16_t to_x = menu_header_x[current_menu - 1];
+  toggle_highlight(draw_index(), from_x);
+  toggle_highlight(draw_index(), to_x);
   s.set_screen(std::nullopt, std::nullopt, shown_index(), shown_index());
-  s.place_image(from, menu_highlight_image, scr::kActionXor);
-  s.place_image(to, menu_highlight_image, scr::kActionXor);
+  toggle_highlight(shown_index(), from_x);
+  toggle_highlight(shown_index(), to_x);
   s.set_screen(std::nullopt, std::nullopt, draw_index(), shown_index());
+}
+
+// A symbol flying close under the bar has the bar's edge in its saved background: the change
+// goes there too, so that putting the background back cannot cut a notch into the highlight.
+void Flyboard::toggle_highlight(int page, int16_t header_x) {
+  s.place_image(scr::pt(header_x, 0), menu_highlight_image, scr::kActionXor);
+  if (auto rect = saved_rectangle_on_screen(saved_at_x[page], saved_at_y[page])) {
+    xor_into_saved(page_background[page], rect->x0, rect->y0, menu_highlight_image, header_x, 0);
+  }
 }
 
 }  // namespace flyboard

@@ -54,7 +54,9 @@ void Flyboard::start_flight() {
   s.set_screen(std::nullopt, std::nullopt, draw_index(), shown_index());
 }
 
-void Flyboard::frame_step() {
+// The readouts come after the old background is put back: printed before it, they would be
+// overwritten by digits two steps old wherever the symbol had covered the panel.
+void Flyboard::print_readouts() {
   s.locate(14, 63);
   s.print_text("HEADING = ", scr::LineEnd::Stay);
   s.print_number(heading, scr::LineEnd::Stay);
@@ -67,10 +69,13 @@ void Flyboard::frame_step() {
   s.locate(10, 63);
   s.print_text("VIEW PAGE =", scr::LineEnd::Stay);
   s.print_number(1 - draw_page, scr::LineEnd::NewLine);
+}
 
+void Flyboard::frame_step() {
   const int page = draw_index();
   const int other = shown_index();
   restore_background(page);
+  print_readouts();
   save_background(page, pix_x, pix_y);
   // A dot at the other page's saved centre; this page's own restore removes it again.
   s.set_pixel(scr::pt(saved_at_x[other], saved_at_y[other]));

@@ -29,4 +29,12 @@ inline std::optional<ScreenRect> saved_rectangle_on_screen(int16_t centre_x, int
                     static_cast<int16_t>(y1)};
 }
 
+// Does to a saved rectangle (top-left corner at `saved_x`, `saved_y` on the screen) what
+// placing `image` there at `image_x`, `image_y` with exclusive or does to the page, where the
+// two overlap. Drawing that lands
+// on a page while the symbol covers it must also land in the background saved there, or
+// putting that background back would undo it.
+void xor_into_saved(scr::ImageBuffer& saved, int saved_x, int saved_y,
+                    const scr::ImageBuffer& image, int image_x, int image_y);
+
 }  // namespace flyboard
