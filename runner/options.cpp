@@ -83,13 +83,24 @@ Options parse_options(const std::vector<std::string_view>& args) {
     } else if (name == "--speed") {
       const std::string_view v = value();
       const std::optional<double> f = parse_number(v);
-      if (!f || *f <= 0) throw bad_value(v, "a positive number");
+      if (!f || *f < kMinSpeed || *f > kMaxSpeed) {
+        throw bad_value(v, "a number from 0.015625 (1/64) to 64");
+      }
       options.speed = *f;
     } else if (name == "--scale") {
       const std::string_view v = value();
       const std::optional<int> n = parse_int(v);
       if (!n || *n < 1 || *n > 8) throw bad_value(v, "a whole number from 1 to 8");
       options.scale = *n;
+    } else if (name == "--scaling") {
+      const std::string_view v = value();
+      if (v == "integer") {
+        options.scaling = Scaling::Integer;
+      } else if (v == "fit") {
+        options.scaling = Scaling::Fit;
+      } else {
+        throw bad_value(v, "integer or fit");
+      }
     } else if (name == "--phosphor") {
       const std::string_view v = value();
       if (v == "white") {
@@ -115,7 +126,8 @@ std::string usage_text(std::string_view command) {
       "  --script FILE       feed keys and take snapshots from FILE (- for standard input)\n"
       "  --max-time S        end the run, status 0, after S seconds of program time\n"
       "                      (headless default 3600)\n"
-      "  --speed F           pacing factor, default 1\n"
+      "  --speed F           window speed factor, 1/64 to 64 (default 1)\n"
+      "  --scaling MODE      integer (default: whole device pixels) or fit\n"
       "  --fullscreen        fill the screen instead of a window\n"
       "  --scale N           window size: N times across, 1.5 N down (1 to 8)\n"
       "  --phosphor COLOUR   white, amber or green\n"

@@ -15,7 +15,6 @@ namespace scr {
 struct Options : PlatformSettings {
   bool headless = false;
   std::optional<std::string> script_path;  // "-" for standard input
-  double speed = 1.0;
   bool help = false;
   bool version = false;
 };

@@ -115,7 +115,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
       return 2;
     }
   }
-  Services services(*platform, options.speed);
+  Services services(*platform);
   return run_body(services, body, std::cerr);
 }
 

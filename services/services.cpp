@@ -48,10 +48,7 @@ class Services::Call {
   Services& services_;
 };
 
-Services::Services(Platform& platform, double speed)
-    : platform_(platform),
-      speed_(std::isfinite(speed) && speed > 0 ? speed : 1.0),
-      text_(display_) {}
+Services::Services(Platform& platform) : platform_(platform), text_(display_) {}
 
 // --- Display ---
 
@@ -233,7 +230,7 @@ void Services::sound_tone(float frequency_hz, float ticks) {
   check_range(std::isfinite(frequency_hz) && frequency_hz >= 37 && frequency_hz <= 32767,
               "sound_tone");
   check_range(std::isfinite(ticks) && ticks >= 0 && ticks <= 65535, "sound_tone");
-  platform_.start_tone(frequency_hz, ticks / kTicksPerSecond / speed_);
+  platform_.start_tone(frequency_hz, ticks / kTicksPerSecond);
 }
 
 void Services::end_program() {
@@ -268,22 +265,21 @@ void Services::report_failure(const IllegalFunctionCall& failure, std::ostream& 
 // --- Program time ---
 
 void Services::pass_time(double duration_us) {
-  const double scaled = duration_us / speed_;
   constexpr double kMax = static_cast<double>(std::numeric_limits<int64_t>::max() / 2);
   // Every point where time passes moves the clock on by at least a microsecond, so a run with
   // a time limit always reaches it.
-  const int64_t step =
-      scaled >= kMax ? static_cast<int64_t>(kMax) : std::max<int64_t>(1, std::llround(scaled));
+  const int64_t step = duration_us >= kMax ? static_cast<int64_t>(kMax)
+                                           : std::max<int64_t>(1, std::llround(duration_us));
   const int64_t target =
       now_us_ > std::numeric_limits<int64_t>::max() - step ? now_us_ : now_us_ + step;
   now_us_ = platform_.advance(*this, target, false);
 }
 
 void Services::wait_for_frame() {
-  const double period = 1e6 / (kFramesPerSecond * speed_);
+  const double period = 1e6 / kFramesPerSecond;
   const double frame = std::floor(static_cast<double>(now_us_) / period) + 1.0;
   const double boundary = std::ceil(frame * period);
-  pass_time((boundary - static_cast<double>(now_us_)) * speed_);
+  pass_time(boundary - static_cast<double>(now_us_));
 }
 
 void Services::wait_for_key() {

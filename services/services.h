@@ -20,8 +20,9 @@ namespace scr {
 
 class Services {
  public:
-  // `speed` divides every duration of program time (pauses, frame waits, empty key reads).
-  explicit Services(Platform& platform, double speed = 1.0);
+  // Program time is the same on every platform: how fast it passes in real time is the
+  // platform's business (a window's speed factor, pause and fast-forward).
+  explicit Services(Platform& platform);
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
@@ -65,7 +66,6 @@ class Services {
   const TextGrid& text() const { return text_; }
   Keyboard& keyboard() { return keyboard_; }
   int64_t now_us() const { return now_us_; }
-  double speed() const { return speed_; }
   // A failure as the user sees it: the message on the screen and on standard error, then
   // "Hit any key to return to system" and a wait for a key (or the end of the run).
   void report_failure(const IllegalFunctionCall& failure, std::ostream& err);
@@ -78,7 +78,6 @@ class Services {
   void print_field(std::string_view text, LineEnd end);
 
   Platform& platform_;
-  double speed_;
   int64_t now_us_ = 0;
   int depth_ = 0;
   Display display_;

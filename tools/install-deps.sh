@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev zlib1g-dev libsdl2-dev libgif-dev libsixel-dev
+  libpng-dev zlib1g-dev libsdl2-dev libasound2-dev libgif-dev libsixel-dev
   console-setup-linux
   clang libclang-rt-14-dev
   emscripten nodejs chromium

@@ -19,6 +19,16 @@ PixelSize picture_size(int scale) {
   return {kWidth * s, static_cast<int>(std::lround(kHeight * 1.5 * s))};
 }
 
+int scale_that_fits(int scale, PixelSize available) {
+  int s = std::clamp(scale, 1, kMaxScale);
+  while (s > 1) {
+    const PixelSize size = picture_size(s);
+    if (size.width <= available.width && size.height <= available.height) break;
+    --s;
+  }
+  return s;
+}
+
 PixelSize shrink_to_fit(PixelSize wanted, PixelSize available) {
   const int64_t w = std::max(wanted.width, 1);
   const int64_t h = std::max(wanted.height, 1);

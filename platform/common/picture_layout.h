@@ -27,6 +27,10 @@ constexpr int kMaxScale = 16;
 // the default 2). Scales below 1 count as 1, above kMaxScale as kMaxScale.
 PixelSize picture_size(int scale);
 
+// The largest scale from 1 to `scale` whose picture_size fits into `available`; 1 when none
+// does.
+int scale_that_fits(int scale, PixelSize available);
+
 // `wanted` shrunk, keeping its aspect, until it fits into `available` (never grown, never
 // below 1 x 1).
 PixelSize shrink_to_fit(PixelSize wanted, PixelSize available);
@@ -37,7 +41,6 @@ PixelRect picture_rect(PixelSize output);
 // Integer: the largest 2k x 3k device pixels per screen pixel that fits (1440 x 1044,
 // 2880 x 2088, ...), so that every one-pixel line has one width; where not even 2 x 3 fits, the
 // fitted rectangle above. Fit: always the fitted rectangle.
-enum class Scaling { Integer, Fit };
 PixelRect picture_rect(PixelSize output, Scaling scaling);
 
 }  // namespace scr

@@ -10,11 +10,21 @@ namespace scr {
 
 enum class Phosphor { White, Amber, Green };
 
+// Integer: the largest whole number of device pixels per screen pixel that fits; fit: as large
+// as fits at the picture's aspect (picture_layout.h).
+enum class Scaling { Integer, Fit };
+
+// The range of the window's speed factor (program seconds per real second).
+constexpr double kMinSpeed = 1.0 / 64;
+constexpr double kMaxSpeed = 64.0;
+
 struct PlatformSettings {
   std::optional<double> max_time_s;  // headless default 3600
   bool fullscreen = false;
   std::optional<int> scale;  // window size: scale across, 1.5 x scale down
   Phosphor phosphor = Phosphor::White;
+  Scaling scaling = Scaling::Integer;
+  double speed = 1.0;         // the window's starting speed factor; headless runs ignore it
   bool escape_quits = false;  // set by the program, not the command line
 };
 

@@ -66,6 +66,11 @@ bool alt_chord(Uint16 mod) {
   return (mod & KMOD_ALT) != 0 && (mod & (KMOD_CTRL | KMOD_MODE)) == 0;
 }
 
+// Ctrl as the window's chord key; Ctrl+Alt types characters on many layouts.
+bool ctrl_chord(Uint16 mod) {
+  return (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_MODE)) == 0;
+}
+
 KeyOutcome one_key(Key key) {
   return {{key}, WindowCommand::None};
 }
@@ -79,10 +84,47 @@ KeyOutcome KeyTranslator::translate(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
       return key_down(event.key);
+    case SDL_KEYUP: {
+      const SDL_Keycode sym = event.key.keysym.sym;
+      const bool ends_fast_forward = sym == SDLK_RIGHT || sym == SDLK_LCTRL || sym == SDLK_RCTRL;
+      return ends_fast_forward ? command(WindowCommand::FastForwardStop) : KeyOutcome{};
+    }
     case SDL_TEXTINPUT:
       return text_input(event.text);
     default:
       return {};
+  }
+}
+
+// The window's keys: F11 or Alt+Enter, F12, Pause, Ctrl with P, Q, S, Up, Down, 0 or Right, and
+// Escape in a program that reads no keys.
+std::optional<WindowCommand> KeyTranslator::window_key(const SDL_KeyboardEvent& key) const {
+  const SDL_Keycode sym = key.keysym.sym;
+  const Uint16 mod = key.keysym.mod;
+  const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+  if (sym == SDLK_F11 || (alt_chord(mod) && enter)) return WindowCommand::ToggleFullscreen;
+  if (sym == SDLK_F12) return WindowCommand::Screenshot;
+  if (sym == SDLK_PAUSE) return WindowCommand::TogglePause;
+  if (sym == SDLK_ESCAPE && escape_quits_) return WindowCommand::Quit;
+  if (!ctrl_chord(mod)) return std::nullopt;
+  switch (sym) {
+    case SDLK_p:
+      return WindowCommand::TogglePause;
+    case SDLK_q:
+      return WindowCommand::Quit;
+    case SDLK_s:
+      return WindowCommand::ToggleScaling;
+    case SDLK_UP:
+      return WindowCommand::SpeedUp;
+    case SDLK_DOWN:
+      return WindowCommand::SpeedDown;
+    case SDLK_0:
+    case SDLK_KP_0:
+      return WindowCommand::SpeedReset;
+    case SDLK_RIGHT:
+      return WindowCommand::FastForwardStart;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -91,13 +133,11 @@ KeyOutcome KeyTranslator::key_down(const SDL_KeyboardEvent& key) {
   const Uint16 mod = key.keysym.mod;
   const bool alt = alt_chord(mod);
   swallow_text_ = alt;
-  // The window's own keys act once per press, not again while held.
-  const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
-  if (sym == SDLK_F11 || (alt && enter)) {
-    return key.repeat != 0 ? KeyOutcome{} : command(WindowCommand::ToggleFullscreen);
+  if (const std::optional<WindowCommand> window = window_key(key)) {
+    swallow_text_ = true;
+    // The window's own keys act once per press, not again while held.
+    return key.repeat != 0 ? KeyOutcome{} : command(*window);
   }
-  if (sym == SDLK_F12) return key.repeat != 0 ? KeyOutcome{} : command(WindowCommand::Screenshot);
-  if (sym == SDLK_ESCAPE && escape_quits_) return command(WindowCommand::Quit);
   if (alt && sym >= SDLK_a && sym <= SDLK_z) {
     return one_key(Key::extended(scan::alt_letter(static_cast<char>(sym))));
   }

@@ -4,13 +4,27 @@
 
 #include <SDL2/SDL_events.h>
 
+#include <optional>
 #include <vector>
 
 #include "keyboard.h"
 
 namespace scr {
 
-enum class WindowCommand { None, ToggleFullscreen, Screenshot, Quit };
+// The window's own keys; none of them reaches the program.
+enum class WindowCommand {
+  None,
+  ToggleFullscreen,
+  Screenshot,
+  Quit,
+  TogglePause,
+  SpeedUp,
+  SpeedDown,
+  SpeedReset,
+  FastForwardStart,  // while Ctrl+Right is held
+  FastForwardStop,
+  ToggleScaling,
+};
 
 struct KeyOutcome {
   std::vector<Key> keys;
@@ -20,7 +34,8 @@ struct KeyOutcome {
 
 // Ordinary characters come from text events (so Shift and the keyboard layout apply); Enter,
 // Backspace, Escape, Tab, the extended keys and Alt chords come from key-down events. The only
-// state is that an Alt chord swallows the text event the system may send after it.
+// state is that an Alt chord or a window key swallows the text event the system may send after
+// it. Releasing Right or Ctrl ends a fast-forward.
 class KeyTranslator {
  public:
   // With escape_quits, Escape ends the run instead of reaching the program.
@@ -29,6 +44,7 @@ class KeyTranslator {
 
  private:
   KeyOutcome key_down(const SDL_KeyboardEvent& key);
+  std::optional<WindowCommand> window_key(const SDL_KeyboardEvent& key) const;
   KeyOutcome text_input(const SDL_TextInputEvent& text);
 
   bool escape_quits_;

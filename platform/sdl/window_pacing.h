@@ -1,6 +1,8 @@
-// Program time on the real clock: program time t is due at the run's real start + t. A program
-// that falls behind is not made to catch up: once it is more than kMaxLagUs late, the start moves
-// forward by the lag, so later waits keep their full length.
+// Program time on the real clock. Program time runs at `factor` program seconds per real second
+// from an origin (a real time and the program time reached then); a change of factor, a pause or
+// a fast-forward moves the origin, so program time itself never jumps or runs backwards. A
+// program that falls behind is not made to catch up: once it is more than kMaxLagUs late, the
+// origin moves forward by the lag, so later waits keep their full length.
 #pragma once
 
 #include <cstdint>
@@ -11,18 +13,35 @@ class RealTimeMap {
  public:
   static constexpr int64_t kMaxLagUs = 25'000;
 
-  // Real times are microseconds of a monotonic clock, never negative.
-  explicit RealTimeMap(int64_t real_start_us) : origin_us_(real_start_us) {}
+  // Real times are microseconds of a monotonic clock, never negative. The factor is clamped to
+  // kMinSpeed..kMaxSpeed.
+  explicit RealTimeMap(int64_t real_start_us, double factor = 1.0);
 
-  // Platform::kForever stays kForever.
+  // When program time `program_us` is due; Platform::kForever while paused, and for
+  // Platform::kForever.
   int64_t real_time_of(int64_t program_us) const;
-  // Never below 0.
+  // Never below the origin's program time; while paused, the program time of the pause.
   int64_t program_time_at(int64_t real_us) const;
   // Program time `program_us` was reached at `real_now_us`.
   void reached(int64_t program_us, int64_t real_now_us);
+  // Program time `program_us` was reached at `real_now_us` out of pace (fast-forward): program
+  // time goes on from there.
+  void restart(int64_t program_us, int64_t real_now_us);
+
+  // From `real_now_us` on, program time runs at `factor` (clamped).
+  void set_factor(double factor, int64_t real_now_us);
+  double factor() const { return factor_; }
+
+  // Program time stands still from the pause to the resume.
+  void pause(int64_t real_now_us);
+  void resume(int64_t real_now_us);
+  bool paused() const { return paused_; }
 
  private:
-  int64_t origin_us_;
+  int64_t origin_real_us_;
+  int64_t origin_program_us_ = 0;
+  double factor_;
+  bool paused_ = false;
 };
 
 // The longest single wait, so that a stop request from a signal is seen promptly.

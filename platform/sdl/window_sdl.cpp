@@ -1,6 +1,7 @@
 // The window platform: the visible page on the user's display, keys from the window, the tone,
-// and program time paced by the real clock. Everything SDL hands out is owned by RAII members,
-// so every way out of a run (end_program, a failure, a closed window) releases it.
+// and program time paced by the real clock, which the window's keys pause, speed up, slow down
+// and fast-forward. Everything SDL hands out is owned by RAII members, so every way out of a run
+// (end_program, a failure, a closed window, Ctrl+Q) releases it.
 
 #include <SDL2/SDL.h>
 
@@ -15,14 +16,15 @@
 #include <string>
 
 #include "file_sink.h"
+#include "picture_layout.h"
+#include "picture_pixels.h"
 #include "script_player.h"
 #include "services.h"
 #include "window.h"
 #include "window_keys.h"
-#include "picture_layout.h"
 #include "window_pacing.h"
-#include "picture_pixels.h"
 #include "window_screenshot.h"
+#include "window_title.h"
 #include "window_tone.h"
 
 namespace scr {
@@ -114,6 +116,9 @@ int64_t max_time_us(const PlatformSettings& settings) {
 
 // Room the window manager's frame takes around a window.
 constexpr PixelSize kDecoration{16, 48};
+// While fast-forwarding, how often the window's events are looked at (real microseconds):
+// often enough for the key's release, seldom enough not to slow the program down.
+constexpr int64_t kFastForwardPollUs = 2'000;
 
 class WindowPlatform final : public Platform {
  public:
@@ -122,11 +127,15 @@ class WindowPlatform final : public Platform {
 
   int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override;
   void start_tone(double frequency_hz, double seconds) override {
-    tone_.play(frequency_hz, seconds);
+    // The tone lasts its program time; fast-forward has no time to sound it in.
+    if (!fast_forward_) tone_.play(frequency_hz, seconds / clock_.factor());
   }
 
  private:
-  void create_window(const PlatformSettings& settings, std::string_view title);
+  void create_window(const PlatformSettings& settings);
+  int64_t clock_horizon(int64_t target, int64_t stop_at, int64_t real_now) const;
+  int64_t play_script(Services& services, int64_t from, int64_t until, bool wake_on_key);
+  void keep_pace(int64_t program_us, int64_t real_now);
   void pump_events(Services& services);
   void handle_event(Services& services, const SDL_Event& event);
   void obey(Services& services, WindowCommand command);
@@ -134,6 +143,9 @@ class WindowPlatform final : public Platform {
   void repaint(const Services& services, int64_t now_us);
   void paint(SDL_Surface* surface, const Display::PageBits& page, bool whole);
   void toggle_fullscreen();
+  void set_paused(bool paused);
+  void set_fast_forward(bool on);
+  void update_title();
 
   // Declaration order is release order reversed: the window goes before the video subsystem.
   VideoSubsystem video_;
@@ -147,12 +159,17 @@ class WindowPlatform final : public Platform {
   PixelLut lut_{};
   std::optional<ScaleMap> map_;
   Display::PageBits shown_bits_{};
+  std::string title_;
   std::string command_;
   int64_t max_time_us_;
   int64_t refresh_us_ = 1'000'000 / 60;
+  double start_speed_;
   RealTimeMap clock_{0};
+  Scaling scaling_;
 
   bool closed_ = false;
+  bool fast_forward_ = false;
+  int64_t next_poll_us_ = 0;
   bool window_dirty_ = true;  // exposed, resized, toggled: paint the whole window again
   int shown_page_ = -1;
   uint64_t shown_version_ = 0;
@@ -164,24 +181,43 @@ WindowPlatform::WindowPlatform(const PlatformSettings& settings, Script script,
     : keys_(settings.escape_quits),
       player_(std::move(script), sink_),
       lit_rgb_(phosphor_colour(settings.phosphor)),
+      title_(title),
       command_(command),
-      max_time_us_(max_time_us(settings)) {
-  create_window(settings, title);
-  clock_ = RealTimeMap(real_now_us());
+      max_time_us_(max_time_us(settings)),
+      start_speed_(settings.speed),
+      scaling_(settings.scaling) {
+  create_window(settings);
+  clock_ = RealTimeMap(real_now_us(), start_speed_);
+  start_speed_ = clock_.factor();  // within the range
+  update_title();
 }
 
-void WindowPlatform::create_window(const PlatformSettings& settings, std::string_view title) {
+void WindowPlatform::create_window(const PlatformSettings& settings) {
+  // A scale asked for whose window does not fit the desktop is lowered to one that does; the
+  // default window is shrunk to fit instead, as large as the desktop allows.
+  const PixelSize smallest = picture_size(1);
   PixelSize size = picture_size(settings.scale.value_or(kDefaultScale));
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    size = shrink_to_fit(size, {usable.w - kDecoration.width, usable.h - kDecoration.height});
+    const PixelSize room{usable.w - kDecoration.width, usable.h - kDecoration.height};
+    if (settings.scale) {
+      const int scale = scale_that_fits(*settings.scale, room);
+      if (scale < *settings.scale) {
+        std::cerr << command_ << ": --scale " << *settings.scale << " does not fit the desktop ("
+                  << usable.w << " x " << usable.h << "); using --scale " << scale << "\n";
+      }
+      size = picture_size(scale);
+    } else {
+      size = shrink_to_fit(size, room);
+      size = {std::max(size.width, smallest.width), std::max(size.height, smallest.height)};
+    }
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const std::string title_text(title);
-  window_.reset(SDL_CreateWindow(title_text.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  size.width, size.height, flags));
   if (!window_) no_display("window");
+  SDL_SetWindowMinimumSize(window_.get(), smallest.width, smallest.height);
   if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
 
   SDL_DisplayMode mode{};
@@ -196,15 +232,25 @@ int64_t WindowPlatform::advance(Services& services, int64_t until_us, bool wake_
   const int64_t start = services.now_us();
   const int64_t target = std::max(until_us, start);
   const int64_t stop_at = std::min(target, max_time_us_);
+  int64_t reached = start;
   for (;;) {
-    pump_events(services);
-    if (closed_ || stop_requested()) throw ProgramExit{0};
     int64_t now = real_now_us();
-    const int64_t reached = std::clamp(clock_.program_time_at(now), start, stop_at);
-    player_.run_due(services, reached);
-    if (wake_on_key && !services.keyboard().empty()) {
-      clock_.reached(reached, now);
-      return reached;
+    if (!fast_forward_ || now >= next_poll_us_) {
+      pump_events(services);
+      next_poll_us_ = now + kFastForwardPollUs;
+    }
+    if (closed_ || stop_requested()) throw ProgramExit{0};
+    now = real_now_us();
+    // While paused no program time passes: no script command is due, and keys typed meanwhile
+    // wait in the buffer for the program, which sees them at the time of the pause.
+    const bool paused = clock_.paused();
+    if (!paused) {
+      const int64_t horizon = std::clamp(clock_horizon(target, stop_at, now), reached, stop_at);
+      reached = play_script(services, reached, horizon, wake_on_key);
+      if (wake_on_key && !services.keyboard().empty()) {
+        keep_pace(reached, now);
+        return reached;
+      }
     }
 
     int64_t wake = Platform::kForever;
@@ -217,8 +263,8 @@ int64_t WindowPlatform::advance(Services& services, int64_t until_us, bool wake_
         wake = due;
       }
     }
-    if (reached >= stop_at) {
-      clock_.reached(stop_at, now);
+    if (!paused && reached >= stop_at) {
+      keep_pace(stop_at, now);
       if (target >= max_time_us_) throw ProgramExit{0};
       return target;
     }
@@ -231,6 +277,40 @@ int64_t WindowPlatform::advance(Services& services, int64_t until_us, bool wake_
     const int timeout = wait_timeout_ms(now, wake);
     SDL_Event event;
     if (timeout > 0 && SDL_WaitEventTimeout(&event, timeout) != 0) handle_event(services, event);
+  }
+}
+
+// Program time the clock has reached at `real_now`. Fast-forward goes as fast as the machine
+// allows through a wait that ends; a wait for a key hurries only to the script's next command,
+// as nothing else could end it sooner.
+int64_t WindowPlatform::clock_horizon(int64_t target, int64_t stop_at, int64_t real_now) const {
+  const int64_t clock_time = clock_.program_time_at(real_now);
+  if (!fast_forward_) return clock_time;
+  const int64_t end = target != Platform::kForever ? stop_at : player_.next_due_us();
+  return end == Platform::kForever ? clock_time : std::max(clock_time, std::min(end, stop_at));
+}
+
+// Script commands run at their own program times, however fast the clock goes, so that a key
+// the program waits for arrives at the time the script names. Returns the time reached: `until`,
+// or earlier where a script key ends a wait for a key.
+int64_t WindowPlatform::play_script(Services& services, int64_t from, int64_t until,
+                                    bool wake_on_key) {
+  int64_t at = from;
+  for (;;) {
+    const int64_t due = player_.next_due_us();
+    at = due > at && due < until ? due : until;
+    const bool key_entered = player_.run_due(services, at);
+    if ((key_entered && wake_on_key) || at >= until) return at;
+  }
+}
+
+// Program time `program_us` is reached now. Fast-forward runs ahead of the clock: the clock goes
+// on from wherever it got to.
+void WindowPlatform::keep_pace(int64_t program_us, int64_t real_now) {
+  if (fast_forward_) {
+    clock_.restart(program_us, real_now);
+  } else {
+    clock_.reached(program_us, real_now);
   }
 }
 
@@ -256,10 +336,14 @@ void WindowPlatform::handle_event(Services& services, const SDL_Event& event) {
         case SDL_WINDOWEVENT_RESTORED:
           window_dirty_ = true;
           return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          set_fast_forward(false);  // its key's release goes elsewhere
+          return;
         default:
           return;
       }
     case SDL_KEYDOWN:
+    case SDL_KEYUP:
     case SDL_TEXTINPUT: {
       const KeyOutcome outcome = keys_.translate(event);
       for (const Key key : outcome.keys) services.keyboard().press(key);
@@ -281,6 +365,29 @@ void WindowPlatform::obey(Services& services, WindowCommand command) {
     case WindowCommand::ToggleFullscreen:
       toggle_fullscreen();
       return;
+    case WindowCommand::TogglePause:
+      set_paused(!clock_.paused());
+      return;
+    case WindowCommand::SpeedUp:
+    case WindowCommand::SpeedDown:
+    case WindowCommand::SpeedReset: {
+      const double factor = command == WindowCommand::SpeedUp     ? clock_.factor() * 2
+                            : command == WindowCommand::SpeedDown ? clock_.factor() / 2
+                                                                  : start_speed_;
+      clock_.set_factor(factor, real_now_us());
+      update_title();
+      return;
+    }
+    case WindowCommand::FastForwardStart:
+      set_fast_forward(true);
+      return;
+    case WindowCommand::FastForwardStop:
+      set_fast_forward(false);
+      return;
+    case WindowCommand::ToggleScaling:
+      scaling_ = scaling_ == Scaling::Integer ? Scaling::Fit : Scaling::Integer;
+      window_dirty_ = true;
+      return;
     case WindowCommand::Screenshot:
       try {
         const Display& display = services.display();
@@ -300,6 +407,28 @@ void WindowPlatform::toggle_fullscreen() {
   window_dirty_ = true;
 }
 
+void WindowPlatform::set_paused(bool paused) {
+  if (paused) {
+    clock_.pause(real_now_us());
+  } else {
+    clock_.resume(real_now_us());
+  }
+  tone_.set_paused(paused);
+  update_title();
+}
+
+void WindowPlatform::set_fast_forward(bool on) {
+  if (on == fast_forward_) return;
+  fast_forward_ = on;
+  // The clock has been following the fast-forward since its start; it goes on at its factor.
+  update_title();
+}
+
+void WindowPlatform::update_title() {
+  const std::string title = window_title(title_, clock_.paused(), clock_.factor(), fast_forward_);
+  SDL_SetWindowTitle(window_.get(), title.c_str());
+}
+
 bool WindowPlatform::picture_changed(const Services& services) const {
   const Display& display = services.display();
   const int page = display.visible_page();
@@ -313,7 +442,7 @@ void WindowPlatform::repaint(const Services& services, int64_t now_us) {
   // A minimised window may have no surface; it is painted whole once it is back.
   if (SDL_Surface* surface = SDL_GetWindowSurface(window_.get())) {
     const bool whole =
-        window_dirty_ || !map_ || map_->rect() != picture_rect({surface->w, surface->h});
+        window_dirty_ || !map_ || map_->rect() != picture_rect({surface->w, surface->h}, scaling_);
     paint(surface, display.bits(page), whole);
     window_dirty_ = false;
   }
@@ -324,7 +453,7 @@ void WindowPlatform::repaint(const Services& services, int64_t now_us) {
 void WindowPlatform::paint(SDL_Surface* surface, const Display::PageBits& page, bool whole) {
   RowSpan rows{0, kHeight};
   if (whole) {
-    map_.emplace(picture_rect({surface->w, surface->h}));
+    map_.emplace(picture_rect({surface->w, surface->h}, scaling_));
     const bool direct = surface->format->BytesPerPixel == 4;
     if (direct) {
       staging_.reset();

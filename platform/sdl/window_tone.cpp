@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quiet_sound_library.h"
+
 namespace scr {
 
 std::vector<int16_t> square_wave(double frequency_hz, double seconds, int sample_rate,
@@ -31,6 +33,7 @@ ToneOutput::~ToneOutput() {
 bool ToneOutput::open() {
   if (tried_) return device_ != 0;
   tried_ = true;
+  quiet_sound_library();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   subsystem_ = true;
   SDL_AudioSpec wanted{};
@@ -41,8 +44,13 @@ bool ToneOutput::open() {
   wanted.callback = nullptr;  // samples are queued
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
   if (device_ == 0) return false;
-  SDL_PauseAudioDevice(device_, 0);
+  SDL_PauseAudioDevice(device_, paused_ ? 1 : 0);
   return true;
+}
+
+void ToneOutput::set_paused(bool paused) {
+  paused_ = paused;
+  if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
 void ToneOutput::play(double frequency_hz, double seconds) {

@@ -29,12 +29,15 @@ class ToneOutput {
 
   // Never blocks. Opens the device at the first tone; without one, tones are skipped.
   void play(double frequency_hz, double seconds);
+  // A paused output holds what is still to sound until it is resumed.
+  void set_paused(bool paused);
 
  private:
   bool open();
 
   bool tried_ = false;
   bool subsystem_ = false;
+  bool paused_ = false;
   SDL_AudioDeviceID device_ = 0;
 };
 

@@ -11,34 +11,33 @@ using testing::FakePlatform;
 TEST(Clock, TimePassesOnlyAtPausesEmptyReadsAndFlips) {
   struct Case {
     const char* what;
-    double speed;
     void (*act)(Services&);
     int64_t expected_us;
   };
   const Case cases[] = {
-      {"pause of 50 counts", 1, [](Services& s) { s.pause(50); }, 25'000},
-      {"pause at speed 4", 4, [](Services& s) { s.pause(3600); }, 450'000},
-      {"empty read_key", 1, [](Services& s) { (void)s.read_key(); }, 1'000},
-      {"drawing costs nothing", 1,
+      {"pause of 50 counts", [](Services& s) { s.pause(50); }, 25'000},
+      {"pause of 3600 counts", [](Services& s) { s.pause(3600); }, 1'800'000},
+      {"empty read_key", [](Services& s) { (void)s.read_key(); }, 1'000},
+      {"drawing costs nothing",
        [](Services& s) {
          s.set_screen(3, 0, 0, 0);
          s.draw_line(pt(0, 0), pt(719, 347), 1, kFilledBox);
          s.print_text("HELLO", LineEnd::NewLine);
        },
        0},
-      {"flip waits for the next frame", 1, [](Services& s) { s.set_screen({}, {}, 1, 1); }, 16'667},
-      {"flip after a pause waits for the boundary after it", 1,
+      {"flip waits for the next frame", [](Services& s) { s.set_screen({}, {}, 1, 1); }, 16'667},
+      {"flip after a pause waits for the boundary after it",
        [](Services& s) {
          s.pause(40);  // 20 ms
          s.set_screen({}, {}, 0, 1);
        },
        33'334},
-      {"switching only the active page does not wait", 1,
+      {"switching only the active page does not wait",
        [](Services& s) { s.set_screen({}, {}, 1, {}); }, 0},
   };
   for (const Case& c : cases) {
     FakePlatform platform;
-    Services s(platform, c.speed);
+    Services s(platform);
     c.act(s);
     EXPECT_EQ(s.now_us(), c.expected_us) << c.what;
   }

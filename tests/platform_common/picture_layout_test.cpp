@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "picture_pixels.h"
+
 namespace scr {
 
 void PrintTo(const PixelRect& r, std::ostream* os) {
@@ -72,6 +74,49 @@ TEST(WindowLayout, IntegerScalingTakesTheLargestTwoByThreeMultipleThatFits) {
         << row.output.width << "x" << row.output.height;
     EXPECT_EQ(picture_rect(row.output, Scaling::Fit), row.fit)
         << row.output.width << "x" << row.output.height;
+  }
+}
+
+// Integer scaling in windows and full screens of several sizes: every screen column covers the
+// same number of device columns and every screen row the same number of device rows, so one-pixel
+// lines all have one width.
+TEST(WindowLayout, IntegerScalingGivesEveryLineOneWidth) {
+  for (const PixelSize output :
+       {PixelSize{1440, 1044}, PixelSize{1920, 1200}, PixelSize{2560, 1440}, PixelSize{2000, 2100},
+        PixelSize{3840, 2160}, PixelSize{5120, 3200}}) {
+    const PixelRect rect = picture_rect(output, Scaling::Integer);
+    ASSERT_EQ(rect.width % kWidth, 0) << output.width << "x" << output.height;
+    const int k = rect.width / (2 * kWidth);
+    EXPECT_EQ(rect.height, 3 * kHeight * k);
+    const ScaleMap map(rect);
+    for (int x = 0; x < rect.width; ++x) {
+      ASSERT_EQ(map.source_column(x), x / (2 * k)) << output.width << "x" << output.height;
+    }
+    for (int row = 0; row < kHeight; ++row) {
+      ASSERT_EQ(map.first_output_row(row + 1) - map.first_output_row(row), 3 * k)
+          << output.width << "x" << output.height << " row " << row;
+    }
+  }
+}
+
+// --scale N gives a window of 720N x 522N; an N too large for the desktop is lowered.
+TEST(WindowLayout, ScaleIsLoweredToTheLargestThatFitsTheDesktop) {
+  struct Row {
+    int scale;
+    PixelSize room;
+    int fits;
+  };
+  for (const Row& row : {
+           Row{2, {1904, 1152}, 2},  // 1920 x 1200 less the frame
+           Row{3, {1904, 1152}, 2},
+           Row{8, {3824, 2112}, 4},  // 3840 x 2160
+           Row{2, {1904, 1032}, 1},  // 1920 x 1080: 1044 rows do not fit
+           Row{1, {640, 400}, 1},    // nothing fits: the smallest window
+           Row{5, {3600, 2610}, 5},  // exactly
+           Row{99, {99999, 99999}, kMaxScale},
+       }) {
+    EXPECT_EQ(scale_that_fits(row.scale, row.room), row.fits)
+        << row.scale << " in " << row.room.width << "x" << row.room.height;
   }
 }
 

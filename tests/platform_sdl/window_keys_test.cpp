@@ -20,6 +20,12 @@ SDL_Event key_down(SDL_Keycode sym, Uint16 mod = KMOD_NONE, bool repeat = false)
   return event;
 }
 
+SDL_Event key_up(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+  SDL_Event event = key_down(sym, mod);
+  event.type = SDL_KEYUP;
+  return event;
+}
+
 SDL_Event text(const char* utf8) {
   SDL_Event event{};
   event.type = SDL_TEXTINPUT;
@@ -109,6 +115,53 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              WindowCommand::Quit,
              true},
+        // The window's time and picture keys: the program receives nothing of them.
+        Case{"pause_key_pauses", {key_down(SDLK_PAUSE)}, {}, WindowCommand::TogglePause},
+        Case{"ctrl_p_pauses",
+             {key_down(SDLK_p, KMOD_LCTRL), text("p")},
+             {},
+             WindowCommand::TogglePause},
+        Case{"ctrl_up_doubles_the_speed",
+             {key_down(SDLK_UP, KMOD_LCTRL)},
+             {},
+             WindowCommand::SpeedUp},
+        Case{"ctrl_down_halves_the_speed",
+             {key_down(SDLK_DOWN, KMOD_RCTRL)},
+             {},
+             WindowCommand::SpeedDown},
+        Case{"ctrl_0_resets_the_speed_and_its_text_is_swallowed",
+             {key_down(SDLK_0, KMOD_LCTRL), text("0"), key_down(SDLK_KP_0, KMOD_LCTRL | KMOD_NUM)},
+             {},
+             WindowCommand::SpeedReset},
+        Case{"ctrl_right_starts_fast_forward",
+             {key_down(SDLK_RIGHT, KMOD_LCTRL)},
+             {},
+             WindowCommand::FastForwardStart},
+        Case{"held_ctrl_right_reaches_nothing",
+             {key_down(SDLK_RIGHT, KMOD_LCTRL, true), key_down(SDLK_RIGHT, KMOD_LCTRL, true)},
+             {}},
+        Case{"releasing_right_ends_fast_forward",
+             {key_down(SDLK_RIGHT, KMOD_LCTRL), key_up(SDLK_RIGHT, KMOD_LCTRL)},
+             {},
+             WindowCommand::FastForwardStop},
+        Case{"releasing_ctrl_ends_fast_forward",
+             {key_down(SDLK_RIGHT, KMOD_LCTRL), key_up(SDLK_LCTRL)},
+             {},
+             WindowCommand::FastForwardStop},
+        Case{"ctrl_q_quits_any_program", {key_down(SDLK_q, KMOD_LCTRL)}, {}, WindowCommand::Quit},
+        Case{"ctrl_s_toggles_the_scaling",
+             {key_down(SDLK_s, KMOD_RCTRL)},
+             {},
+             WindowCommand::ToggleScaling},
+        Case{"held_pause_toggles_once", {key_down(SDLK_PAUSE, KMOD_NONE, true)}, {}},
+        // Other Ctrl chords are the program's, and Ctrl+Alt types characters.
+        Case{"ctrl_left_is_left_and_text_after_a_window_key_is_kept_once_a_key_follows",
+             {key_down(SDLK_LEFT, KMOD_LCTRL), key_down(SDLK_PAUSE), key_down(SDLK_b), text("b")},
+             {ext(75), ch('b')},
+             WindowCommand::TogglePause},
+        Case{"ctrl_alt_q_is_no_window_key",
+             {key_down(SDLK_q, KMOD_LCTRL | KMOD_LALT), text("@")},
+             {ch('@')}},
         Case{"keys_without_meaning",
              {key_down(SDLK_LSHIFT), key_down(SDLK_CAPSLOCK), key_down(SDLK_PRINTSCREEN)},
              {}}),

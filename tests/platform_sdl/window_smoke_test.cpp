@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "options.h"
+#include "picture_layout.h"
 #include "runner.h"
 #include "services.h"
 #include "window.h"
-#include "picture_layout.h"
 
 namespace scr {
 namespace {
@@ -31,7 +31,7 @@ class WindowSmoke : public ::testing::Test {
   // Runs `body` in a window with `script`; returns the exit status.
   int run(const Options& options, Script script, const ProgramBody& body) {
     auto platform = make_window_platform(options, std::move(script), "PROBE", "probe");
-    Services services(*platform, options.speed);
+    Services services(*platform);
     std::ostringstream err;
     const int status = run_body(services, body, err);
     end_time_us_ = services.now_us();

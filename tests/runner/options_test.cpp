@@ -21,6 +21,7 @@ TEST(ParseOptions, DefaultsWithoutArguments) {
   EXPECT_FALSE(o.fullscreen);
   EXPECT_FALSE(o.scale.has_value());
   EXPECT_EQ(o.phosphor, Phosphor::White);
+  EXPECT_EQ(o.scaling, Scaling::Integer);
   EXPECT_FALSE(o.help);
   EXPECT_FALSE(o.version);
 }
@@ -39,6 +40,12 @@ TEST(ParseOptions, ValuesSeparateOrAfterEquals) {
   EXPECT_EQ(parse({"--script=-"}).script_path, "-");
   EXPECT_EQ(parse({"--phosphor=green"}).phosphor, Phosphor::Green);
   EXPECT_EQ(parse({"--max-time", "0"}).max_time_s, 0.0);
+  EXPECT_EQ(parse({"--scaling", "fit"}).scaling, Scaling::Fit);
+  EXPECT_EQ(parse({"--scaling=integer"}).scaling, Scaling::Integer);
+  // The window's speed factor runs from 1/64 to 64; --speed starts it anywhere in that range.
+  EXPECT_EQ(parse({"--speed", "0.015625"}).speed, 1.0 / 64);
+  EXPECT_EQ(parse({"--speed=64"}).speed, 64.0);
+  EXPECT_EQ(parse({"--speed", "0.7"}).speed, 0.7);
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--version"}).version);
 }
@@ -58,7 +65,9 @@ TEST(ParseOptions, BadOptionsNameTheOptionAndTheFault) {
       {{"--max-time", "-1"}, "'--max-time'"},
       {{"--max-time", "soon"}, "'soon'"},
       {{"--max-time=inf"}, "'--max-time'"},
-      {{"--speed", "0"}, "'--speed' needs a positive number"},
+      {{"--speed", "0"}, "'--speed' needs a number from 0.015625 (1/64) to 64"},
+      {{"--speed", "0.015"}, "'--speed'"},
+      {{"--speed", "65"}, "'--speed'"},
       {{"--speed", "-2"}, "'--speed'"},
       {{"--speed=nan"}, "'--speed'"},
       {{"--speed", "1e999"}, "'--speed'"},
@@ -68,6 +77,7 @@ TEST(ParseOptions, BadOptionsNameTheOptionAndTheFault) {
       {{"--scale", "2.5"}, "'--scale'"},
       {{"--scale", "99999999999"}, "'--scale'"},
       {{"--phosphor", "blue"}, "'--phosphor' needs white, amber or green, not 'blue'"},
+      {{"--scaling", "2x"}, "'--scaling' needs integer or fit, not '2x'"},
       {{"--headless", "--speed"}, "'--speed' needs a value"},
   };
   for (const Case& c : cases) {
@@ -85,7 +95,7 @@ TEST(UsageText, ListsEveryOption) {
   const std::string usage = usage_text("wayplot5");
   EXPECT_NE(usage.find("wayplot5"), std::string::npos);
   for (const char* option : {"--headless", "--script", "--max-time", "--speed", "--fullscreen",
-                             "--scale", "--phosphor", "--help", "--version"}) {
+                             "--scale", "--scaling", "--phosphor", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
