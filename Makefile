@@ -4,8 +4,10 @@ ARGS ?=
 JOBS ?= $(shell nproc)
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test test-fast test-sanitize bench format clean
+.PHONY: deps build run test test-fast test-sanitize test-fuzz fuzz fuzz-build bench format clean
 
 deps:
 	@./tools/install-deps.sh
@@ -17,8 +19,9 @@ build: deps
 run: build
 	./$(BUILD_DIR)/$(PROGRAM)/$(PROGRAM) $(ARGS)
 
-# Every test, in an optimised build and again under AddressSanitizer + UndefinedBehaviorSanitizer.
-test: test-fast test-sanitize
+# Every test, in an optimised build and again under AddressSanitizer + UndefinedBehaviorSanitizer,
+# then every fuzz harness over its committed corpus.
+test: test-fast test-sanitize test-fuzz
 
 test-fast: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
@@ -28,11 +31,22 @@ test-sanitize: deps
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
+# The libFuzzer harnesses (clang): `make fuzz` runs each for FUZZ_SECONDS looking for new faults.
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCR_FUZZ=ON -DSCR_BENCH=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+test-fuzz: fuzz-build
+	ctest --test-dir $(FUZZ_DIR) --output-on-failure -j $(JOBS)
+
+fuzz: fuzz-build
+	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
+
 bench: build
 	for b in $(BUILD_DIR)/bench/*_bench; do $$b; done
 
 format:
-	find services script platform runner flyboard wayplot5 glidevue tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find services script platform runner flyboard wayplot5 glidevue tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

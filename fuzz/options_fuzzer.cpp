@@ -1,0 +1,36 @@
+// The command line: the input is the argument list, arguments separated by NUL bytes. A list is
+// either refused with a message or gives options within their ranges.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "options.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  using namespace scr;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string_view> args;
+  for (std::size_t from = 0; from < input.size();) {
+    std::size_t end = input.find('\0', from);
+    if (end == std::string_view::npos) end = input.size();
+    args.push_back(input.substr(from, end - from));
+    from = end + 1;
+  }
+
+  Options options;
+  try {
+    options = parse_options(args);
+  } catch (const OptionError& e) {
+    FUZZ_CHECK(std::string_view(e.what()).size() > 0);
+    return 0;
+  }
+  if (options.max_time_s)
+    FUZZ_CHECK(std::isfinite(*options.max_time_s) && *options.max_time_s >= 0);
+  FUZZ_CHECK(std::isfinite(options.speed) && options.speed > 0);
+  if (options.scale) FUZZ_CHECK(*options.scale >= 1 && *options.scale <= 8);
+  if (options.script_path) FUZZ_CHECK(!options.script_path->empty());
+  return 0;
+}
