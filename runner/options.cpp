@@ -65,6 +65,10 @@ Options parse_options(const std::vector<std::string_view>& args) {
 
     if (name == "--headless") {
       flag(options.headless);
+    } else if (name == "--terminal") {
+      flag(options.terminal);
+    } else if (name == "--bell") {
+      flag(options.bell);
     } else if (name == "--fullscreen") {
       flag(options.fullscreen);
     } else if (name == "--help") {
@@ -116,6 +120,9 @@ Options parse_options(const std::vector<std::string_view>& args) {
       throw OptionError("unknown option " + quoted(name));
     }
   }
+  if (options.headless && options.terminal) {
+    throw OptionError("options '--headless' and '--terminal' cannot be used together");
+  }
   return options;
 }
 
@@ -123,6 +130,8 @@ std::string usage_text(std::string_view command) {
   std::string text = "Usage: " + std::string(command) + " [OPTION]...\n\nOptions:\n";
   text +=
       "  --headless          no window: run on the virtual clock without sleeping\n"
+      "  --terminal          in the terminal (sixel graphics) instead of a window\n"
+      "  --bell              with --terminal, ring the terminal's bell for each tone\n"
       "  --script FILE       feed keys and take snapshots from FILE (- for standard input)\n"
       "  --max-time S        end the run, status 0, after S seconds of program time\n"
       "                      (headless default 3600)\n"

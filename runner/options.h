@@ -14,6 +14,8 @@ namespace scr {
 // What the platforms take (max time, window, phosphor) plus what only the runner uses.
 struct Options : PlatformSettings {
   bool headless = false;
+  bool terminal = false;  // sixel pictures and keys on the terminal instead of a window
+  bool bell = false;      // in the terminal, each tone rings the bell
   std::optional<std::string> script_path;  // "-" for standard input
   bool help = false;
   bool version = false;

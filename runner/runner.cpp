@@ -3,6 +3,7 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "options.h"
 #include "script.h"
 #include "script_file.h"
+#include "terminal.h"
 #include "window.h"
 
 namespace scr {
@@ -107,6 +109,13 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   if (options.headless) {
     platform = std::make_unique<HeadlessPlatform>(
         std::move(script), options.max_time_s.value_or(kDefaultHeadlessMaxTimeS));
+  } else if (options.terminal) {
+    try {
+      platform = make_terminal_platform(options, std::move(script), options.bell);
+    } catch (const TerminalUnavailable& e) {
+      std::cerr << command << ": " << e.what() << '\n';
+      return 2;
+    }
   } else {
     try {
       platform = make_window_platform(options, std::move(script), info.name, info.command);
@@ -115,8 +124,17 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
       return 2;
     }
   }
-  Services services(*platform);
-  return run_body(services, body, std::cerr);
+  // In the terminal, messages would land on the picture: they wait until it is put away.
+  std::ostringstream held_errors;
+  std::ostream& err = options.terminal ? held_errors : std::cerr;
+  int status = 0;
+  {
+    Services services(*platform);
+    status = run_body(services, body, err);
+  }
+  platform.reset();
+  std::cerr << held_errors.str();
+  return status;
 }
 
 }  // namespace scr

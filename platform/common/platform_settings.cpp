@@ -1,6 +1,24 @@
 #include "platform_settings.h"
 
+#include <chrono>
+#include <cmath>
+
+#include "platform.h"
+
 namespace scr {
+
+int64_t max_time_us(const PlatformSettings& settings) {
+  if (!settings.max_time_s) return Platform::kForever;
+  const double us = *settings.max_time_s * 1e6;
+  if (!(us > 0)) return 0;
+  if (us >= 9e18) return Platform::kForever;
+  return std::llround(us);
+}
+
+int64_t real_now_us() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 uint32_t phosphor_colour(Phosphor phosphor) {
   switch (phosphor) {

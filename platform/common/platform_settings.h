@@ -28,6 +28,12 @@ struct PlatformSettings {
   bool escape_quits = false;  // set by the program, not the command line
 };
 
+// The run's time limit in microseconds of program time; Platform::kForever without one.
+int64_t max_time_us(const PlatformSettings& settings);
+
+// Microseconds of a monotonic clock, for backends that pace program time by the real one.
+int64_t real_now_us();
+
 // Lit pixels in the colour of the monitor's phosphor (ARGB8888); dark pixels are black.
 uint32_t phosphor_colour(Phosphor phosphor);
 constexpr uint32_t kDarkColour = 0xFF000000u;

@@ -101,19 +101,6 @@ class VideoSubsystem {
   }
 };
 
-int64_t real_now_us() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-int64_t max_time_us(const PlatformSettings& settings) {
-  if (!settings.max_time_s) return Platform::kForever;
-  const double us = *settings.max_time_s * 1e6;
-  if (!(us > 0)) return 0;
-  if (us >= 9e18) return Platform::kForever;
-  return std::llround(us);
-}
-
 // Room the window manager's frame takes around a window.
 constexpr PixelSize kDecoration{16, 48};
 // While fast-forwarding, how often the window's events are looked at (real microseconds):

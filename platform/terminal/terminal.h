@@ -1,0 +1,21 @@
+// The terminal platform: the visible page as sixel graphics in the terminal on standard output,
+// keys from standard input in raw mode, program time paced by the real clock, tones as the
+// terminal's bell or not at all. For terminals that show sixel graphics, locally or over SSH.
+#pragma once
+
+#include <memory>
+
+#include "platform.h"
+#include "platform_settings.h"
+#include "script.h"
+#include "terminal_session.h"
+
+namespace scr {
+
+// Throws TerminalUnavailable when standard output is not a terminal. The script, if any, plays
+// against program time as in the window; the run ends after settings.max_time_s if that is set.
+// With `bell`, each tone rings the terminal's bell.
+std::unique_ptr<Platform> make_terminal_platform(const PlatformSettings& settings, Script script,
+                                                 bool bell);
+
+}  // namespace scr

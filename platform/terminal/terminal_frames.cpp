@@ -1,0 +1,147 @@
+#include "terminal_frames.h"
+
+#include <algorithm>
+#include <array>
+
+namespace scr {
+namespace {
+
+// Larger images are cut into pieces: xterm as a VT340 shows no more than 800 x 480 pixels of one.
+constexpr PixelSize kMaxImage{800, 480};
+// Text cells are never thought smaller than this, whatever a terminal reports.
+constexpr int kMinCellSide = 2;
+
+void append_cursor_move(std::string& out, int row, int column) {
+  out += "\x1b[";
+  out += std::to_string(row + 1);
+  out += ';';
+  out += std::to_string(column + 1);
+  out += 'H';
+}
+
+// The first and last screen columns one column of cells shows.
+struct Span {
+  int first = 0, last = 0;
+};
+
+int screen_row_of(int y, int picture_height) {
+  return static_cast<int>(int64_t{y} * kHeight / picture_height);
+}
+
+}  // namespace
+
+TerminalGeometry terminal_geometry(int columns, int rows, PixelSize text_area) {
+  TerminalGeometry g;
+  g.columns = std::max(columns, 1);
+  g.rows = std::max(rows, 1);
+  if (text_area.width <= 0 || text_area.height <= 0) text_area = kAssumedTextArea;
+  g.cell = {std::max(text_area.width / g.columns, kMinCellSide),
+            std::max(text_area.height / g.rows, kMinCellSide)};
+  const PixelSize usable{g.columns * g.cell.width, std::max(g.rows - 1, 1) * g.cell.height};
+  PixelRect rect = picture_rect(usable, Scaling::Integer);
+  rect.x -= rect.x % g.cell.width;
+  rect.y -= rect.y % g.cell.height;
+  g.picture = rect;
+  return g;
+}
+
+std::vector<CellRect> changed_cells(const Display::PageBits& shown, const Display::PageBits& page,
+                                    const ScaleMap& map, PixelSize cell) {
+  std::vector<CellRect> done;
+  const PixelRect& picture = map.rect();
+  if (picture.width <= 0 || picture.height <= 0 || cell.width <= 0 || cell.height <= 0) {
+    return done;
+  }
+  const RowSpan rows = changed_rows(shown, page);
+  if (rows.first == rows.end) return done;
+
+  const int cell_columns = (picture.width + cell.width - 1) / cell.width;
+  const int cell_rows = (picture.height + cell.height - 1) / cell.height;
+  // The screen columns each cell column shows.
+  std::vector<Span> columns(static_cast<std::size_t>(cell_columns));
+  for (int c = 0; c < cell_columns; ++c) {
+    const int x0 = c * cell.width;
+    const int x1 = std::min(x0 + cell.width, picture.width) - 1;
+    columns[c] = {map.source_column(x0), map.source_column(x1)};
+  }
+
+  std::vector<CellRect> open;  // rectangles that may still grow downwards
+  std::vector<CellRect> next;
+  std::array<uint8_t, Display::kBytesPerRow> differs{};
+  std::array<int, kWidth + 1> prefix{};  // changed screen columns before x
+  for (int r = 0; r < cell_rows; ++r) {
+    const int y0 = r * cell.height;
+    const int y1 = std::min(y0 + cell.height, picture.height) - 1;
+    const int first = std::max(screen_row_of(y0, picture.height), rows.first);
+    const int last = std::min(screen_row_of(y1, picture.height), rows.end - 1);
+    differs.fill(0);
+    for (int sr = first; sr <= last; ++sr) {
+      const std::size_t at = static_cast<std::size_t>(sr) * Display::kBytesPerRow;
+      for (int b = 0; b < Display::kBytesPerRow; ++b) {
+        differs[b] = static_cast<uint8_t>(differs[b] | (shown[at + b] ^ page[at + b]));
+      }
+    }
+    for (int x = 0; x < kWidth; ++x) {
+      prefix[x + 1] = prefix[x] + ((differs[x >> 3] >> (7 - (x & 7))) & 1);
+    }
+    next.clear();
+    for (int c = 0; c < cell_columns;) {
+      auto changed = [&](int col) {
+        return prefix[columns[col].last + 1] - prefix[columns[col].first] > 0;
+      };
+      if (first > last || !changed(c)) {
+        ++c;
+        continue;
+      }
+      int end = c + 1;
+      while (end < cell_columns && changed(end)) ++end;
+      auto same_run = [&](const CellRect& o) { return o.column == c && o.columns == end - c; };
+      const auto above = std::find_if(open.begin(), open.end(), same_run);
+      if (above != open.end()) {
+        CellRect grown = *above;
+        ++grown.rows;
+        next.push_back(grown);
+        open.erase(above);
+      } else {
+        next.push_back({c, r, end - c, 1});
+      }
+      c = end;
+    }
+    done.insert(done.end(), open.begin(), open.end());
+    open.swap(next);
+  }
+  done.insert(done.end(), open.begin(), open.end());
+  return done;
+}
+
+void append_cells(const Display::PageBits& page, const ScaleMap& map,
+                  const TerminalGeometry& geometry, const std::vector<CellRect>& cells,
+                  SixelColours colours, std::string& out) {
+  const int first_column = geometry.picture.x / geometry.cell.width;
+  const int first_row = geometry.picture.y / geometry.cell.height;
+  const int piece_columns = std::max(1, kMaxImage.width / geometry.cell.width);
+  const int piece_rows = std::max(1, kMaxImage.height / geometry.cell.height);
+  for (const CellRect& c : cells) {
+    for (int r = c.row; r < c.row + c.rows; r += piece_rows) {
+      for (int col = c.column; col < c.column + c.columns; col += piece_columns) {
+        const int columns = std::min(piece_columns, c.column + c.columns - col);
+        const int rows = std::min(piece_rows, c.row + c.rows - r);
+        append_cursor_move(out, first_row + r, first_column + col);
+        const PixelRect region{col * geometry.cell.width, r * geometry.cell.height,
+                               columns * geometry.cell.width, rows * geometry.cell.height};
+        append_sixel(page, map, region, colours, out);
+      }
+    }
+  }
+}
+
+void append_whole_picture(const Display::PageBits& page, const ScaleMap& map,
+                          const TerminalGeometry& geometry, SixelColours colours,
+                          std::string& out) {
+  const PixelRect& picture = map.rect();
+  const CellRect all{0, 0, (picture.width + geometry.cell.width - 1) / geometry.cell.width,
+                     (picture.height + geometry.cell.height - 1) / geometry.cell.height};
+  append_cells(page, map, geometry, {all}, colours, out);
+}
+
+}  // namespace scr

@@ -1,0 +1,53 @@
+// Where the picture goes in a terminal's text area and what is sent to update it: the whole
+// picture once, then only the text cells whose pixels changed, as rectangles of cells, each a
+// cursor move and a sixel image. Sixel images start at the cursor's cell, so everything is
+// placed on cell corners.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "display.h"
+#include "picture_layout.h"
+#include "picture_pixels.h"
+#include "sixel_encoder.h"
+
+namespace scr {
+
+// The size assumed when the terminal tells none: the picture at one pixel across per screen
+// pixel.
+constexpr PixelSize kAssumedTextArea{720, 522};
+
+struct TerminalGeometry {
+  int columns = 80;
+  int rows = 24;
+  PixelSize cell{9, 22};
+  PixelRect picture;  // in pixels of the text area; its top-left is a cell's top-left
+  friend bool operator==(const TerminalGeometry&, const TerminalGeometry&) = default;
+};
+
+// The largest 2k x 3k per screen pixel that fits (else fitted), above the last text row: an
+// image reaching into the last row would make the terminal scroll. `text_area` with a zero side
+// counts as unknown.
+TerminalGeometry terminal_geometry(int columns, int rows, PixelSize text_area);
+
+// A rectangle of text cells, counted from the picture's top-left cell.
+struct CellRect {
+  int column = 0, row = 0, columns = 0, rows = 0;
+  friend bool operator==(CellRect, CellRect) = default;
+};
+
+// The cells of the picture showing a pixel where `page` differs from `shown`, merged into
+// rectangles: runs of cells along a row, joined with the same run in the rows below.
+std::vector<CellRect> changed_cells(const Display::PageBits& shown, const Display::PageBits& page,
+                                    const ScaleMap& map, PixelSize cell);
+
+// Append what draws those cells of the picture of `page`, or all of it, at their places in the
+// terminal: a cursor move and a sixel image each.
+void append_cells(const Display::PageBits& page, const ScaleMap& map,
+                  const TerminalGeometry& geometry, const std::vector<CellRect>& cells,
+                  SixelColours colours, std::string& out);
+void append_whole_picture(const Display::PageBits& page, const ScaleMap& map,
+                          const TerminalGeometry& geometry, SixelColours colours, std::string& out);
+
+}  // namespace scr

@@ -1,0 +1,210 @@
+#include "terminal_keys.h"
+
+#include <array>
+
+namespace scr {
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr uint8_t kCtrlC = 3, kCtrlQ = 17, kDel = 127;
+// A sequence longer than this is noise, not a key.
+constexpr std::size_t kMaxSequence = 32;
+
+// Final bytes of "ESC O x" and "CSI x" (xterm's cursor keys, Home, End and F1-F4).
+std::optional<Key> final_byte_key(char final) {
+  switch (final) {
+    case 'A':
+      return Key::extended(scan::kUp);
+    case 'B':
+      return Key::extended(scan::kDown);
+    case 'C':
+      return Key::extended(scan::kRight);
+    case 'D':
+      return Key::extended(scan::kLeft);
+    case 'H':
+      return Key::extended(scan::kHome);
+    case 'F':
+      return Key::extended(scan::kEnd);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return Key::extended(scan::function_key(final - 'P' + 1));
+    default:
+      return std::nullopt;
+  }
+}
+
+// "CSI n ~": the editing keys and F1-F10 (F5 is 15, then 17 to 21 after a gap).
+std::optional<Key> tilde_key(int n) {
+  switch (n) {
+    case 1:
+    case 7:
+      return Key::extended(scan::kHome);
+    case 2:
+      return Key::extended(scan::kInsert);
+    case 3:
+      return Key::extended(scan::kDelete);
+    case 4:
+    case 8:
+      return Key::extended(scan::kEnd);
+    case 5:
+      return Key::extended(scan::kPageUp);
+    case 6:
+      return Key::extended(scan::kPageDown);
+    default:
+      break;
+  }
+  if (n >= 11 && n <= 15) return Key::extended(scan::function_key(n - 10));
+  if (n >= 17 && n <= 21) return Key::extended(scan::function_key(n - 11));
+  return std::nullopt;
+}
+
+struct CsiParameters {
+  std::array<int, 3> values{};
+  int count = 0;
+  bool private_marker = false;  // '<', '=', '>' or '?': not a key
+};
+
+CsiParameters parse_parameters(std::string_view text) {
+  CsiParameters p;
+  p.count = text.empty() ? 0 : 1;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      if (p.count <= static_cast<int>(p.values.size())) {
+        int& v = p.values[p.count - 1];
+        v = v > 100'000 ? v : v * 10 + (c - '0');
+      }
+    } else if (c == ';' || c == ':') {
+      ++p.count;
+    } else {
+      p.private_marker = true;
+    }
+  }
+  return p;
+}
+
+// Modifiers ("CSI 1 ; 5 A" is Ctrl+Up) are dropped: the window, too, gives Up for Ctrl+Up.
+void csi_meaning(std::string_view parameters, char final, TerminalInput& out) {
+  const CsiParameters p = parse_parameters(parameters);
+  if (p.private_marker) return;
+  const int first = p.count == 0 ? 1 : p.values[0];
+  if (final == '~') {
+    if (auto key = tilde_key(first)) out.keys.push_back(*key);
+    return;
+  }
+  if (final == 't') {
+    if (first == 4 && p.count == 3 && p.values[1] > 0 && p.values[2] > 0) {
+      out.pixel_size = PixelSize{p.values[2], p.values[1]};
+    }
+    return;
+  }
+  if (first != 1) return;
+  if (auto key = final_byte_key(final)) out.keys.push_back(*key);
+}
+
+bool letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, int64_t now_us, TerminalInput& out) {
+  std::string input(bytes);
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    const char c = input[i];
+    if (held_.empty() && c != kEsc) {
+      single_byte(static_cast<uint8_t>(c), out);
+      continue;
+    }
+    if (held_.empty()) held_since_us_ = now_us;
+    held_ += c;
+    while (!held_.empty()) {
+      const std::size_t length = sequence(out);
+      if (length == 0) break;
+      held_.erase(0, length);
+      // What follows an ESC + control byte, or a broken sequence, is read again on its own.
+      if (!held_.empty() && held_[0] != kEsc) {
+        input.insert(i + 1, held_);
+        held_.clear();
+      }
+    }
+  }
+}
+
+void KeyDecoder::single_byte(uint8_t byte, TerminalInput& out) {
+  if (byte == kCtrlC || byte == kCtrlQ) {
+    out.end_run = true;
+  } else if (byte == ascii::kEnter || byte == ascii::kTab) {
+    out.keys.push_back(Key::character(byte));
+  } else if (byte == ascii::kBackspace || byte == kDel) {
+    out.keys.push_back(Key::character(ascii::kBackspace));
+  } else if (byte >= 0x20 && byte < 0x7F) {
+    // Only printable ASCII has a glyph the programs can rely on, as in the window.
+    out.keys.push_back(Key::character(byte));
+  }
+}
+
+std::size_t KeyDecoder::sequence(TerminalInput& out) const {
+  if (held_.size() < 2) return 0;
+  const char second = held_[1];
+  if (second == '[') {
+    for (std::size_t i = 2; i < held_.size(); ++i) {
+      const auto c = static_cast<uint8_t>(held_[i]);
+      if (c >= 0x40 && c <= 0x7E) {
+        csi_meaning(std::string_view(held_).substr(2, i - 2), static_cast<char>(c), out);
+        return i + 1;
+      }
+      if (c < 0x20 || c > 0x3F) return i;  // not a sequence after all: drop what came before
+    }
+    return held_.size() >= kMaxSequence ? held_.size() : 0;
+  }
+  if (second == 'O') {
+    if (held_.size() < 3) return 0;
+    if (auto key = final_byte_key(held_[2])) {
+      out.keys.push_back(*key);
+      return 3;
+    }
+    // ESC O then something else: Alt+O, and the byte after it is read on its own.
+    out.keys.push_back(Key::extended(scan::alt_letter('O')));
+    return 2;
+  }
+  if (letter(second)) {
+    out.keys.push_back(Key::extended(scan::alt_letter(second)));
+    return 2;
+  }
+  const auto byte = static_cast<uint8_t>(second);
+  if (byte < 0x20 || byte == kDel) {
+    // Escape, then a key of its own (ESC ESC, or Escape and Enter typed together).
+    escape(out);
+    return 1;
+  }
+  // Alt with any other character means nothing to the programs, as in the window.
+  return 2;
+}
+
+void KeyDecoder::escape(TerminalInput& out) const {
+  if (escape_quits_) {
+    out.end_run = true;
+  } else {
+    out.keys.push_back(Key::character(ascii::kEscape));
+  }
+}
+
+void KeyDecoder::expire(int64_t now_us, TerminalInput& out) {
+  if (held_.empty() || now_us - held_since_us_ < kEscapeTimeoutUs) return;
+  if (held_.size() == 1) {
+    escape(out);
+  } else if (held_ == "\x1bO") {
+    out.keys.push_back(Key::extended(scan::alt_letter('O')));
+  }
+  // An unfinished CSI sequence is dropped.
+  held_.clear();
+}
+
+std::optional<int64_t> KeyDecoder::deadline_us() const {
+  if (held_.empty()) return std::nullopt;
+  return held_since_us_ + kEscapeTimeoutUs;
+}
+
+}  // namespace scr

@@ -1,0 +1,52 @@
+// What the bytes a terminal sends in raw mode mean to the program: keys as read_key returns
+// them (the same keys the window delivers), the end of the run (Ctrl+C, Ctrl+Q, Escape where it
+// quits), and the terminal's reply to a query for its size in pixels.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "keyboard.h"
+#include "picture_layout.h"
+
+namespace scr {
+
+struct TerminalInput {
+  std::vector<Key> keys;
+  bool end_run = false;
+  std::optional<PixelSize> pixel_size;  // the text area, from a "CSI 4 ; height ; width t" reply
+  friend bool operator==(const TerminalInput&, const TerminalInput&) = default;
+};
+
+// Keeps the start of a sequence that has not fully arrived, so that a sequence split across
+// reads is still one key. An Escape with nothing after it is a key of its own once
+// kEscapeTimeoutUs has passed: terminals send a sequence in one piece, people type slower.
+class KeyDecoder {
+ public:
+  static constexpr int64_t kEscapeTimeoutUs = 50'000;
+
+  // With escape_quits, Escape ends the run instead of reaching the program.
+  explicit KeyDecoder(bool escape_quits) : escape_quits_(escape_quits) {}
+
+  // `bytes` arrived at `now_us` (microseconds of any monotonic clock).
+  void feed(std::string_view bytes, int64_t now_us, TerminalInput& out);
+  // Settles a held Escape once its time is up.
+  void expire(int64_t now_us, TerminalInput& out);
+  // When expire() will settle what is held; nullopt when nothing is.
+  std::optional<int64_t> deadline_us() const;
+
+ private:
+  void single_byte(uint8_t byte, TerminalInput& out);
+  // Length of the sequence at the start of held_ and its meaning; 0 when it is still incomplete.
+  std::size_t sequence(TerminalInput& out) const;
+  void escape(TerminalInput& out) const;
+
+  bool escape_quits_;
+  std::string held_;  // bytes not yet decoded; starts with ESC when not empty
+  int64_t held_since_us_ = 0;
+};
+
+}  // namespace scr

@@ -1,0 +1,146 @@
+#include "terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+
+#include "platform.h"
+
+namespace scr {
+namespace {
+
+volatile std::sig_atomic_t resized = 0;
+struct sigaction saved_winch {};
+struct sigaction saved_hup {};
+
+extern "C" void on_winch(int) {
+  resized = 1;
+}
+extern "C" void on_hangup(int) {
+  request_stop();
+}
+
+// Alternate screen (which keeps the main one and the cursor's place), cursor hidden, cleared.
+constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[2J";
+// An image cut off by the end of the run is closed first, or the terminal would swallow the
+// rest as part of it.
+constexpr std::string_view kLeave = "\x1b\\\x1b[?25h\x1b[?1049l";
+constexpr int kLeaveWaitMs = 1000;
+
+int open_terminal_of(int fd, int flags) {
+  const char* name = ttyname(fd);
+  if (name == nullptr) return -1;
+  return open(name, flags | O_NOCTTY | O_CLOEXEC);
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession() {
+  if (isatty(STDOUT_FILENO) == 0) throw TerminalUnavailable("--terminal needs a terminal");
+  output_fd_ = open_terminal_of(STDOUT_FILENO, O_RDWR | O_NONBLOCK);
+  if (output_fd_ < 0) throw TerminalUnavailable("--terminal needs a terminal");
+  // Keys come from standard input; when that is not the terminal (a script read from it), from
+  // the terminal the picture goes to.
+  if (isatty(STDIN_FILENO) != 0) {
+    input_fd_ = STDIN_FILENO;
+  } else {
+    input_fd_ = output_fd_;
+  }
+
+  if (tcgetattr(input_fd_, &saved_) != 0) {
+    close(output_fd_);
+    throw TerminalUnavailable("--terminal needs a terminal");
+  }
+  termios raw = saved_;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(input_fd_, TCSANOW, &raw) == 0) raw_ = true;
+
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = on_winch;
+  sigaction(SIGWINCH, &action, &saved_winch);
+  action.sa_handler = on_hangup;
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGHUP, &action, &saved_hup);
+  resized = 0;
+
+  write_all_briefly(std::string(kEnter));
+  screen_switched_ = true;
+}
+
+TerminalSession::~TerminalSession() {
+  if (screen_switched_) write_all_briefly(std::string(kLeave));
+  if (raw_) tcsetattr(input_fd_, TCSANOW, &saved_);
+  sigaction(SIGWINCH, &saved_winch, nullptr);
+  sigaction(SIGHUP, &saved_hup, nullptr);
+  close(output_fd_);
+}
+
+TerminalSize TerminalSession::size() const {
+  winsize ws{};
+  if (ioctl(output_fd_, TIOCGWINSZ, &ws) != 0) return {80, 24, {}};
+  return {ws.ws_col == 0 ? 80 : ws.ws_col,
+          ws.ws_row == 0 ? 24 : ws.ws_row,
+          {ws.ws_xpixel, ws.ws_ypixel}};
+}
+
+bool TerminalSession::take_resize() {
+  if (resized == 0) return false;
+  resized = 0;
+  return true;
+}
+
+void TerminalSession::write_some(std::string& pending) {
+  std::size_t written = 0;
+  while (written < pending.size()) {
+    const ssize_t n = write(output_fd_, pending.data() + written, pending.size() - written);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    // The terminal is gone (hung up): nothing more can be shown.
+    written = pending.size();
+  }
+  pending.erase(0, written);
+}
+
+std::string TerminalSession::read_available() {
+  std::string bytes;
+  char buffer[512];
+  for (;;) {
+    pollfd p{input_fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) break;
+    const ssize_t n = read(input_fd_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) < sizeof buffer) break;
+  }
+  return bytes;
+}
+
+void TerminalSession::write_all_briefly(std::string text) {
+  using Clock = std::chrono::steady_clock;
+  const auto give_up = Clock::now() + std::chrono::milliseconds(kLeaveWaitMs);
+  while (!text.empty()) {
+    write_some(text);
+    if (text.empty()) break;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(give_up - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{output_fd_, POLLOUT, 0};
+    poll(&p, 1, static_cast<int>(left));
+  }
+}
+
+}  // namespace scr

@@ -1,0 +1,56 @@
+// The terminal while a program runs in it: raw keys without echo, the alternate screen, no
+// cursor, output that never blocks. The destructor puts back exactly what was there (termios,
+// cursor, main screen), so every way out of a run that unwinds (the program's end, Ctrl+C,
+// SIGTERM, SIGHUP, a failure, an exception) leaves the terminal as it found it.
+#pragma once
+
+#include <termios.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "picture_layout.h"
+
+namespace scr {
+
+class TerminalUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TerminalSize {
+  int columns = 0, rows = 0;
+  PixelSize pixels;  // zero where the terminal does not say
+};
+
+class TerminalSession {
+ public:
+  // Throws TerminalUnavailable when standard output is not a terminal.
+  TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+  ~TerminalSession();
+
+  int input_fd() const { return input_fd_; }
+  int output_fd() const { return output_fd_; }
+  TerminalSize size() const;
+  // True once after each SIGWINCH.
+  bool take_resize();
+
+  // Writes what the terminal takes now without waiting and removes it from `pending`.
+  void write_some(std::string& pending);
+  // Reads what has arrived without waiting (empty when nothing has).
+  std::string read_available();
+
+ private:
+  void write_all_briefly(std::string text);
+
+  int output_fd_ = -1;  // a descriptor of our own, so non-blocking mode stays ours
+  int input_fd_ = -1;
+  bool own_input_ = false;
+  termios saved_{};
+  bool raw_ = false;
+  bool screen_switched_ = false;
+};
+
+}  // namespace scr

@@ -1,0 +1,177 @@
+// Bytes from a terminal in raw mode become the keys the window delivers.
+#include "terminal_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace scr {
+namespace {
+
+Key ext(uint8_t s) {
+  return Key::extended(s);
+}
+Key ch(uint8_t c) {
+  return Key::character(c);
+}
+
+TerminalInput decode_all(std::string_view bytes, bool escape_quits = false) {
+  KeyDecoder decoder(escape_quits);
+  TerminalInput out;
+  decoder.feed(bytes, 0, out);
+  decoder.expire(KeyDecoder::kEscapeTimeoutUs, out);
+  return out;
+}
+
+std::string describe(const std::vector<Key>& keys) {
+  std::string s;
+  for (const Key k : keys) s += "(" + std::to_string(k.ch) + "," + std::to_string(k.scan) + ")";
+  return s;
+}
+
+TEST(TerminalKeys, EverySequenceGivesTheWindowsKey) {
+  struct Row {
+    std::string bytes;
+    std::vector<Key> keys;
+  };
+  const std::vector<Row> rows{
+      {"a", {ch('a')}},
+      {"Z", {ch('Z')}},
+      {" ", {ch(' ')}},
+      {"~", {ch('~')}},
+      {"\r", {ch(ascii::kEnter)}},
+      {"\x7f", {ch(ascii::kBackspace)}},
+      {"\b", {ch(ascii::kBackspace)}},
+      {"\t", {ch(ascii::kTab)}},
+      {"\x1b", {ch(ascii::kEscape)}},
+      {"\x1b[A", {ext(scan::kUp)}},
+      {"\x1b[B", {ext(scan::kDown)}},
+      {"\x1b[C", {ext(scan::kRight)}},
+      {"\x1b[D", {ext(scan::kLeft)}},
+      {"\x1bOA", {ext(scan::kUp)}},  // application cursor keys
+      {"\x1bOB", {ext(scan::kDown)}},
+      {"\x1bOC", {ext(scan::kRight)}},
+      {"\x1bOD", {ext(scan::kLeft)}},
+      {"\x1b[H", {ext(scan::kHome)}},
+      {"\x1b[F", {ext(scan::kEnd)}},
+      {"\x1bOH", {ext(scan::kHome)}},
+      {"\x1bOF", {ext(scan::kEnd)}},
+      {"\x1b[1~", {ext(scan::kHome)}},
+      {"\x1b[4~", {ext(scan::kEnd)}},
+      {"\x1b[7~", {ext(scan::kHome)}},
+      {"\x1b[8~", {ext(scan::kEnd)}},
+      {"\x1b[5~", {ext(scan::kPageUp)}},
+      {"\x1b[6~", {ext(scan::kPageDown)}},
+      {"\x1b[2~", {ext(scan::kInsert)}},
+      {"\x1b[3~", {ext(scan::kDelete)}},
+      {"\x1bOP", {ext(scan::function_key(1))}},
+      {"\x1bOQ", {ext(scan::function_key(2))}},
+      {"\x1bOR", {ext(scan::function_key(3))}},
+      {"\x1bOS", {ext(scan::function_key(4))}},
+      {"\x1b[11~", {ext(scan::function_key(1))}},
+      {"\x1b[12~", {ext(scan::function_key(2))}},
+      {"\x1b[13~", {ext(scan::function_key(3))}},
+      {"\x1b[14~", {ext(scan::function_key(4))}},
+      {"\x1b[15~", {ext(scan::function_key(5))}},
+      {"\x1b[17~", {ext(scan::function_key(6))}},
+      {"\x1b[18~", {ext(scan::function_key(7))}},
+      {"\x1b[19~", {ext(scan::function_key(8))}},
+      {"\x1b[20~", {ext(scan::function_key(9))}},
+      {"\x1b[21~", {ext(scan::function_key(10))}},
+      {"\x1bq", {ext(scan::kAltQ)}},
+      {"\x1bQ", {ext(scan::kAltQ)}},
+      {"\x1b"
+       "a",
+       {ext(scan::alt_letter('a'))}},
+      // Modifiers are dropped, as the window gives Up for Ctrl+Up.
+      {"\x1b[1;5A", {ext(scan::kUp)}},
+      {"\x1b[1;2P", {ext(scan::function_key(1))}},
+      {"\x1b[5;3~", {ext(scan::kPageUp)}},
+      // What means nothing to the programs gives nothing, and does not swallow what follows.
+      {"\x1b[99~x", {ch('x')}},
+      {"\x1b[?1;2cx", {ch('x')}},
+      {"\x1b"
+       "1x",
+       {ch('x')}},
+      {"\x03", {}},
+      {"\x01\x7f", {ch(ascii::kBackspace)}},
+      {"\xc3\xa9", {}},  // UTF-8: no glyph for it
+      {"\x1b[24~", {}},  // F12: the window keeps it for itself
+      // Several keys in one read.
+      {"250\r", {ch('2'), ch('5'), ch('0'), ch(ascii::kEnter)}},
+      {"\x1b[A\x1b[B", {ext(scan::kUp), ext(scan::kDown)}},
+      {"\x1b\x1b[A", {ch(ascii::kEscape), ext(scan::kUp)}},
+      {"\x1b\r", {ch(ascii::kEscape), ch(ascii::kEnter)}},
+      {"\x1bOx", {ext(scan::alt_letter('O')), ch('x')}},
+      {"\x1b[\x1b[C", {ext(scan::kRight)}},
+  };
+  for (const Row& row : rows) {
+    const TerminalInput got = decode_all(row.bytes);
+    EXPECT_EQ(describe(got.keys), describe(row.keys)) << ::testing::PrintToString(row.bytes);
+  }
+}
+
+TEST(TerminalKeys, SequencesSplitAcrossReadsAreOneKey) {
+  const std::string bytes = "\x1b[21~\x1bOP\x1b[1;5Dq";
+  const std::vector<Key> want{ext(scan::function_key(10)), ext(scan::function_key(1)),
+                              ext(scan::kLeft), ch('q')};
+  for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+    KeyDecoder decoder(false);
+    TerminalInput out;
+    decoder.feed(bytes.substr(0, cut), 0, out);
+    decoder.feed(bytes.substr(cut), KeyDecoder::kEscapeTimeoutUs - 1, out);
+    EXPECT_EQ(describe(out.keys), describe(want)) << "cut at " << cut;
+  }
+}
+
+TEST(TerminalKeys, ALoneEscapeIsAKeyOnceItsTimeIsUp) {
+  KeyDecoder decoder(false);
+  TerminalInput out;
+  decoder.feed("\x1b", 1000, out);
+  EXPECT_EQ(decoder.deadline_us(), 1000 + KeyDecoder::kEscapeTimeoutUs);
+  decoder.expire(1000 + KeyDecoder::kEscapeTimeoutUs - 1, out);
+  EXPECT_TRUE(out.keys.empty());
+  decoder.expire(1000 + KeyDecoder::kEscapeTimeoutUs, out);
+  EXPECT_EQ(describe(out.keys), describe({ch(ascii::kEscape)}));
+  EXPECT_EQ(decoder.deadline_us(), std::nullopt);
+  // Nothing is held any more: the next bytes are read on their own.
+  decoder.feed("[A", 2'000'000, out);
+  EXPECT_EQ(describe(out.keys), describe({ch(ascii::kEscape), ch('['), ch('A')}));
+}
+
+TEST(TerminalKeys, AnUnfinishedSequenceIsDroppedWhenItsTimeIsUp) {
+  TerminalInput out = decode_all("\x1b[1;5");
+  EXPECT_TRUE(out.keys.empty());
+  out = decode_all("\x1bO");
+  EXPECT_EQ(describe(out.keys), describe({ext(scan::alt_letter('O'))}));
+}
+
+TEST(TerminalKeys, CtrlCAndCtrlQEndTheRun) {
+  for (const std::string bytes : {"\x03", "\x11", "ab\x03"}) {
+    EXPECT_TRUE(decode_all(bytes).end_run) << ::testing::PrintToString(bytes);
+  }
+  EXPECT_FALSE(decode_all("abc\x1b[A").end_run);
+}
+
+TEST(TerminalKeys, EscapeEndsTheRunWhereItQuits) {
+  const TerminalInput lone = decode_all("\x1b", true);
+  EXPECT_TRUE(lone.end_run);
+  EXPECT_TRUE(lone.keys.empty());
+  // The sequences that start with ESC are still keys.
+  const TerminalInput up = decode_all("\x1b[A", true);
+  EXPECT_FALSE(up.end_run);
+  EXPECT_EQ(describe(up.keys), describe({ext(scan::kUp)}));
+}
+
+TEST(TerminalKeys, TheTextAreaSizeReplyIsNoKey) {
+  TerminalInput out = decode_all("x\x1b[4;914;1204ty");
+  EXPECT_EQ(out.pixel_size, (PixelSize{1204, 914}));
+  EXPECT_EQ(describe(out.keys), describe({ch('x'), ch('y')}));
+  // A malformed reply is no size.
+  EXPECT_EQ(decode_all("\x1b[4;0;1204t").pixel_size, std::nullopt);
+  EXPECT_EQ(decode_all("\x1b[8;24;80t").pixel_size, std::nullopt);
+}
+
+}  // namespace
+}  // namespace scr

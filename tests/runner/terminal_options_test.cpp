@@ -1,0 +1,35 @@
+// The terminal's options on the command line.
+#include <gtest/gtest.h>
+
+#include "options.h"
+
+namespace scr {
+namespace {
+
+TEST(TerminalOptions, TerminalAndBellAreFlags) {
+  const Options o = parse_options({"--terminal", "--bell"});
+  EXPECT_TRUE(o.terminal);
+  EXPECT_TRUE(o.bell);
+  const Options plain = parse_options({});
+  EXPECT_FALSE(plain.terminal);
+  EXPECT_FALSE(plain.bell);
+  EXPECT_THROW(parse_options({"--terminal=yes"}), OptionError);
+}
+
+TEST(TerminalOptions, HeadlessAndTerminalDoNotGoTogether) {
+  try {
+    parse_options({"--terminal", "--headless"});
+    FAIL() << "accepted";
+  } catch (const OptionError& e) {
+    EXPECT_NE(std::string(e.what()).find("'--terminal'"), std::string::npos) << e.what();
+  }
+}
+
+TEST(TerminalOptions, UsageNamesThem) {
+  const std::string usage = usage_text("flyboard");
+  EXPECT_NE(usage.find("--terminal"), std::string::npos);
+  EXPECT_NE(usage.find("--bell"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace scr
