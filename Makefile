@@ -1,5 +1,7 @@
 # Two entry points for a fresh Debian machine: `make run` and `make test`.
 PROGRAM ?= flyboard
+PROGRAMS := flyboard wayplot5 glidevue
+space := $(subst ,, )
 ARGS ?=
 JOBS ?= $(shell nproc)
 BUILD_DIR ?= build
@@ -13,11 +15,19 @@ deps:
 	@./tools/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=ON -DSCR_BENCH=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
-	./$(BUILD_DIR)/$(PROGRAM)/$(PROGRAM) $(ARGS)
+# Only the program asked for: a first build directory gets no tests or benchmarks configured, and
+# one that has them keeps them but builds just this target.
+run:
+	@case '$(PROGRAM)' in $(subst $(space),|,$(PROGRAMS))) ;; *) \
+	  echo "make run: PROGRAM must be one of $(PROGRAMS), not '$(PROGRAM)'" >&2; exit 2;; esac
+	@$(MAKE) --no-print-directory deps
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
+	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=OFF -DSCR_BENCH=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(PROGRAM)
+	$(BUILD_DIR)/$(PROGRAM)/$(PROGRAM) $(ARGS)
 
 # Every test, in an optimised build and again under AddressSanitizer + UndefinedBehaviorSanitizer,
 # then every fuzz harness over its committed corpus.

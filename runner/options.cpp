@@ -1,28 +1,50 @@
 #include "options.h"
 
-#include <cerrno>
-#include <cmath>
+#include <array>
 #include <cstdlib>
-#include <limits>
+
+#include "message_text.h"
 
 namespace scr {
 
 namespace {
 
 std::string quoted(std::string_view s) {
-  return "'" + std::string(s) + "'";
+  return quoted_for_message(s);
 }
 
-// A finite number and nothing else ("12", "0.5", "1e3"); no blanks, no trailing text.
-std::optional<double> parse_number(std::string_view text) {
-  if (text.empty() || text.front() == ' ' || text.front() == '\t') return std::nullopt;
-  const std::string s(text);
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
-  return value;
+// Decimal digits with an optional fraction and exponent ("12", "0.5", ".5", "1e3", "2.5E-2"):
+// what people type. strtod alone would also take blanks, hexadecimal, "inf" and "nan".
+bool is_decimal_number(std::string_view s) {
+  std::size_t i = 0, digits = 0;
+  const auto skip_digits = [&] {
+    std::size_t n = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++n;
+    return n;
+  };
+  digits += skip_digits();
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    digits += skip_digits();
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (skip_digits() == 0) return false;
+  }
+  return i == s.size();
 }
+
+// Underflow gives 0 or a tiny value and overflow infinity (errno ERANGE either way); the range
+// check that follows decides about both, so the message says what the option takes.
+std::optional<double> parse_number(std::string_view text) {
+  if (!is_decimal_number(text)) return std::nullopt;
+  return std::strtod(std::string(text).c_str(), nullptr);
+}
+
+constexpr std::string_view kNumberForm =
+    "decimal digits with an optional fraction and exponent, such as 2.5 or 1e3";
 
 std::optional<int> parse_int(std::string_view text) {
   if (text.empty() || text.size() > 9) return std::nullopt;
@@ -34,12 +56,36 @@ std::optional<int> parse_int(std::string_view text) {
   return value;
 }
 
+// One row for each option parse_options takes.
+constexpr std::array kOptionHelp{
+    HelpRow{"--headless", "no window: run as fast as the machine allows"},
+    HelpRow{"--terminal", "in the terminal (sixel graphics) instead of a window"},
+    HelpRow{"--bell", "with --terminal, ring the terminal's bell for each tone"},
+    HelpRow{"--script FILE", "keys and snapshots from FILE (- for standard input)"},
+    HelpRow{"--max-time S",
+            "end, status 0, after S s of program time (0 to 1e9;\n"
+            "default: no limit; headless 3600)"},
+    HelpRow{"--speed F",
+            "the window runs F times real time (1/64 to 64, default\n"
+            "1); program time is the same; headless ignores it"},
+    HelpRow{"--scaling MODE", "integer (default: whole device pixels) or fit"},
+    HelpRow{"--fullscreen", "start in full screen"},
+    HelpRow{"--scale N", "window 720N x 522N (1 to 8; default 2, less if too big)"},
+    HelpRow{"--phosphor COLOUR", "white, amber or green (default white)"},
+    HelpRow{"-h, --help", "show this help and exit"},
+    HelpRow{"--version", "show the version and exit"},
+};
+
 }  // namespace
 
 Options parse_options(const std::vector<std::string_view>& args) {
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
+    if (arg == "-h") {
+      options.help = true;
+      continue;
+    }
     if (arg.size() < 3 || arg.substr(0, 2) != "--")
       throw OptionError("unexpected argument " + quoted(arg));
     std::string_view name = arg;
@@ -62,6 +108,14 @@ Options parse_options(const std::vector<std::string_view>& args) {
       return OptionError("option " + quoted(name) + " needs " + std::string(expected) + ", not " +
                          quoted(v));
     };
+    // `range` says what the option takes, as "a number of seconds from 0 to 1e9".
+    auto number = [&](double low, double high, std::string_view range) {
+      const std::string_view v = value();
+      const std::optional<double> n = parse_number(v);
+      if (!n) throw bad_value(v, std::string(range) + ", in " + std::string(kNumberForm));
+      if (!(*n >= low && *n <= high)) throw bad_value(v, range);
+      return *n;
+    };
 
     if (name == "--headless") {
       flag(options.headless);
@@ -80,17 +134,9 @@ Options parse_options(const std::vector<std::string_view>& args) {
       if (v.empty()) throw bad_value(v, "a file name (or - for standard input)");
       options.script_path = std::string(v);
     } else if (name == "--max-time") {
-      const std::string_view v = value();
-      const std::optional<double> s = parse_number(v);
-      if (!s || *s < 0) throw bad_value(v, "a number of seconds, 0 or more");
-      options.max_time_s = *s;
+      options.max_time_s = number(0, kMaxTimeLimitS, "a number of seconds from 0 to 1e9");
     } else if (name == "--speed") {
-      const std::string_view v = value();
-      const std::optional<double> f = parse_number(v);
-      if (!f || *f < kMinSpeed || *f > kMaxSpeed) {
-        throw bad_value(v, "a number from 0.015625 (1/64) to 64");
-      }
-      options.speed = *f;
+      options.speed = number(kMinSpeed, kMaxSpeed, "a factor from 1/64 (0.015625) to 64");
     } else if (name == "--scale") {
       const std::string_view v = value();
       const std::optional<int> n = parse_int(v);
@@ -127,21 +173,8 @@ Options parse_options(const std::vector<std::string_view>& args) {
 }
 
 std::string usage_text(std::string_view command) {
-  std::string text = "Usage: " + std::string(command) + " [OPTION]...\n\nOptions:\n";
-  text +=
-      "  --headless          no window: run on the virtual clock without sleeping\n"
-      "  --terminal          in the terminal (sixel graphics) instead of a window\n"
-      "  --bell              with --terminal, ring the terminal's bell for each tone\n"
-      "  --script FILE       feed keys and take snapshots from FILE (- for standard input)\n"
-      "  --max-time S        end the run, status 0, after S seconds of program time\n"
-      "                      (headless default 3600)\n"
-      "  --speed F           window speed factor, 1/64 to 64 (default 1)\n"
-      "  --scaling MODE      integer (default: whole device pixels) or fit\n"
-      "  --fullscreen        fill the screen instead of a window\n"
-      "  --scale N           window size: N times across, 1.5 N down (1 to 8)\n"
-      "  --phosphor COLOUR   white, amber or green\n"
-      "  --help              show this help and exit\n"
-      "  --version           show the version and exit\n";
+  std::string text = "Usage: " + std::string(command) + " [OPTION]...\nOptions:\n";
+  append_help_rows(text, kOptionHelp);
   return text;
 }
 

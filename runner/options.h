@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "help_row.h"
 #include "platform_settings.h"
 
 namespace scr {
@@ -20,6 +21,9 @@ struct Options : PlatformSettings {
   bool help = false;
   bool version = false;
 };
+
+// The longest run --max-time takes (the speed's range is the window's).
+inline constexpr double kMaxTimeLimitS = 1e9;
 
 class OptionError : public std::runtime_error {
  public:

@@ -1,6 +1,9 @@
 #include "runner.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -8,6 +11,8 @@
 #include <vector>
 
 #include "headless.h"
+#include "help_text.h"
+#include "message_text.h"
 #include "options.h"
 #include "script.h"
 #include "script_file.h"
@@ -41,6 +46,18 @@ std::string without_line_prefix(const ScriptError& e) {
   const std::string what = e.what();
   const std::string prefix = "line " + std::to_string(e.line()) + ": ";
   return what.rfind(prefix, 0) == 0 ? what.substr(prefix.size()) : what;
+}
+
+// --help and --version: a tool whose output goes nowhere says so and fails, so that
+// `flyboard --help > /dev/full` does not look like success.
+int print_to_stdout(const std::string& command, const std::string& text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) == 0 && written) return 0;
+  const int error = errno;
+  std::cerr << command << ": cannot write to standard output"
+            << (error != 0 ? ": " + std::string(std::strerror(error)) : std::string()) << '\n';
+  return 1;
 }
 
 }  // namespace
@@ -77,19 +94,16 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     std::cerr << command << ": " << e.what() << '\n' << "Try '" << command << " --help'.\n";
     return 2;
   }
-  if (options.help) {
-    std::cout << info.name << " - " << info.summary << "\n\n" << usage_text(command);
-    return 0;
-  }
+  if (options.help) return print_to_stdout(command, help_text(info));
   if (options.version) {
-    std::cout << command << " (" << info.name << ") " << kVersion << '\n';
-    return 0;
+    return print_to_stdout(
+        command, command + " (" + std::string(info.name) + ") " + std::string(kVersion) + '\n');
   }
 
   Script script;
   if (options.script_path) {
     const std::string& path = *options.script_path;
-    const std::string shown = path == "-" ? "<stdin>" : path;
+    const std::string shown = path == "-" ? "<stdin>" : escaped_for_message(path);
     try {
       script = parse_script(read_script_file(path));
     } catch (const ScriptReadError& e) {

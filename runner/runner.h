@@ -4,17 +4,20 @@
 
 #include <functional>
 #include <iosfwd>
+#include <span>
 #include <string_view>
 
+#include "help_row.h"
 #include "services.h"
 
 namespace scr {
 
 struct ProgramInfo {
-  std::string_view name;      // "FLYBOARD", the window title
-  std::string_view command;   // "flyboard"
-  std::string_view summary;   // one line for --help
-  bool escape_quits = false;  // in a window, Escape ends a program that reads no keys
+  std::string_view name;          // "FLYBOARD", the window title
+  std::string_view command;       // "flyboard"
+  std::string_view summary;       // one line for --help
+  bool escape_quits = false;      // in a window, Escape ends a program that reads no keys
+  std::span<const HelpRow> keys;  // the program's own keys, for --help
 };
 
 using ProgramBody = std::function<void(Services&)>;

@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+#include "message_text.h"
+
 namespace scr {
 
 ScriptCommand ScriptCommand::wait_ms(int64_t ms) {
@@ -39,7 +41,7 @@ struct NamedKey {
   Key key;
 };
 
-constexpr std::array<NamedKey, 14> kNamedKeys{{
+constexpr std::array<NamedKey, 19> kNamedKeys{{
     {"Up", Key::extended(scan::kUp)},
     {"Down", Key::extended(scan::kDown)},
     {"Left", Key::extended(scan::kLeft)},
@@ -54,6 +56,12 @@ constexpr std::array<NamedKey, 14> kNamedKeys{{
     {"Esc", Key::character(ascii::kEscape)},
     {"Tab", Key::character(ascii::kTab)},
     {"Backspace", Key::character(ascii::kBackspace)},
+    // The keys' names in full, as other tools write them.
+    {"PageUp", Key::extended(scan::kPageUp)},
+    {"PageDown", Key::extended(scan::kPageDown)},
+    {"Insert", Key::extended(scan::kInsert)},
+    {"Delete", Key::extended(scan::kDelete)},
+    {"Escape", Key::character(ascii::kEscape)},
 }};
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
@@ -111,12 +119,12 @@ int64_t parse_wait_us(std::string_view text, int line) {
   }
   if (value.empty() || i != value.size() || int_digits + frac_digits == 0)
     throw ScriptError(
-        line, "wait needs a non-negative number of milliseconds, not '" + std::string(value) + "'");
+        line, "wait needs a non-negative number of milliseconds, not " + quoted_for_message(value));
   // A year of program time is far beyond any run; refusing more keeps the sums exact.
   constexpr double kMaxMs = 365.0 * 24 * 3600 * 1000;
   const double ms = std::strtod(std::string(value).c_str(), nullptr);
   if (!(ms <= kMaxMs))
-    throw ScriptError(line, "wait of '" + std::string(value) + "' ms is too long");
+    throw ScriptError(line, "wait of " + quoted_for_message(value) + " ms is too long");
   return std::llround(ms * 1000.0);
 }
 
@@ -130,6 +138,20 @@ void require_nothing(std::string_view rest, std::string_view command, int line) 
   if (!trim(rest).empty()) throw ScriptError(line, std::string(command) + " takes no argument");
 }
 
+// A comment may follow a command after a blank and '#'; but a "type" line's text runs to the end
+// of the line, and a '#' that ends a "key" line is the key '#'.
+std::string_view without_comment(std::string_view line) {
+  std::string_view rest;
+  const std::string_view command = first_word(line, rest);
+  if (command == "type") return line;
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    if (line[i] != '#' || !is_blank(line[i - 1])) continue;
+    if (command == "key" && trim(line.substr(i + 1)).empty()) break;
+    return line.substr(0, i);
+  }
+  return line;
+}
+
 ScriptCommand parse_line(std::string_view line, int number) {
   std::string_view rest;
   const std::string_view command = first_word(line, rest);
@@ -141,7 +163,7 @@ ScriptCommand parse_line(std::string_view line, int number) {
     c.kind = ScriptCommand::Kind::Keys;
     for (std::string_view name : words(rest)) {
       const std::optional<Key> key = key_from_name(name);
-      if (!key) throw ScriptError(number, "unknown key name '" + std::string(name) + "'");
+      if (!key) throw ScriptError(number, "unknown key name " + quoted_for_message(name));
       c.keys.push_back(*key);
     }
     if (c.keys.empty()) throw ScriptError(number, "key needs at least one key name");
@@ -160,7 +182,7 @@ ScriptCommand parse_line(std::string_view line, int number) {
     std::string_view path;
     const std::string_view page = first_word(trim(rest), path);
     if (page != "0" && page != "1")
-      throw ScriptError(number, "snap-page needs page 0 or 1, not '" + std::string(page) + "'");
+      throw ScriptError(number, "snap-page needs page 0 or 1, not " + quoted_for_message(page));
     c.page = page == "1" ? 1 : 0;
     c.path = require_path(path, command, number);
   } else if (command == "text") {
@@ -170,7 +192,7 @@ ScriptCommand parse_line(std::string_view line, int number) {
     c.kind = ScriptCommand::Kind::Quit;
     require_nothing(rest, command, number);
   } else {
-    throw ScriptError(number, "unknown command '" + std::string(command) + "'");
+    throw ScriptError(number, "unknown command " + quoted_for_message(command));
   }
   c.line = number;
   return c;
@@ -216,7 +238,7 @@ Script parse_script(std::string_view text) {
     // Leading blanks are allowed; trailing ones are kept, as "type" may need them.
     while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
     if (line.empty() || line.front() == '#') continue;
-    script.commands.push_back(parse_line(line, number));
+    script.commands.push_back(parse_line(without_comment(line), number));
   }
   return script;
 }

@@ -1,12 +1,9 @@
 #include "runner.h"
 #include "wayplot5.h"
+#include "wayplot5_info.h"
 
 int main(int argc, char** argv) {
-  const scr::ProgramInfo info{"WAYPLOT5", "wayplot5",
-                              "dead-reckoning plot: a cross moves along its course; F1 speed, "
-                              "F2 course",
-                              false};
-  return scr::run_program(argc, argv, info, [](scr::Services& services) {
+  return scr::run_program(argc, argv, wayplot5::kProgramInfo, [](scr::Services& services) {
     wayplot5::Wayplot5 program(services);
     program.run();
   });

@@ -57,20 +57,12 @@ TEST(ParseOptions, BadOptionsNameTheOptionAndTheFault) {
   };
   const Case cases[] = {
       {{"--fast"}, "unknown option '--fast'"},
-      {{"-h"}, "unexpected argument '-h'"},
+      {{"-x"}, "unexpected argument '-x'"},
       {{"extra"}, "unexpected argument 'extra'"},
       {{"--script"}, "'--script' needs a value"},
       {{"--script="}, "'--script' needs a file name"},
       {{"--headless=yes"}, "'--headless' takes no value"},
-      {{"--max-time", "-1"}, "'--max-time'"},
       {{"--max-time", "soon"}, "'soon'"},
-      {{"--max-time=inf"}, "'--max-time'"},
-      {{"--speed", "0"}, "'--speed' needs a number from 0.015625 (1/64) to 64"},
-      {{"--speed", "0.015"}, "'--speed'"},
-      {{"--speed", "65"}, "'--speed'"},
-      {{"--speed", "-2"}, "'--speed'"},
-      {{"--speed=nan"}, "'--speed'"},
-      {{"--speed", "1e999"}, "'--speed'"},
       {{"--speed", "2x"}, "'--speed'"},
       {{"--scale", "0"}, "'--scale' needs a whole number from 1 to 8"},
       {{"--scale", "9"}, "'--scale'"},
@@ -87,6 +79,96 @@ TEST(ParseOptions, BadOptionsNameTheOptionAndTheFault) {
     } catch (const OptionError& e) {
       EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos)
           << c.args[0] << " -> " << e.what();
+    }
+  }
+}
+
+TEST(ParseOptions, DashHIsHelp) {
+  EXPECT_TRUE(parse({"-h"}).help);
+  EXPECT_TRUE(parse({"--headless", "-h"}).help);
+}
+
+// The numbers people write, and nothing strtod would take besides.
+TEST(ParseOptions, NumbersAreDecimalWithinTheirRange) {
+  struct Accepted {
+    const char* arg;
+    double max_time_s;
+  };
+  for (const Accepted& c :
+       {Accepted{"--max-time=0", 0}, Accepted{"--max-time=12", 12}, Accepted{"--max-time=0.5", 0.5},
+        Accepted{"--max-time=.5", 0.5}, Accepted{"--max-time=3.", 3},
+        Accepted{"--max-time=1e3", 1000}, Accepted{"--max-time=2.5E-1", 0.25},
+        Accepted{"--max-time=1e+9", 1e9}, Accepted{"--max-time=1e-320", 1e-320},
+        Accepted{"--max-time=0.00000000000000000000000000001e-300", 0}}) {
+    const Options o = parse({c.arg});
+    ASSERT_TRUE(o.max_time_s.has_value()) << c.arg;
+    EXPECT_NEAR(*o.max_time_s, c.max_time_s, 1e-12) << c.arg;
+  }
+  EXPECT_EQ(parse({"--speed=0.015625"}).speed, 1.0 / 64);
+  EXPECT_EQ(parse({"--speed=64"}).speed, 64.0);
+  EXPECT_EQ(parse({"--speed=1e0"}).speed, 1.0);
+
+  // Every refusal gives the range and the value; one that is no decimal number says what is.
+  struct Refused {
+    const char* option;
+    const char* value;
+    bool not_decimal;
+  };
+  const Refused cases[] = {
+      {"--max-time", "0x10", true},   {"--max-time", "inf", true},
+      {"--max-time", "nan", true},    {"--max-time", "-1", true},
+      {"--max-time", "+1", true},     {"--max-time", " 1", true},
+      {"--max-time", "1 ", true},     {"--max-time", "", true},
+      {"--max-time", ".", true},      {"--max-time", "1e", true},
+      {"--max-time", "e3", true},     {"--max-time", "1.2.3", true},
+      {"--speed", "0x1p3", true},     {"--speed", "infinity", true},
+      {"--speed", "NAN", true},       {"--max-time", "1000000001", false},
+      {"--max-time", "1e999", false}, {"--speed", "0", false},
+      {"--speed", "0.0156", false},   {"--speed", "64.001", false},
+      {"--speed", "1e-320", false},   {"--speed", "1e999", false},
+  };
+  for (const Refused& c : cases) {
+    const std::string arg = std::string(c.option) + "=" + c.value;
+    try {
+      parse({arg});
+      ADD_FAILURE() << "accepted: " << arg;
+    } catch (const OptionError& e) {
+      const std::string what = e.what();
+      const bool speed = std::string_view(c.option) == "--speed";
+      EXPECT_NE(what.find(speed ? "from 1/64 (0.015625) to 64" : "from 0 to 1e9"),
+                std::string::npos)
+          << arg << " -> " << what;
+      EXPECT_NE(what.find("not '" + std::string(c.value) + "'"), std::string::npos)
+          << arg << " -> " << what;
+      EXPECT_EQ(
+          what.find("decimal digits with an optional fraction and exponent") != std::string::npos,
+          c.not_decimal)
+          << arg << " -> " << what;
+    }
+  }
+}
+
+// Text from outside reaches the terminal escaped and cut, however it was typed.
+TEST(ParseOptions, MessagesQuoteArgumentsSafely) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string shown;
+  };
+  const std::string long_name = "--" + std::string(200, 'x');
+  const Case cases[] = {
+      {{"--\x1b]0;title\x07"}, "'--\\x1b]0;title\\x07'"},
+      {{"--phosphor", "red\x1b[2J"}, "'red\\x1b[2J'"},
+      {{"--scale", "2\n3"}, "'2\\n3'"},
+      {{long_name}, "'--" + std::string(78, 'x') + "…'"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parse_options(c.args);
+      ADD_FAILURE() << "accepted: " << c.shown;
+    } catch (const OptionError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(c.shown), std::string::npos) << what;
+      for (const char ch : what) EXPECT_FALSE(ch >= 0 && ch < 0x20) << what;
     }
   }
 }

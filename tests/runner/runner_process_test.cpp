@@ -1,9 +1,11 @@
 // The whole runner from outside: the test program driven by scripts on its command line.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -245,6 +247,32 @@ TEST_F(Runner, HelpAndVersion) {
   const ProbeResult version = testing_support::run_probe({"--version"}, dir);
   EXPECT_EQ(version.status, 0);
   EXPECT_NE(version.out.find("1.0.0"), std::string::npos) << version.out;
+}
+
+TEST_F(Runner, DashHIsHelp) {
+  const ProbeResult help = testing_support::run_probe({"-h"}, dir);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: runner_probe"), std::string::npos) << help.out;
+}
+
+// Output that cannot be written is a failure, as for any command-line tool.
+TEST_F(Runner, HelpOrVersionThatCannotBeWrittenFails) {
+  for (const char* option : {"--help", "--version"}) {
+    const std::string command =
+        std::string(RUNNER_PROBE) + " " + option + " >/dev/full 2>" + path("err.txt");
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << option;
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << option;
+    EXPECT_EQ(read_file(path("err.txt")),
+              "runner_probe: cannot write to standard output: No space left on device\n")
+        << option;
+  }
+}
+
+TEST_F(Runner, MessagesShowScriptTextEscaped) {
+  const ProbeResult r = run_script("wait 5\nkey \x1b]0;owned\x07\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "runner_probe: script.txt:2: unknown key name '\\x1b]0;owned\\x07'\n");
 }
 
 TEST_F(Runner, TerminationSignalEndsTheRunWithStatusZero) {

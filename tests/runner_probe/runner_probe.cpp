@@ -60,6 +60,6 @@ void probe(scr::Services& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const scr::ProgramInfo info{"PROBE", "runner_probe", "a test program for the runner", false};
+  const scr::ProgramInfo info{"PROBE", "runner_probe", "a test program for the runner", false, {}};
   return scr::run_program(argc, argv, info, probe);
 }

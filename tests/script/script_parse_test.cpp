@@ -24,6 +24,9 @@ TEST(KeyFromName, NamesGiveTheKeysTheKeyboardDelivers) {
       {"Enter", Key::character(13)},  {"Esc", Key::character(27)},
       {"Tab", Key::character(9)},     {"Backspace", Key::character(8)},
       {"Space", Key::character(' ')}, {"F1", Key::extended(59)},
+      {"PageUp", Key::extended(73)},  {"PageDown", Key::extended(81)},
+      {"Insert", Key::extended(82)},  {"Delete", Key::extended(83)},
+      {"Escape", Key::character(27)}, {"escape", Key::character(27)},
       {"F2", Key::extended(60)},      {"F10", Key::extended(68)},
       {"Alt+Q", Key::extended(16)},   {"Alt+A", Key::extended(30)},
       {"Alt+Z", Key::extended(44)},   {"alt+q", Key::extended(16)},
@@ -119,6 +122,16 @@ TEST(ParseScript, BadLinesNameTheirLineAndTheFault) {
       {"text   ", 1, "file name"},
       {"quit now", 1, "quit"},
       {"Wait 10", 1, "unknown command"},
+      // A comment needs a blank before its '#'; a '#' not at the end of a key line starts one.
+      {"wait 10#x", 1, "wait"},
+      {"key b#c", 1, "unknown key name 'b#c'"},
+      {"key # Up", 1, "key needs at least one key name"},
+      {"quit#", 1, "unknown command 'quit#'"},
+      // Text from the script is shown escaped and cut.
+      {"key \x1b[2J", 1, "unknown key name '\\x1b[2J'"},
+      {"\x9b"
+       "31mjump",
+       1, "unknown command '\\x9b31mjump'"},
   };
   for (const Case& c : cases) {
     try {
@@ -129,6 +142,41 @@ TEST(ParseScript, BadLinesNameTheirLineAndTheFault) {
       EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos)
           << c.text << " -> " << e.what();
     }
+  }
+}
+
+TEST(ParseScript, ACommentMayFollowACommand) {
+  const Script script = parse_script(
+      "wait 250 # a quarter second\n"
+      "key Up\tDown #turn\n"
+      "key a #\n"
+      "key # \n"
+      "type x # y\n"
+      "snap out.png   # the first picture\n"
+      "snap-page 1 p.png # page one\n"
+      "text t.txt #\n"
+      "quit # done\n");
+  const auto& c = script.commands;
+  ASSERT_EQ(c.size(), 9u);
+  EXPECT_EQ(c[0].wait_us, 250000);
+  EXPECT_EQ(c[1].keys, (std::vector<Key>{Key::extended(72), Key::extended(80)}));
+  // A '#' that ends a key line is the key.
+  EXPECT_EQ(c[2].keys, (std::vector<Key>{Key::character('a'), Key::character('#')}));
+  EXPECT_EQ(c[3].keys, (std::vector<Key>{Key::character('#')}));
+  EXPECT_EQ(c[4].keys.size(), 5u);  // "type" text runs to the end of the line
+  EXPECT_EQ(c[4].keys[2], Key::character('#'));
+  EXPECT_EQ(c[5].path, "out.png");
+  EXPECT_EQ(c[6].path, "p.png");
+  EXPECT_EQ(c[7].path, "t.txt");
+  EXPECT_EQ(c[8].kind, Kind::Quit);
+}
+
+TEST(ParseScript, LongNamesAreCutInMessages) {
+  try {
+    parse_script("key " + std::string(5000, 'k'));
+    ADD_FAILURE() << "accepted";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()), "line 1: unknown key name '" + std::string(80, 'k') + "…'");
   }
 }
 

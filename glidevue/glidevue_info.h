@@ -1,0 +1,22 @@
+// GLIDEVUE as the runner presents it: its name, --help line and keys.
+#pragma once
+
+#include <array>
+
+#include "runner.h"
+
+namespace glidevue {
+
+inline constexpr std::array kKeys{
+    scr::HelpRow{"Escape", "end the program (it reads no other keys)"},
+};
+
+inline constexpr scr::ProgramInfo kProgramInfo{
+    .name = "GLIDEVUE",
+    .command = "glidevue",
+    .summary = "approach display: a runway in perspective, a missed approach, again",
+    .escape_quits = true,
+    .keys = kKeys,
+};
+
+}  // namespace glidevue
