@@ -22,7 +22,7 @@
 #include "services.h"
 #include "window.h"
 #include "window_keys.h"
-#include "window_pacing.h"
+#include "real_time_map.h"
 #include "window_screenshot.h"
 #include "window_title.h"
 #include "window_tone.h"

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "file_sink.h"
+#include "real_time_map.h"
 #include "script_player.h"
 #include "services.h"
 #include "terminal.h"
@@ -24,11 +25,6 @@ namespace {
 constexpr int64_t kFrameIntervalUs = 1'000'000 / 30;
 // How long the terminal may take to answer the query for its size in pixels.
 constexpr int64_t kSizeReplyWaitUs = 200'000;
-// The longest single wait, so that a stop request from a signal is seen promptly even where a
-// signal does not interrupt the wait.
-constexpr int64_t kMaxWaitUs = 100'000;
-// A program that falls behind the real clock by more than this is not made to catch up.
-constexpr int64_t kMaxLagUs = 25'000;
 
 uint32_t rgb_of(uint32_t argb) {
   return argb & 0xFFFFFFu;
@@ -52,18 +48,6 @@ class TerminalPlatform final : public Platform {
   void draw(const Services& services, int64_t now);
   void wait(int64_t now, int64_t wake);
 
-  // Program time t is due at real time origin_us_ + t.
-  int64_t program_time_at(int64_t real_us) const {
-    return std::max<int64_t>(0, real_us - origin_us_);
-  }
-  int64_t real_time_of(int64_t program_us) const {
-    return program_us >= kForever - origin_us_ ? kForever : origin_us_ + program_us;
-  }
-  void reached(int64_t program_us, int64_t real_us) {
-    if (program_us >= kForever - origin_us_ - kMaxLagUs) return;
-    if (real_us > origin_us_ + program_us + kMaxLagUs) origin_us_ = real_us - program_us;
-  }
-
   TerminalSession session_;
   KeyDecoder keys_;
   FileSink sink_;  // before the player, which keeps a reference to it
@@ -71,7 +55,7 @@ class TerminalPlatform final : public Platform {
   bool bell_;
   SixelColours colours_;
   int64_t max_time_us_;
-  int64_t origin_us_ = 0;
+  RealTimeMap clock_{0};
 
   TerminalInput early_input_;  // keys typed while the size was asked for
   TerminalSize size_;
@@ -108,7 +92,8 @@ TerminalPlatform::TerminalPlatform(const PlatformSettings& settings, Script scri
   }
   set_geometry(size_);
   const int64_t start = real_now_us();
-  origin_us_ = start;
+  // Program time runs at the --speed factor, as it starts in the window.
+  clock_ = RealTimeMap(start, settings.speed);
   // The first frame waits a frame's time, like every other: by then the program has usually
   // drawn its start-up picture, which is then sent whole once rather than in pieces.
   last_frame_us_ = start;
@@ -136,10 +121,10 @@ int64_t TerminalPlatform::advance(Services& services, int64_t until_us, bool wak
     if (stop_requested()) throw ProgramExit{0};
     int64_t now = real_now_us();
     take_input(services, now);
-    const int64_t reached_us = std::clamp(program_time_at(now), start, stop_at);
+    const int64_t reached_us = std::clamp(clock_.program_time_at(now), start, stop_at);
     player_.run_due(services, reached_us);
     if (wake_on_key && !services.keyboard().empty()) {
-      reached(reached_us, now);
+      clock_.reached(reached_us, now);
       return reached_us;
     }
 
@@ -156,15 +141,15 @@ int64_t TerminalPlatform::advance(Services& services, int64_t until_us, bool wak
       }
     }
     if (reached_us >= stop_at) {
-      reached(stop_at, now);
+      clock_.reached(stop_at, now);
       if (target >= max_time_us_) throw ProgramExit{0};
       return target;
     }
-    wake = std::min(wake, real_time_of(stop_at));
+    wake = std::min(wake, clock_.real_time_of(stop_at));
     // A key still waiting for room is due again only once the program has read a key.
     const int64_t script_due = player_.next_due_us();
     if (script_due > reached_us && script_due < stop_at) {
-      wake = std::min(wake, real_time_of(script_due));
+      wake = std::min(wake, clock_.real_time_of(script_due));
     }
     if (auto deadline = keys_.deadline_us()) wake = std::min(wake, *deadline);
     wait(now, wake);
@@ -226,12 +211,10 @@ void TerminalPlatform::draw(const Services& services, int64_t now) {
 }
 
 void TerminalPlatform::wait(int64_t now, int64_t wake) {
-  const int64_t wait_us = std::clamp<int64_t>(wake - now, 0, kMaxWaitUs);
-  if (wait_us == 0) return;
+  const int timeout = wait_timeout_ms(now, wake);
+  if (timeout == 0) return;
   pollfd fds[2] = {{session_.input_fd(), POLLIN, 0}, {session_.output_fd(), POLLOUT, 0}};
-  const nfds_t count = output_.empty() ? 1 : 2;
-  // Whole milliseconds, rounded up: a wait that ended early would leave a remainder to spin on.
-  poll(fds, count, static_cast<int>((wait_us + 999) / 1000));
+  poll(fds, output_.empty() ? 1 : 2, timeout);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "window_pacing.h"
+#include "real_time_map.h"
 
 #include <algorithm>
 #include <cmath>
