@@ -26,8 +26,8 @@ extern "C" void on_hangup(int) {
   request_stop();
 }
 
-// Alternate screen (which keeps the main one and the cursor's place), cursor hidden, cleared.
-constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[2J";
+// The alternate screen (entered cleared; the main one and the cursor's place are kept), no cursor.
+constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l";
 // An image cut off by the end of the run is closed first, or the terminal would swallow the
 // rest as part of it.
 constexpr std::string_view kLeave = "\x1b\\\x1b[?25h\x1b[?1049l";

@@ -1,0 +1,186 @@
+#include "pty_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace scr::testing_support {
+namespace {
+
+std::vector<char*> argv_of(std::vector<std::string>& text) {
+  std::vector<char*> argv;
+  for (std::string& a : text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+std::string read_whole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int status_of(int raw) {
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+}  // namespace
+
+winsize window_size(int columns, int rows, int x_pixels, int y_pixels) {
+  winsize ws{};
+  ws.ws_col = static_cast<unsigned short>(columns);
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_xpixel = static_cast<unsigned short>(x_pixels);
+  ws.ws_ypixel = static_cast<unsigned short>(y_pixels);
+  return ws;
+}
+
+PtyProcess::PtyProcess(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& dir, winsize size) {
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+    throw std::runtime_error("openpty failed");
+  }
+  tcgetattr(slave_, &before_);
+  std::vector<std::string> text{program};
+  text.insert(text.end(), args.begin(), args.end());
+  std::vector<char*> argv = argv_of(text);
+  const std::string err_path = dir + "/stderr.txt";
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    dup2(slave_, 0);
+    dup2(slave_, 1);
+    dup2(err, 2);
+    close(master_);
+    close(slave_);
+    close(err);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtyProcess::~PtyProcess() {
+  if (!exited_) {
+    kill(pid_, SIGKILL);
+    int raw = 0;
+    waitpid(pid_, &raw, 0);
+  }
+  close(master_);
+  close(slave_);
+}
+
+void PtyProcess::type(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      return;
+    } else {
+      read_available(10);  // make room: the program may be waiting to write
+    }
+  }
+}
+
+void PtyProcess::resize(winsize size) {
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtyProcess::signal(int number) {
+  kill(pid_, number);
+}
+
+void PtyProcess::read_available(int timeout_ms) {
+  pollfd p{master_, POLLIN, 0};
+  if (poll(&p, 1, timeout_ms) <= 0) return;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) return;
+    output_.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+bool PtyProcess::read_until(const std::function<bool(const std::string&)>& done, int timeout_ms) {
+  const int64_t give_up = now_ms() + timeout_ms;
+  while (!done(output_)) {
+    const int64_t left = give_up - now_ms();
+    if (left <= 0) return false;
+    read_available(static_cast<int>(std::min<int64_t>(left, 20)));
+  }
+  return true;
+}
+
+int PtyProcess::wait(int timeout_ms) {
+  const int64_t give_up = now_ms() + timeout_ms;
+  int raw = 0;
+  for (;;) {
+    read_available(5);
+    const pid_t done = waitpid(pid_, &raw, WNOHANG);
+    if (done == pid_) break;
+    if (now_ms() > give_up) return -1;
+  }
+  exited_ = true;
+  read_available(0);
+  return status_of(raw);
+}
+
+termios PtyProcess::modes() const {
+  termios t{};
+  tcgetattr(slave_, &t);
+  return t;
+}
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+int run_without_terminal(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& dir, std::string& err) {
+  std::vector<std::string> text{program};
+  text.insert(text.end(), args.begin(), args.end());
+  std::vector<char*> argv = argv_of(text);
+  const std::string out_path = dir + "/stdout.txt";
+  const std::string err_path = dir + "/stderr.txt";
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int error = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || error < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    dup2(out, 1);
+    dup2(error, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int raw = 0;
+  while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+  }
+  err = read_whole(err_path);
+  return status_of(raw);
+}
+
+}  // namespace scr::testing_support

@@ -1,0 +1,59 @@
+// A program run on a pseudo-terminal of a given size, as a user's terminal would run it: the
+// test reads what it draws, types bytes at it, resizes it and looks at the terminal's modes.
+#pragma once
+
+#include <sys/ioctl.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scr::testing_support {
+
+winsize window_size(int columns, int rows, int x_pixels, int y_pixels);
+
+class PtyProcess {
+ public:
+  // Starts `program` with `args` in `dir`, standard input and output on the terminal, standard
+  // error into dir/stderr.txt.
+  PtyProcess(const std::string& program, const std::vector<std::string>& args,
+             const std::string& dir, winsize size);
+  PtyProcess(const PtyProcess&) = delete;
+  PtyProcess& operator=(const PtyProcess&) = delete;
+  ~PtyProcess();
+
+  void type(std::string_view bytes);
+  void resize(winsize size);
+  void signal(int number);
+  // Reads until `done(output())` holds or `timeout_ms` passed; returns whether it held.
+  bool read_until(const std::function<bool(const std::string&)>& done, int timeout_ms);
+  // The exit status, or -1 when the program did not exit by itself within `timeout_ms`.
+  int wait(int timeout_ms);
+
+  const std::string& output() const { return output_; }
+  termios modes() const;
+  // The modes the terminal had before the program started.
+  const termios& modes_before() const { return before_; }
+
+ private:
+  void read_available(int timeout_ms);
+
+  int master_ = -1;
+  int slave_ = -1;  // kept open so that the modes can be read after the program ended
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  termios before_{};
+  std::string output_;
+};
+
+bool same_modes(const termios& a, const termios& b);
+
+// Runs `program` with standard output into a file (no terminal); returns its exit status and
+// puts its standard error into `err`.
+int run_without_terminal(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& dir, std::string& err);
+
+}  // namespace scr::testing_support

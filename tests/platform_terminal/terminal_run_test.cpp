@@ -1,0 +1,226 @@
+// The programs run with --terminal on a pseudo-terminal with a pixel size, as over SSH.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "png_image.h"
+#include "pty_process.h"
+#include "terminal_frames.h"
+#include "terminal_picture.h"
+
+namespace scr {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::PtyProcess;
+using testing_support::window_size;
+
+constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?25l";
+constexpr std::string_view kLeaveSequence = "\x1b\\\x1b[?25h\x1b[?1049l";
+constexpr int kTimeoutMs = 10'000;
+
+// 100 x 50 cells of 16 x 23 pixels: the picture at 2 x 3.
+const winsize kTerminal = window_size(100, 50, 1600, 1150);
+
+class TerminalRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "/terminal_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(path(name)) << text;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(path(name));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::string dir_;
+};
+
+bool has_an_image(const std::string& out) {
+  return out.find("\x1b\\", out.find("\x1bP")) != std::string::npos;
+}
+
+// How many sixel images the whole picture takes in a terminal of that size.
+std::size_t whole_picture_images(const TerminalGeometry& g) {
+  std::string out;
+  append_whole_picture(Display::PageBits{}, ScaleMap(g.picture), g, {}, out);
+  return testing_support::sixel_images(out).size();
+}
+
+// The bytes of the first whole picture after the `n`-th clearing of the screen (from 1).
+std::string whole_frame(const std::string& out, int n, std::size_t images) {
+  std::size_t at = 0;
+  for (int i = 0; i < n; ++i) {
+    at = out.find("\x1b[2J", at);
+    if (at == std::string::npos) return {};
+    at += 4;
+  }
+  std::size_t end = at;
+  for (std::size_t i = 0; i < images; ++i) {
+    end = out.find("\x1b\\", out.find("\x1bP", end));
+    if (end == std::string::npos) return {};
+    end += 2;
+  }
+  return out.substr(at, end - at);
+}
+
+TEST_F(TerminalRun, WithoutATerminalOneMessageAndStatusTwo) {
+  std::string err;
+  EXPECT_EQ(testing_support::run_without_terminal(FLYBOARD_PROGRAM, {"--terminal"}, dir_, err), 2);
+  EXPECT_EQ(err, "flyboard: --terminal needs a terminal\n");
+}
+
+TEST_F(TerminalRun, Wayplot5TakesANewSpeedTypedAsBytes) {
+  write("script.txt", "wait 2000\ntext readout.txt\nquit\n");
+  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal", "--script", "script.txt"}, dir_, kTerminal);
+  ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
+  run.type("\x1bOP");  // F1
+  std::this_thread::sleep_for(200ms);
+  run.type("250\r");
+  EXPECT_EQ(run.wait(kTimeoutMs), 0);
+  const std::string readout = read("readout.txt");
+  EXPECT_EQ(readout.substr(0, readout.find('\n')).find("(F1) Crusing speed = 250"), 0u) << readout;
+  EXPECT_TRUE(testing_support::same_modes(run.modes(), run.modes_before()));
+}
+
+// Every way out puts the terminal back: its modes, the cursor and the main screen.
+TEST_F(TerminalRun, EveryWayOutPutsTheTerminalBack) {
+  struct Row {
+    const char* name;
+    const char* program;
+    std::vector<std::string> args;
+    std::string typed;
+    int signal = 0;
+  };
+  const std::vector<Row> rows{
+      {"Ctrl+C", FLYBOARD_PROGRAM, {}, "\x03"},
+      {"Ctrl+Q", FLYBOARD_PROGRAM, {}, "\x11"},
+      {"Alt+Q", FLYBOARD_PROGRAM, {}, "\x1bq"},  // the program's own end
+      {"Escape", GLIDEVUE_PROGRAM, {}, "\x1b"},
+      {"SIGTERM", FLYBOARD_PROGRAM, {}, "", SIGTERM},
+      {"SIGHUP", FLYBOARD_PROGRAM, {}, "", SIGHUP},
+      {"SIGINT", FLYBOARD_PROGRAM, {}, "", SIGINT},
+      {"--max-time", WAYPLOT5_PROGRAM, {"--max-time", "0.5"}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> args{"--terminal"};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    PtyProcess run(row.program, args, dir_, kTerminal);
+    ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
+    if (!row.typed.empty()) run.type(row.typed);
+    if (row.signal != 0) run.signal(row.signal);
+    EXPECT_EQ(run.wait(kTimeoutMs), 0);
+    EXPECT_TRUE(testing_support::same_modes(run.modes(), run.modes_before()));
+    EXPECT_EQ(run.output().substr(0, kEnterSequence.size()), kEnterSequence);
+    ASSERT_GE(run.output().size(), kLeaveSequence.size());
+    EXPECT_EQ(run.output().substr(run.output().size() - kLeaveSequence.size()), kLeaveSequence);
+  }
+}
+
+TEST_F(TerminalRun, TheFirstFrameIsTheStartUpPicture) {
+  // The picture FLYBOARD shows when it first waits, taken headless.
+  write("snap.txt", "snap start.png\nquit\n");
+  std::string err;
+  ASSERT_EQ(testing_support::run_without_terminal(
+                FLYBOARD_PROGRAM, {"--headless", "--script", "snap.txt"}, dir_, err),
+            0)
+      << err;
+  const testing_support::GrayImage start = testing_support::read_png(path("start.png"));
+  ASSERT_EQ(start.width, kWidth);
+  Display::PageBits page{};
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (start.lit(x, y)) page[y * Display::kBytesPerRow + x / 8] |= 0x80 >> (x % 8);
+    }
+  }
+
+  // At the slowest speed FLYBOARD is still in its first wait when the first frame goes out.
+  PtyProcess run(FLYBOARD_PROGRAM, {"--terminal", "--speed", "0.015625"}, dir_, kTerminal);
+  const TerminalGeometry g = terminal_geometry(100, 50, {1600, 1150});
+  const std::size_t images = whole_picture_images(g);
+  ASSERT_TRUE(run.read_until(
+      [&](const std::string& out) { return !whole_frame(out, 1, images).empty(); }, kTimeoutMs));
+  run.type("\x03");
+  EXPECT_EQ(run.wait(kTimeoutMs), 0);
+
+  testing_support::TerminalPicture terminal({1600, 1150}, g.cell);
+  EXPECT_EQ(terminal.apply(whole_frame(run.output(), 1, images)), static_cast<int>(images));
+  const ScaleMap map(g.picture);
+  EXPECT_EQ(terminal.crop(g.picture).pixels, testing_support::expected_picture(page, map).pixels);
+}
+
+// The bounds of what the images of a whole frame cover, in pixels of the text area.
+PixelRect covered(const std::string& frame, PixelSize cell) {
+  testing_support::TerminalPicture terminal({4000, 4000}, cell);
+  terminal.apply(frame);
+  const auto& image = terminal.image();
+  int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.at(x, y) == 255) continue;
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x);
+      y1 = std::max(y1, y);
+    }
+  }
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+TEST_F(TerminalRun, AResizeRedrawsAtTheNewSize) {
+  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal"}, dir_, kTerminal);
+  ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
+  run.resize(window_size(200, 70, 1204, 914));
+  const TerminalGeometry g = terminal_geometry(200, 70, {1204, 914});
+  const std::size_t images = whole_picture_images(g);
+  const bool redrawn = run.read_until(
+      [&](const std::string& out) { return !whole_frame(out, 2, images).empty(); }, kTimeoutMs);
+  run.type("\x03");
+  EXPECT_EQ(run.wait(kTimeoutMs), 0);
+  ASSERT_TRUE(redrawn);
+  EXPECT_EQ(covered(whole_frame(run.output(), 2, images), g.cell), g.picture);
+}
+
+TEST_F(TerminalRun, WithoutAPixelSizeTheTerminalIsAskedElseOneIsAssumed) {
+  struct Row {
+    const char* name;
+    std::string reply;
+    PixelSize layout_for;
+  };
+  for (const Row& row :
+       {Row{"reply", "\x1b[4;1150;1600t", {1600, 1150}}, Row{"no reply", "", {0, 0}}}) {
+    SCOPED_TRACE(row.name);
+    PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal"}, dir_, window_size(100, 50, 0, 0));
+    ASSERT_TRUE(run.read_until(
+        [](const std::string& out) { return out.find("\x1b[14t") != std::string::npos; },
+        kTimeoutMs));
+    run.type(row.reply);
+    const TerminalGeometry g = terminal_geometry(100, 50, row.layout_for);
+    const std::size_t images = whole_picture_images(g);
+    const bool drawn = run.read_until(
+        [&](const std::string& out) { return !whole_frame(out, 1, images).empty(); }, kTimeoutMs);
+    run.type("\x03");
+    EXPECT_EQ(run.wait(kTimeoutMs), 0);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(covered(whole_frame(run.output(), 1, images), g.cell), g.picture);
+  }
+}
+
+}  // namespace
+}  // namespace scr
