@@ -14,56 +14,15 @@
 #include "runner.h"
 #include "services.h"
 #include "window.h"
+#include "window_run.h"
 
 namespace scr {
 namespace {
 
-class WindowSmoke : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // Keep the system's GL libraries out (SDL would try them for the window surface): they
-    // leak on unloading, which the leak checker reports.
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-  }
-
-  // Runs `body` in a window with `script`; returns the exit status.
-  int run(const Options& options, Script script, const ProgramBody& body) {
-    auto platform = make_window_platform(options, std::move(script), "PROBE", "probe");
-    Services services(*platform);
-    std::ostringstream err;
-    const int status = run_body(services, body, err);
-    end_time_us_ = services.now_us();
-    errors_ = err.str();
-    return status;
-  }
-
-  int64_t end_time_us_ = 0;
-  std::string errors_;
-};
-
-// The window the platform opened (there is one at a time).
-SDL_Window* the_window() {
-  for (Uint32 id = 1; id < 1000; ++id) {
-    if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
-  }
-  return nullptr;
-}
-
-void push_key(SDL_Keycode sym) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.keysym.sym = sym;
-  SDL_PushEvent(&event);
-}
-
-void push_text(const char* text) {
-  SDL_Event event{};
-  event.type = SDL_TEXTINPUT;
-  SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
-  SDL_PushEvent(&event);
-}
+using WindowSmoke = testing_support::WindowTest;
+using testing_support::push_key;
+using testing_support::push_text;
+using testing_support::the_window;
 
 void flip_forever(Services& s) {
   for (int page = 0;; page ^= 1) {

@@ -1,0 +1,243 @@
+// The window's own keys in a running window: pause, speed, fast-forward, quit and scaling, and
+// the window's size on a desktop too small for it.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "picture_layout.h"
+#include "window_run.h"
+
+namespace scr {
+namespace {
+
+using testing_support::push_key;
+using testing_support::push_text;
+using testing_support::the_window;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+class WindowControls : public testing_support::WindowTest {};
+
+Script at_times(std::vector<std::pair<double, std::function<void(Services&)>>> hooks) {
+  Script script;
+  double last_ms = 0;
+  for (auto& [ms, hook] : hooks) {
+    script.commands.push_back(ScriptCommand::wait_ms(ms - last_ms));
+    script.commands.push_back(ScriptCommand::call(std::move(hook)));
+    last_ms = ms;
+  }
+  return script;
+}
+
+std::string title() {
+  return SDL_GetWindowTitle(the_window());
+}
+
+// Reads keys until the run ends, noting each with the program time it was read at.
+struct KeyLog {
+  std::vector<std::pair<std::string, int64_t>> keys;
+  void operator()(Services& s) {
+    for (;;) {
+      if (std::string key = s.read_key(); !key.empty()) keys.emplace_back(key, s.now_us());
+      s.pause(2);
+    }
+  }
+};
+
+// While paused no program time passes (and no script command comes due: the user resumes);
+// a key typed meanwhile reaches the program as if typed at the pause.
+TEST_F(WindowControls, PauseStopsProgramTimeAndKeysTypedMeanwhileArriveAtIt) {
+  Options options;
+  options.max_time_s = 0.3;
+  std::thread user;
+  std::optional<std::string> paused_title;
+  Script script = at_times({{0, [&](Services&) {
+                               user = std::thread([&] {
+                                 std::this_thread::sleep_for(milliseconds(50));
+                                 push_key(SDLK_PAUSE);
+                                 std::this_thread::sleep_for(milliseconds(100));
+                                 push_key(SDLK_a);
+                                 push_text("a");
+                                 std::this_thread::sleep_for(milliseconds(250));
+                                 push_key(SDLK_p, KMOD_LCTRL);  // Ctrl+P resumes too
+                               });
+                             }}});
+  KeyLog log;
+  const Clock::time_point start = Clock::now();
+  const int status = run(options, std::move(script), std::ref(log));
+  const auto elapsed = Clock::now() - start;
+  user.join();
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(log.keys.size(), 1u);  // the pause keys reached nothing
+  EXPECT_EQ(log.keys[0].first, "a");
+  // Typed 150 ms after the start, 100 ms into the pause: read at the program time of the pause.
+  EXPECT_LT(log.keys[0].second, 110'000);
+  EXPECT_GE(end_time_us_, 290'000);
+  EXPECT_GE(elapsed, milliseconds(300 + 350 - 20));  // the run's time plus the pause
+}
+
+TEST_F(WindowControls, SpeedKeysChangeHowFastProgramTimePassesNotWhatItIs) {
+  Options options;
+  options.speed = 2;  // where Ctrl+0 goes back to
+  options.max_time_s = 1.6;
+  std::vector<std::string> titles;
+  Script script = at_times({
+      {0,
+       [&](Services&) {
+         titles.push_back(title());
+         push_key(SDLK_UP, KMOD_LCTRL);
+         push_key(SDLK_UP, KMOD_RCTRL);
+       }},
+      {800,
+       [&](Services&) {
+         titles.push_back(title());
+         push_key(SDLK_0, KMOD_LCTRL);
+       }},
+      {1000, [&](Services&) { titles.push_back(title()); }},
+  });
+  KeyLog log;
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(run(options, std::move(script), std::ref(log)), 0);
+  const auto elapsed = Clock::now() - start;
+  EXPECT_EQ(titles,
+            (std::vector<std::string>{"PROBE (speed x2)", "PROBE (speed x8)", "PROBE (speed x2)"}));
+  EXPECT_TRUE(log.keys.empty()) << log.keys.size();
+  EXPECT_GE(end_time_us_, 1'550'000);  // the whole run time, in program time
+  // 800 ms at 8 times and 800 ms at 2 times: half a second, where speed 2 throughout takes 0.8.
+  EXPECT_GE(elapsed, milliseconds(480));
+  EXPECT_LT(elapsed, milliseconds(750));
+}
+
+// Held Ctrl+Right: program time as fast as the machine allows, frames still shown; released,
+// the clock goes on at its pace from where the program got to.
+TEST_F(WindowControls, FastForwardWhileCtrlRightIsHeld) {
+  Options options;
+  options.max_time_s = 20.3;
+  std::string held_title, released_title;
+  Script script = at_times({
+      {0, [](Services&) { push_key(SDLK_RIGHT, KMOD_LCTRL); }},
+      {10'000, [&](Services&) { held_title = title(); }},
+      {20'000,
+       [](Services&) {
+         push_key(SDLK_RIGHT, KMOD_LCTRL, SDL_KEYUP);
+         SDL_Delay(5);  // the user lets go in real time: the window looks within 2 ms
+       }},
+      {20'100, [&](Services&) { released_title = title(); }},
+  });
+  std::vector<std::string> keys;
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(run(options, std::move(script),
+                [&](Services& s) {
+                  for (int page = 0;; page ^= 1) {
+                    if (std::string key = s.read_key(); !key.empty()) keys.push_back(key);
+                    s.set_screen(std::nullopt, std::nullopt, page, std::nullopt);
+                    s.draw_line(pt(0, 0), pt(100, static_cast<int16_t>(page * 10)));
+                    s.set_screen(std::nullopt, std::nullopt, std::nullopt, page);
+                  }
+                }),
+            0);
+  const auto elapsed = Clock::now() - start;
+  EXPECT_EQ(held_title, "PROBE (fast-forward)");
+  EXPECT_EQ(released_title, "PROBE");
+  EXPECT_TRUE(keys.empty()) << keys.size();
+  EXPECT_GE(end_time_us_, 20'250'000);
+  EXPECT_GE(elapsed, milliseconds(280));  // the last 0.3 s at speed 1
+  EXPECT_LT(elapsed, milliseconds(5'000));
+}
+
+TEST_F(WindowControls, CtrlQEndsTheProgramAtOnce) {
+  Script script = at_times({{30, [](Services&) { push_key(SDLK_q, KMOD_LCTRL); }}});
+  KeyLog log;
+  EXPECT_EQ(run({}, std::move(script), std::ref(log)), 0);
+  EXPECT_TRUE(log.keys.empty()) << log.keys.size();
+  EXPECT_LT(end_time_us_, 200'000);
+}
+
+// The window's pixels: where the lit picture lies.
+PixelRect lit_area() {
+  SDL_Surface* argb =
+      SDL_ConvertSurfaceFormat(SDL_GetWindowSurface(the_window()), SDL_PIXELFORMAT_ARGB8888, 0);
+  if (argb == nullptr) return {};
+  int left = argb->w, top = argb->h, right = -1, bottom = -1;
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = static_cast<const uint32_t*>(argb->pixels) + y * (argb->pitch / 4);
+    for (int x = 0; x < argb->w; ++x) {
+      if (row[x] == kDarkColour) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  SDL_FreeSurface(argb);
+  if (right < 0) return {};
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+TEST_F(WindowControls, IntegerScalingByDefaultAndCtrlSSwitchesToFit) {
+  Options options;
+  options.max_time_s = 0.4;
+  std::vector<PixelRect> areas;
+  Script script = at_times({
+      {0, [](Services&) { SDL_SetWindowSize(the_window(), 1920, 1200); }},
+      {100,
+       [&](Services&) {
+         areas.push_back(lit_area());
+         push_key(SDLK_s, KMOD_LCTRL);
+       }},
+      {200,
+       [&](Services&) {
+         areas.push_back(lit_area());
+         push_key(SDLK_s, KMOD_LCTRL);
+       }},
+      {300, [&](Services&) { areas.push_back(lit_area()); }},
+  });
+  EXPECT_EQ(run(options, std::move(script),
+                [](Services& s) {
+                  s.set_screen(3, std::nullopt, 0, 0);
+                  s.draw_line(pt(0, 0), pt(719, 347), kForeground, kFilledBox);
+                  for (;;) s.pause(10);
+                }),
+            0);
+  const PixelRect integer{240, 78, 1440, 1044};
+  const PixelRect fit{132, 0, 1655, 1200};
+  EXPECT_EQ(areas, (std::vector<PixelRect>{integer, fit, integer}));
+}
+
+TEST_F(WindowControls, ScaleTooLargeForTheDesktopIsLoweredAndSaidOnce) {
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  const int fits = scale_that_fits(8, {usable.w - 16, usable.h - 48});
+  ASSERT_LT(fits, 8) << "the offscreen desktop is " << usable.w << " x " << usable.h;
+  Options options;
+  options.scale = 8;
+  options.max_time_s = 0.05;
+  PixelSize size, minimum;
+  Script script =
+      at_times({{0, [&](Services&) {
+                   SDL_GetWindowSize(the_window(), &size.width, &size.height);
+                   SDL_GetWindowMinimumSize(the_window(), &minimum.width, &minimum.height);
+                 }}});
+  ::testing::internal::CaptureStderr();
+  const int status = run(options, std::move(script), [](Services& s) {
+    for (;;) s.pause(10);
+  });
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(size, picture_size(fits));
+  EXPECT_EQ(minimum, (PixelSize{720, 522}));
+  const std::string expected = "probe: --scale 8 does not fit the desktop (" +
+                               std::to_string(usable.w) + " x " + std::to_string(usable.h) +
+                               "); using --scale " + std::to_string(fits) + "\n";
+  EXPECT_EQ(said, expected);
+}
+
+}  // namespace
+}  // namespace scr
