@@ -268,10 +268,12 @@ void Services::pass_time(double duration_us) {
   constexpr double kMax = static_cast<double>(std::numeric_limits<int64_t>::max() / 2);
   // Every point where time passes moves the clock on by at least a microsecond, so a run with
   // a time limit always reaches it.
-  const int64_t step = duration_us >= kMax ? static_cast<int64_t>(kMax)
-                                           : std::max<int64_t>(1, std::llround(duration_us));
-  const int64_t target =
-      now_us_ > std::numeric_limits<int64_t>::max() - step ? now_us_ : now_us_ + step;
+  // NaN counts as too long, so it never reaches a conversion.
+  const int64_t step = !(duration_us < kMax) ? static_cast<int64_t>(kMax)
+                                             : std::max<int64_t>(1, std::llround(duration_us));
+  // Saturates at the end of the clock: a step dropped there would stop time short of any limit.
+  constexpr int64_t kEnd = std::numeric_limits<int64_t>::max();
+  const int64_t target = now_us_ > kEnd - step ? kEnd : now_us_ + step;
   now_us_ = platform_.advance(*this, target, false);
 }
 

@@ -1,6 +1,7 @@
 // The script played against program time, in process, on the headless platform.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,6 +152,23 @@ TEST(ScriptPlayer, FunctionKeysGoThroughTheirTrapWhenItIsOn) {
         trap_on ? std::vector<std::string>{} : std::vector<std::string>{std::string{'\0', ';'}};
     EXPECT_EQ(keys, expected);
   }
+}
+
+// Near the end of the clock a step that would overflow saturates, so the run still reaches its
+// time limit instead of passing no more time.
+TEST(HeadlessPlatform, ProgramTimeSaturatesAtTheEndOfTheClock) {
+  constexpr int64_t kEnd = std::numeric_limits<int64_t>::max();
+  HeadlessPlatform platform(Script{{wait_us(kEnd - 10), ScriptCommand::press(chars("1\r"))}}, 1e30);
+  int64_t entered_at = -1;
+  const Outcome r = run(platform, [&](Services& s) {
+    s.set_screen(3, std::nullopt, 0, 0);
+    s.input_value("N");
+    entered_at = s.now_us();
+    for (int i = 0; i < 100; ++i) s.pause(1);
+    ADD_FAILURE() << "the clock stopped at " << s.now_us();
+  });
+  EXPECT_EQ(entered_at, kEnd - 10);
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(HeadlessPlatform, TonesAreRecordedAtTheirProgramTime) {
