@@ -16,6 +16,7 @@
 #include "options.h"
 #include "script.h"
 #include "script_file.h"
+#include "script_player.h"
 #include "terminal.h"
 #include "window.h"
 
@@ -74,8 +75,13 @@ int run_body(Services& services, const ProgramBody& body, std::ostream& err) {
     } catch (const ProgramExit&) {
       // The run ended while waiting for the key; the failure still decides the status.
     } catch (const IllegalFunctionCall&) {
+    } catch (const ScriptFailure& script_failure) {
+      err << script_failure.what() << '\n';
     }
     return 1;
+  } catch (const ScriptFailure& failure) {
+    err << failure.what() << '\n';
+    return 2;
   } catch (const std::exception& e) {
     err << "internal error: " << e.what() << '\n';
     return 1;
@@ -122,10 +128,11 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   std::unique_ptr<Platform> platform;
   if (options.headless) {
     platform = std::make_unique<HeadlessPlatform>(
-        std::move(script), options.max_time_s.value_or(kDefaultHeadlessMaxTimeS));
+        std::move(script), options.max_time_s.value_or(kDefaultHeadlessMaxTimeS),
+        PlayerSettings{command, info.escape_quits});
   } else if (options.terminal) {
     try {
-      platform = make_terminal_platform(options, std::move(script), options.bell);
+      platform = make_terminal_platform(options, std::move(script), options.bell, command);
     } catch (const TerminalUnavailable& e) {
       std::cerr << command << ": " << e.what() << '\n';
       return 2;

@@ -1,8 +1,8 @@
 #include "script_player.h"
 
-#include <iostream>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "services.h"
@@ -23,33 +23,28 @@ bool goes_to_trap(const Keyboard& keyboard, Key key) {
   return n >= 1 && n <= Keyboard::kTrapKeys && keyboard.trap_on(n);
 }
 
-// A snapshot that cannot be written ends the run with status 2: a script that asked for a file
-// and did not get it must not look like a successful run.
-[[noreturn]] void fail_to_write(const ScriptCommand& command, const std::string& reason) {
-  std::cerr << "script line " << command.line << ": " << reason << '\n';
-  throw ProgramExit{2};
+// "PROGRAM: script line N", the start of every message about a line.
+std::string about_line(const PlayerSettings& settings, int line) {
+  const std::string where = "script line " + std::to_string(line);
+  return settings.program.empty() ? where : settings.program + ": " + where;
 }
 
-void write_text(SnapshotSink& sink, const ScriptCommand& command, const std::string& text) {
+// A file that cannot be written ends the run with status 2: a script that asked for a file and
+// did not get it must not look like a successful run.
+template <typename Write>
+void write_file(const PlayerSettings& settings, const ScriptCommand& command, Write write) {
   try {
-    sink.text_dump(command, text);
+    write();
   } catch (const std::runtime_error& e) {
-    fail_to_write(command, e.what());
-  }
-}
-
-void write_png(SnapshotSink& sink, const ScriptCommand& command, const Display::PageBits& page) {
-  try {
-    sink.snapshot(command, page);
-  } catch (const std::runtime_error& e) {
-    fail_to_write(command, e.what());
+    throw ScriptFailure(about_line(settings, command.line) + ": cannot write '" + command.path +
+                        "': " + e.what());
   }
 }
 
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(Script script, SnapshotSink& sink)
-    : script_(std::move(script)), sink_(sink) {
+ScriptPlayer::ScriptPlayer(Script script, SnapshotSink& sink, PlayerSettings settings)
+    : script_(std::move(script)), sink_(sink), settings_(std::move(settings)) {
   // Waits at the start only move the first due time.
   while (next_ < script_.commands.size() &&
          script_.commands[next_].kind == ScriptCommand::Kind::Wait) {
@@ -66,6 +61,21 @@ bool ScriptPlayer::done() const {
   return next_ >= script_.commands.size();
 }
 
+void ScriptPlayer::end_of_run_time() const {
+  for (std::size_t i = next_; i < script_.commands.size(); ++i) {
+    const ScriptCommand& command = script_.commands[i];
+    if (command.kind == ScriptCommand::Kind::Wait) continue;
+    if (i == next_ && waiting_for_room_) {
+      throw ScriptFailure(about_line(settings_, command.line) +
+                          ": keys still waiting for room in the key buffer when the run time "
+                          "(--max-time) ended");
+    }
+    throw ScriptFailure(about_line(settings_, command.line) +
+                        " not reached: the run time (--max-time) ended first");
+  }
+  throw ProgramExit{0};
+}
+
 bool ScriptPlayer::run_due(Services& services, int64_t time_us) {
   bool key_entered = false;
   while (!done() && due_us_ <= time_us) {
@@ -76,26 +86,39 @@ bool ScriptPlayer::run_due(Services& services, int64_t time_us) {
         break;
       case ScriptCommand::Kind::Keys: {
         Keyboard& keyboard = services.keyboard();
-        while (next_key_ < command.keys.size() && keyboard.has_room()) {
+        for (; next_key_ < command.keys.size(); ++next_key_) {
           const Key key = command.keys[next_key_];
+          if (settings_.escape_quits && key == Key::character(ascii::kEscape)) {
+            next_ = script_.commands.size();
+            throw ProgramExit{0};
+          }
+          // As from the keyboard, a key for a trap needs no room in the buffer. Any other key
+          // waits for room, and every later key and command behind it.
           const bool to_trap = goes_to_trap(keyboard, key);
+          if (!to_trap && !keyboard.has_room()) {
+            waiting_for_room_ = true;
+            return key_entered;
+          }
           if (keyboard.press(key) && !to_trap) key_entered = true;
-          ++next_key_;
         }
-        // The buffer is full: the rest waits for room, and every later command behind it.
-        if (next_key_ < command.keys.size()) return key_entered;
         next_key_ = 0;
+        waiting_for_room_ = false;
         break;
       }
       case ScriptCommand::Kind::Snap:
-        write_png(sink_, command, services.display().bits(services.display().visible_page()));
+      case ScriptCommand::Kind::SnapPage: {
+        const Display& display = services.display();
+        const int page =
+            command.kind == ScriptCommand::Kind::Snap ? display.visible_page() : command.page;
+        write_file(settings_, command, [&] { sink_.snapshot(command, display.bits(page)); });
         break;
-      case ScriptCommand::Kind::SnapPage:
-        write_png(sink_, command, services.display().bits(command.page));
+      }
+      case ScriptCommand::Kind::Text: {
+        const int page = services.display().visible_page();
+        write_file(settings_, command,
+                   [&] { sink_.text_dump(command, services.text().mirror_text(page)); });
         break;
-      case ScriptCommand::Kind::Text:
-        write_text(sink_, command, services.text().mirror_text(services.display().visible_page()));
-        break;
+      }
       case ScriptCommand::Kind::Quit:
         next_ = script_.commands.size();
         throw ProgramExit{0};

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 #include "script.h"
 #include "snapshot_sink.h"
@@ -11,25 +13,43 @@ namespace scr {
 
 class Services;
 
+// What the player needs to know of the program it plays against.
+struct PlayerSettings {
+  std::string program;        // the command's name, first in every message
+  bool escape_quits = false;  // Escape ends the program, as it does in its window
+};
+
+// A script that could not do what it asked for (a file not written, a line never reached): the
+// run ends with status 2 and this message, which names the program and the script line.
+class ScriptFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class ScriptPlayer {
  public:
   // The sink must outlive the player.
-  ScriptPlayer(Script script, SnapshotSink& sink);
+  ScriptPlayer(Script script, SnapshotSink& sink, PlayerSettings settings = {});
 
   // Time at which the next command is due (Platform::kForever when none is left). Keys that
   // wait for room in the buffer are due again at every later point.
   int64_t next_due_us() const;
   // Runs the commands due at or before `time_us`; returns true if a key went into the buffer.
-  // May throw ProgramExit ("quit").
+  // May throw ProgramExit ("quit", Escape with escape_quits) or ScriptFailure.
   bool run_due(Services& services, int64_t time_us);
   bool done() const;
+  // The run time is over: ProgramExit{0} if only waits are left, else ScriptFailure naming the
+  // first line not reached.
+  [[noreturn]] void end_of_run_time() const;
 
  private:
   Script script_;
   SnapshotSink& sink_;
+  PlayerSettings settings_;
   std::size_t next_ = 0;      // next command to run
   std::size_t next_key_ = 0;  // within a Keys command: the first key still waiting for room
-  int64_t due_us_ = 0;        // time at which command next_ is due
+  bool waiting_for_room_ = false;
+  int64_t due_us_ = 0;  // time at which command next_ is due
 };
 
 }  // namespace scr

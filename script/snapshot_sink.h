@@ -13,7 +13,8 @@ class SnapshotSink {
  public:
   virtual ~SnapshotSink() = default;
   // `command` is the Snap, SnapPage or Text command, for its path. Both throw
-  // std::runtime_error with the reason when the result cannot be kept.
+  // std::runtime_error with the reason when the result cannot be kept; the player names the
+  // program, the script line and the file.
   virtual void snapshot(const ScriptCommand& command, const Display::PageBits& page) = 0;
   virtual void text_dump(const ScriptCommand& command, const std::string& text) = 0;
 };

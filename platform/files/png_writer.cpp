@@ -2,11 +2,13 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
+#include <new>
 #include <stdexcept>
+#include <string>
+
+#include "output_file.h"
 
 namespace scr {
 
@@ -24,8 +26,22 @@ extern "C" void on_png_error(png_structp png, png_const_charp message) {
 
 extern "C" void on_png_warning(png_structp, png_const_charp) {}
 
+extern "C" void append_to_buffer(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<std::string*>(png_get_io_ptr(png));
+  bool appended = true;
+  try {
+    bytes->append(reinterpret_cast<const char*>(data), length);
+  } catch (const std::bad_alloc&) {
+    appended = false;
+  }
+  // No exception may pass through libpng; its own error path leaves by longjmp.
+  if (!appended) png_error(png, "out of memory");
+}
+
+extern "C" void flush_nothing(png_structp) {}
+
 // Only trivially destructible locals live here, as libpng reports errors by longjmp.
-bool write_rows(std::FILE* file, const Display::PageBits& page, ErrorText& error) {
+bool encode_rows(std::string& bytes, const Display::PageBits& page, ErrorText& error) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
   if (png == nullptr) {
@@ -42,7 +58,7 @@ bool write_rows(std::FILE* file, const Display::PageBits& page, ErrorText& error
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &bytes, append_to_buffer, flush_nothing);
   // 1-bit greyscale stores the leftmost pixel in the top bit and 1 as white: exactly the page.
   png_set_IHDR(png, info, kWidth, kHeight, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -57,16 +73,19 @@ bool write_rows(std::FILE* file, const Display::PageBits& page, ErrorText& error
 
 }  // namespace
 
-void write_page_png(const Display::PageBits& page, const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
-  }
+std::string encode_page_png(const Display::PageBits& page) {
+  std::string bytes;
   ErrorText error{};
-  const bool written = write_rows(file, page, error);
-  const bool closed = std::fclose(file) == 0;
-  if (!written) throw std::runtime_error("cannot write '" + path + "': " + error.text);
-  if (!closed) throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
+  if (!encode_rows(bytes, page, error)) throw std::runtime_error(error.text);
+  return bytes;
+}
+
+void write_page_png(const Display::PageBits& page, const std::string& path) {
+  try {
+    write_output_file(path, encode_page_png(page));
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error("cannot write '" + path + "': " + e.what());
+  }
 }
 
 }  // namespace scr

@@ -7,7 +7,9 @@
 
 namespace scr {
 
-// Throws std::runtime_error when the file cannot be written.
+// The PNG file's bytes. Throws std::runtime_error with the reason (out of memory).
+std::string encode_page_png(const Display::PageBits& page);
+// Throws std::runtime_error naming the file and the reason when it cannot be written.
 void write_page_png(const Display::PageBits& page, const std::string& path);
 
 }  // namespace scr

@@ -20,8 +20,9 @@ int64_t to_microseconds(double seconds) {
 
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform(Script script, double max_time_s)
-    : player_(std::move(script), sink_), max_time_us_(to_microseconds(max_time_s)) {}
+HeadlessPlatform::HeadlessPlatform(Script script, double max_time_s, PlayerSettings player)
+    : player_(std::move(script), sink_, std::move(player)),
+      max_time_us_(to_microseconds(max_time_s)) {}
 
 int64_t HeadlessPlatform::advance(Services& services, int64_t until_us, bool wake_on_key) {
   if (stop_requested()) throw ProgramExit{0};
@@ -40,7 +41,7 @@ int64_t HeadlessPlatform::advance(Services& services, int64_t until_us, bool wak
   }
   if (until_us > max_time_us_) {
     last_us_ = max_time_us_;
-    throw ProgramExit{0};
+    player_.end_of_run_time();
   }
   if (until_us > now) now = until_us;
   last_us_ = now;

@@ -20,7 +20,7 @@ class HeadlessPlatform : public Platform {
     double seconds;
   };
 
-  HeadlessPlatform(Script script, double max_time_s = 3600.0);
+  HeadlessPlatform(Script script, double max_time_s = 3600.0, PlayerSettings player = {});
 
   int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override;
   void start_tone(double frequency_hz, double seconds) override;

@@ -166,7 +166,7 @@ class WindowPlatform final : public Platform {
 WindowPlatform::WindowPlatform(const PlatformSettings& settings, Script script,
                                std::string_view title, std::string_view command)
     : keys_(settings.escape_quits),
-      player_(std::move(script), sink_),
+      player_(std::move(script), sink_, {std::string(command), settings.escape_quits}),
       lit_rgb_(phosphor_colour(settings.phosphor)),
       title_(title),
       command_(command),
@@ -252,7 +252,7 @@ int64_t WindowPlatform::advance(Services& services, int64_t until_us, bool wake_
     }
     if (!paused && reached >= stop_at) {
       keep_pace(stop_at, now);
-      if (target >= max_time_us_) throw ProgramExit{0};
+      if (target >= max_time_us_) player_.end_of_run_time();
       return target;
     }
     wake = std::min(wake, clock_.real_time_of(stop_at));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "platform.h"
 #include "platform_settings.h"
@@ -14,8 +15,8 @@ namespace scr {
 
 // Throws TerminalUnavailable when standard output is not a terminal. The script, if any, plays
 // against program time as in the window; the run ends after settings.max_time_s if that is set.
-// With `bell`, each tone rings the terminal's bell.
+// With `bell`, each tone rings the terminal's bell. `command` names the program in messages.
 std::unique_ptr<Platform> make_terminal_platform(const PlatformSettings& settings, Script script,
-                                                 bool bell);
+                                                 bool bell, std::string_view command = {});
 
 }  // namespace scr

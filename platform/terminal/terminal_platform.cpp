@@ -32,7 +32,8 @@ uint32_t rgb_of(uint32_t argb) {
 
 class TerminalPlatform final : public Platform {
  public:
-  TerminalPlatform(const PlatformSettings& settings, Script script, bool bell);
+  TerminalPlatform(const PlatformSettings& settings, Script script, bool bell,
+                   std::string_view command);
 
   int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override;
   void start_tone(double, double) override {
@@ -70,9 +71,10 @@ class TerminalPlatform final : public Platform {
   int64_t last_frame_us_ = 0;
 };
 
-TerminalPlatform::TerminalPlatform(const PlatformSettings& settings, Script script, bool bell)
+TerminalPlatform::TerminalPlatform(const PlatformSettings& settings, Script script, bool bell,
+                                   std::string_view command)
     : keys_(settings.escape_quits),
-      player_(std::move(script), sink_),
+      player_(std::move(script), sink_, {std::string(command), settings.escape_quits}),
       bell_(bell),
       colours_{rgb_of(kDarkColour), rgb_of(phosphor_colour(settings.phosphor))},
       max_time_us_(max_time_us(settings)) {
@@ -142,7 +144,7 @@ int64_t TerminalPlatform::advance(Services& services, int64_t until_us, bool wak
     }
     if (reached_us >= stop_at) {
       clock_.reached(stop_at, now);
-      if (target >= max_time_us_) throw ProgramExit{0};
+      if (target >= max_time_us_) player_.end_of_run_time();
       return target;
     }
     wake = std::min(wake, clock_.real_time_of(stop_at));
@@ -220,8 +222,8 @@ void TerminalPlatform::wait(int64_t now, int64_t wake) {
 }  // namespace
 
 std::unique_ptr<Platform> make_terminal_platform(const PlatformSettings& settings, Script script,
-                                                 bool bell) {
-  return std::make_unique<TerminalPlatform>(settings, std::move(script), bell);
+                                                 bool bell, std::string_view command) {
+  return std::make_unique<TerminalPlatform>(settings, std::move(script), bell, command);
 }
 
 }  // namespace scr

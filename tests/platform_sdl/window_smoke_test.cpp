@@ -128,6 +128,34 @@ TEST_F(WindowSmoke, EscapeEndsAProgramThatReadsNoKeys) {
   EXPECT_LT(end_time_us_, 1'000'000);
 }
 
+// A script's Escape does what the window's does, even with the key buffer full; a script line left
+// at the end of the run time fails the run.
+TEST_F(WindowSmoke, ScriptEscapeAndUnreachedLines) {
+  struct Case {
+    const char* script;
+    bool escape_quits;
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"type abcdefghijklmnop\nkey Esc\nwait 10\ntext /no/such/dir/t.txt\n", true, 0, ""},
+      {"key a\nwait 1000\nkey b\n", false, 2,
+       "probe: script line 3 not reached: the run time (--max-time) ended first\n"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    options.escape_quits = c.escape_quits;
+    options.max_time_s = 0.2;
+    EXPECT_EQ(run(options, parse_script(c.script),
+                  [](Services& s) {
+                    for (;;) s.pause(10);
+                  }),
+              c.status)
+        << c.script;
+    EXPECT_EQ(errors_, c.err) << c.script;
+  }
+}
+
 // The window shows the visible page in the phosphor colour, with the picture's aspect.
 TEST_F(WindowSmoke, ShowsTheVisiblePageScaledInThePhosphorColour) {
   Options options;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace scr::testing_support {
 
@@ -64,15 +66,41 @@ ProbeProcess start_probe(const std::vector<std::string>& args, const std::string
   return p;
 }
 
-ProbeResult wait_probe(const ProbeProcess& process) {
-  int raw = 0;
-  while (waitpid(process.pid, &raw, 0) < 0 && errno == EINTR) {
-  }
+namespace {
+
+// What an ended probe left behind; `raw` is its status from waitpid.
+ProbeResult result_of(const ProbeProcess& process, int raw) {
   ProbeResult r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   r.out = read_file(process.out_path);
   r.err = read_file(process.err_path);
   return r;
+}
+
+}  // namespace
+
+std::optional<ProbeResult> wait_probe_within(const ProbeProcess& process,
+                                             std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int raw = 0;
+    const pid_t done = waitpid(process.pid, &raw, WNOHANG);
+    if (done == process.pid) return result_of(process, raw);
+    if (done < 0 && errno != EINTR) return std::nullopt;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(process.pid, SIGKILL);
+      wait_probe(process);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+ProbeResult wait_probe(const ProbeProcess& process) {
+  int raw = 0;
+  while (waitpid(process.pid, &raw, 0) < 0 && errno == EINTR) {
+  }
+  return result_of(process, raw);
 }
 
 }  // namespace scr::testing_support

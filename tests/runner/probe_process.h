@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ ProbeProcess start_probe(const std::vector<std::string>& args, const std::string
                          const std::optional<std::string>& stdin_text = std::nullopt,
                          bool close_stdin = false);
 ProbeResult wait_probe(const ProbeProcess& process);
+
+// As wait_probe, but a probe still running after `limit` is killed and gives no result.
+std::optional<ProbeResult> wait_probe_within(const ProbeProcess& process,
+                                             std::chrono::milliseconds limit);
 
 inline ProbeResult run_probe(const std::vector<std::string>& args, const std::string& dir,
                              const std::optional<std::string>& stdin_text = std::nullopt) {

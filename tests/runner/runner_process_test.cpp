@@ -1,6 +1,7 @@
 // The whole runner from outside: the test program driven by scripts on its command line.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,15 +144,23 @@ TEST_F(Runner, InputValueReadsTypedNumbers) {
 }
 
 TEST_F(Runner, TheRunEndsWithStatusZeroAtMaxTimeOrAfterTheScript) {
-  for (const std::string& script : {std::string("wait 100\nkey a\n"), std::string("")}) {
+  for (const std::string& script :
+       {std::string("wait 100\nkey a\n"), std::string(""), std::string("key a\nwait 900\n")}) {
     const ProbeResult r = run_script(script, {"--max-time", "0.5"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, script.empty() ? "" : "key 97\n");
+    EXPECT_EQ(r.err, "");
   }
-  // Nothing due after the end of the run happens.
-  const ProbeResult late = run_script("wait 600\nkey a\n", {"--max-time=0.5"});
-  EXPECT_EQ(late.status, 0) << late.err;
-  EXPECT_EQ(late.out, "");
+}
+
+// A script that was not played to its end by the end of the run time fails the run; nothing due
+// after the end happens.
+TEST_F(Runner, ALineNotReachedByMaxTimeFailsTheRun) {
+  const ProbeResult late = run_script("key a\n\nwait 600\nkey b\nquit\n", {"--max-time=0.5"});
+  EXPECT_EQ(late.status, 2);
+  EXPECT_EQ(late.err,
+            "runner_probe: script line 4 not reached: the run time (--max-time) ended first\n");
+  EXPECT_EQ(late.out, "key 97\n");
 }
 
 TEST_F(Runner, AFailureEndsWithStatusOneAfterItsMessage) {
@@ -231,12 +240,41 @@ TEST_F(Runner, UnreadableOrEndlessScriptsStopWithTheReason) {
   }
 }
 
-TEST_F(Runner, ASnapshotThatCannotBeWrittenFailsTheRun) {
-  const ProbeResult r = run_script("key a\nwait 5\nsnap no/such/dir/x.png\nkey b\n");
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("no/such/dir/x.png"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
-  EXPECT_EQ(r.out, "key 97\n");
+// A snapshot or text dump that cannot be written fails the run at once, naming the program, the
+// line, the file and the reason; a pipe nobody reads is such a file, /dev/null is not.
+TEST_F(Runner, AnOutputFileThatCannotBeWrittenFailsTheRun) {
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string command;
+    std::string reason;  // empty: written
+  };
+  const Case cases[] = {
+      {"snap no/such/dir/x.png", "cannot write 'no/such/dir/x.png': No such file or directory"},
+      {"text no/such/dir/x.txt", "cannot write 'no/such/dir/x.txt': No such file or directory"},
+      {"snap-page 1 /dev/full", "cannot write '/dev/full': No space left on device"},
+      {"text /dev/full", "cannot write '/dev/full': No space left on device"},
+      {"snap fifo", "cannot write 'fifo': No such device or address"},
+      {"text fifo", "cannot write 'fifo': No such device or address"},
+      {"snap /dev/null", ""},
+      {"text /dev/null", ""},
+  };
+  for (const Case& c : cases) {
+    testing_support::write_file(path("script.txt"), "key a\nwait 5\n" + c.command + "\nkey b\n");
+    const auto r = testing_support::wait_probe_within(
+        testing_support::start_probe({"--headless", "--script", "script.txt", "--max-time", "1"},
+                                     dir),
+        std::chrono::seconds(20));
+    ASSERT_TRUE(r) << c.command << ": still running";
+    if (c.reason.empty()) {
+      EXPECT_EQ(r->status, 0) << c.command;
+      EXPECT_EQ(r->err, "") << c.command;
+      EXPECT_EQ(r->out, "key 97\nkey 98\n") << c.command;
+    } else {
+      EXPECT_EQ(r->status, 2) << c.command;
+      EXPECT_EQ(r->err, "runner_probe: script line 3: " + c.reason + "\n") << c.command;
+      EXPECT_EQ(r->out, "key 97\n") << c.command;
+    }
+  }
 }
 
 TEST_F(Runner, HelpAndVersion) {

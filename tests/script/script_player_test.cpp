@@ -65,11 +65,13 @@ TEST(ScriptPlayer, CommandsRunWhenTheirTimeIsReached) {
   EXPECT_TRUE(platform.script_done());
 }
 
+// A command left when the run time ends means the script did not do what it asked for.
 TEST(ScriptPlayer, MaxTimeEndsTheRunAndNothingPastItRuns) {
   std::vector<int64_t> hooks;
   auto note = ScriptCommand::call([&](Services& s) { hooks.push_back(s.now_us()); });
-  Script script{{wait_us(10000), note, wait_us(1), note}};
-  HeadlessPlatform platform(std::move(script), 0.01);
+  Script script{{wait_us(10000), note, wait_us(1), note, wait_us(1)}};
+  script.commands[3].line = 4;
+  HeadlessPlatform platform(std::move(script), 0.01, {"probe"});
   int64_t last_time = 0;
   const Outcome r = run(platform, [&](Services& s) {
     for (;;) {
@@ -77,7 +79,8 @@ TEST(ScriptPlayer, MaxTimeEndsTheRunAndNothingPastItRuns) {
       s.pause(6);  // 3 ms
     }
   });
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "probe: script line 4 not reached: the run time (--max-time) ended first\n");
   EXPECT_EQ(hooks, std::vector<int64_t>{9000});  // at 10 ms, seen during the step from 9 ms
   EXPECT_EQ(last_time, 9000);                    // the step to 12 ms never completed
   EXPECT_FALSE(platform.script_done());
@@ -169,6 +172,44 @@ TEST(HeadlessPlatform, ProgramTimeSaturatesAtTheEndOfTheClock) {
   });
   EXPECT_EQ(entered_at, kEnd - 10);
   EXPECT_EQ(r.status, 0);
+}
+
+// A program that reads no keys: 16 stray keys fill its buffer for good. Keys for a trap, and
+// Escape where it ends the program, still go through; other keys wait, and at the end of the
+// run time the line that waits fails the run.
+TEST(ScriptPlayer, TrapKeysAndEscapeNeedNoRoomInTheBuffer) {
+  struct Case {
+    const char* script;
+    bool escape_quits;
+    int status;
+    int handled;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"type abcdefghijklmnop\nkey F1\nwait 10\nquit\n", false, 0, 1, ""},
+      {"type abcdefghijklmnop\nkey Esc\nwait 10\ntext /no/such/dir/t.txt\n", true, 0, 0, ""},
+      {"type abcdefghijklmnop\nkey Esc\nwait 10\nquit\n", false, 2, 0,
+       "probe: script line 2: keys still waiting for room in the key buffer when the run time "
+       "(--max-time) ended\n"},
+      {"type abcdefghijklmnopq\nkey F1\nquit\n", false, 2, 0,
+       "probe: script line 1: keys still waiting for room in the key buffer when the run time "
+       "(--max-time) ended\n"},
+  };
+  for (const Case& c : cases) {
+    HeadlessPlatform platform(parse_script(c.script), 1.0, {"probe", c.escape_quits});
+    int handled = 0;
+    const Outcome r = run(platform, [&](Services& s) {
+      s.enable_key_trap(1);
+      s.set_key_handler(1, [&] { ++handled; });
+      for (;;) {
+        s.poll();
+        s.pause(2);
+      }
+    });
+    EXPECT_EQ(r.status, c.status) << c.script;
+    EXPECT_EQ(handled, c.handled) << c.script;
+    EXPECT_EQ(r.err, c.err) << c.script;
+  }
 }
 
 TEST(HeadlessPlatform, TonesAreRecordedAtTheirProgramTime) {
