@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "message_text.h"
 #include "services.h"
 
 namespace scr {
@@ -36,8 +37,8 @@ void write_file(const PlayerSettings& settings, const ScriptCommand& command, Wr
   try {
     write();
   } catch (const std::runtime_error& e) {
-    throw ScriptFailure(about_line(settings, command.line) + ": cannot write '" + command.path +
-                        "': " + e.what());
+    throw ScriptFailure(about_line(settings, command.line) + ": cannot write " +
+                        quoted_for_message(command.path) + ": " + e.what());
   }
 }
 

@@ -257,6 +257,8 @@ TEST_F(Runner, AnOutputFileThatCannotBeWrittenFailsTheRun) {
       {"text fifo", "cannot write 'fifo': No such device or address"},
       {"snap /dev/null", ""},
       {"text /dev/null", ""},
+      {"text no/\x1b[2Jdir/x.txt",
+       "cannot write 'no/\\x1b[2Jdir/x.txt': No such file or directory"},
   };
   for (const Case& c : cases) {
     testing_support::write_file(path("script.txt"), "key a\nwait 5\n" + c.command + "\nkey b\n");
