@@ -1,6 +1,7 @@
 // Runs programs through the window platform on SDL's offscreen video and dummy audio drivers.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -60,7 +61,9 @@ TEST_F(WindowSmoke, ScriptKeysReachInputValueAndQuitEndsTheRun) {
 TEST_F(WindowSmoke, WindowKeysScreenshotAndClosing) {
   namespace fs = std::filesystem;
   const fs::path before = fs::current_path();
-  const fs::path folder = fs::temp_directory_path() / "window_smoke_test";
+  // One folder per process: test runs of several build trees may share the machine.
+  const fs::path folder =
+      fs::temp_directory_path() / ("window_smoke_test-" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   fs::current_path(folder);
