@@ -8,8 +8,12 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
+WEB_DIR ?= build-web
+# Debian's emscripten runs its JS optimiser with node, which finds Debian's acorn only here.
+EMSDK_NODE_PATH := /usr/share/nodejs
 
 .PHONY: deps build run test test-fast test-sanitize test-fuzz fuzz fuzz-build bench format clean
+.PHONY: web web-test-deps serve
 
 deps:
 	@./tools/install-deps.sh
@@ -33,7 +37,8 @@ run:
 # then every fuzz harness over its committed corpus.
 test: test-fast test-sanitize test-fuzz
 
-test-fast: build
+test-fast: build web web-test-deps
+	cmake -S . -B $(BUILD_DIR) -DSCR_WEB_DIR=$(abspath $(WEB_DIR))
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
@@ -52,6 +57,23 @@ test-fuzz: fuzz-build
 fuzz: fuzz-build
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
 
+# The browser build: the glyph table comes from a native psf_to_table, the rest is em++.
+web: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR) --target psf_to_table -j $(JOBS)
+	NODE_PATH=$(EMSDK_NODE_PATH) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DSCR_PSF_TO_TABLE=$(abspath $(BUILD_DIR))/services/psf_to_table
+	NODE_PATH=$(EMSDK_NODE_PATH) cmake --build $(WEB_DIR) -j $(JOBS)
+
+# The page tests' node packages, as pinned by web/package-lock.json.
+web-test-deps: web/node_modules/.package-lock.json
+web/node_modules/.package-lock.json: web/package.json web/package-lock.json
+	npm ci --prefix web --no-audit --no-fund
+
+serve: web
+	@echo "Serving $(WEB_DIR)/ at http://127.0.0.1:8000/"
+	python3 -m http.server 8000 --bind 127.0.0.1 --directory $(WEB_DIR)
+
 bench: build
 	for b in $(BUILD_DIR)/bench/*_bench; do $$b; done
 
@@ -59,4 +81,4 @@ format:
 	find services script platform runner flyboard wayplot5 glidevue tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(WEB_DIR)

@@ -1,10 +1,11 @@
 #include "table_reader.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 
 #include "conversions.h"
+#include "decimal_float.h"
 
 namespace flyboard {
 namespace {
@@ -36,10 +37,9 @@ std::string_view TableReader::next_item() {
 
 float TableReader::read_single() {
   std::string_view item = next_item();
-  float value = 0;
   if (!item.empty() && item.front() == '+') item.remove_prefix(1);
-  auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value);
-  if (item.empty() || error != std::errc() || end != item.data() + item.size()) {
+  const auto [value, error] = scr::parse_decimal_float(item);
+  if (error != std::errc()) {
     throw TableError("not a number in the built-in tables: \"" + std::string(item) + "\"");
   }
   return value;

@@ -63,31 +63,6 @@ int print_to_stdout(const std::string& command, const std::string& text) {
 
 }  // namespace
 
-int run_body(Services& services, const ProgramBody& body, std::ostream& err) {
-  try {
-    body(services);
-    return 0;
-  } catch (const ProgramExit& exit) {
-    return exit.status;
-  } catch (const IllegalFunctionCall& failure) {
-    try {
-      services.report_failure(failure, err);
-    } catch (const ProgramExit&) {
-      // The run ended while waiting for the key; the failure still decides the status.
-    } catch (const IllegalFunctionCall&) {
-    } catch (const ScriptFailure& script_failure) {
-      err << script_failure.what() << '\n';
-    }
-    return 1;
-  } catch (const ScriptFailure& failure) {
-    err << failure.what() << '\n';
-    return 2;
-  } catch (const std::exception& e) {
-    err << "internal error: " << e.what() << '\n';
-    return 1;
-  }
-}
-
 int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBody& body) {
   const std::string command(info.command);
   std::vector<std::string_view> args;

@@ -1,9 +1,10 @@
 #include "number_entry.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <system_error>
+
+#include "decimal_float.h"
 
 namespace scr {
 
@@ -60,8 +61,8 @@ std::optional<float> parse_number_entry(std::string_view line) {
   normal.append(whole).append(1, '.').append(fraction);
   if (!exponent.empty()) normal.append(exponent_negative ? "e-" : "e").append(exponent);
 
-  float value = 0;
-  const auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+  const auto [parsed, error] = parse_decimal_float(normal);
+  float value = parsed;
   if (error == std::errc::result_out_of_range) {
     // Too small to show is zero; too big for single precision is no number at all. The value
     // is 0.ddd x 10^order with the first non-zero digit leading.
@@ -74,7 +75,7 @@ std::optional<float> parse_number_entry(std::string_view line) {
     order += exponent_negative ? -e : e;
     if (order > 0) return std::nullopt;
     value = 0;
-  } else if (error != std::errc{} || end != normal.data() + normal.size()) {
+  } else if (error != std::errc{}) {
     return std::nullopt;
   }
   return negative ? -value : value;

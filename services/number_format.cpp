@@ -47,7 +47,8 @@ Digits small_integer_digits(uint32_t n) {
 // finite: m x 2^k for k >= 0, or m x 5^-k / 10^-k for k < 0. The integer part is built exactly
 // in base 10^9 limbs, so no digit is ever rounded before the seven-digit rule sees it.
 Digits exact_digits(float value) {
-  const uint32_t bits = std::bit_cast<uint32_t>(value);
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);  // std::bit_cast is missing from the browser build
   const uint32_t exponent_field = (bits >> 23) & 0xFF;
   uint32_t m = bits & 0x7FFFFF;
   int k = -149;

@@ -20,8 +20,15 @@ int64_t to_microseconds(double seconds) {
 
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform(Script script, double max_time_s, PlayerSettings player)
-    : player_(std::move(script), sink_, std::move(player)),
+HeadlessPlatform::HeadlessPlatform(Script script, SnapshotSink& sink, double max_time_s,
+                                   PlayerSettings player)
+    : player_(std::move(script), sink, std::move(player)),
+      max_time_us_(to_microseconds(max_time_s)) {}
+
+HeadlessPlatform::HeadlessPlatform(Script script, std::unique_ptr<SnapshotSink> own_sink,
+                                   double max_time_s, PlayerSettings player)
+    : own_sink_(std::move(own_sink)),
+      player_(std::move(script), *own_sink_, std::move(player)),
       max_time_us_(to_microseconds(max_time_s)) {}
 
 int64_t HeadlessPlatform::advance(Services& services, int64_t until_us, bool wake_on_key) {

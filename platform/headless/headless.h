@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "file_sink.h"
 #include "platform.h"
 #include "script_player.h"
+#include "snapshot_sink.h"
 
 namespace scr {
 
@@ -20,7 +21,11 @@ class HeadlessPlatform : public Platform {
     double seconds;
   };
 
-  HeadlessPlatform(Script script, double max_time_s = 3600.0, PlayerSettings player = {});
+  // Snapshots and text dumps go to files (headless_files.cpp, native builds only).
+  explicit HeadlessPlatform(Script script, double max_time_s = 3600.0, PlayerSettings player = {});
+  // ... or to `sink`, which must outlive the platform (the browser's page).
+  HeadlessPlatform(Script script, SnapshotSink& sink, double max_time_s = 3600.0,
+                   PlayerSettings player = {});
 
   int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override;
   void start_tone(double frequency_hz, double seconds) override;
@@ -29,7 +34,10 @@ class HeadlessPlatform : public Platform {
   bool script_done() const { return player_.done(); }
 
  private:
-  FileSink sink_;  // before the player, which keeps a reference to it
+  HeadlessPlatform(Script script, std::unique_ptr<SnapshotSink> own_sink, double max_time_s,
+                   PlayerSettings player);
+
+  std::unique_ptr<SnapshotSink> own_sink_;  // before the player, which keeps a reference to it
   ScriptPlayer player_;
   int64_t max_time_us_;
   std::vector<Tone> tones_;

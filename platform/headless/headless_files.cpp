@@ -1,0 +1,14 @@
+// The native default: a headless run's snapshots and text dumps are files.
+#include <memory>
+#include <utility>
+
+#include "file_sink.h"
+#include "headless.h"
+
+namespace scr {
+
+HeadlessPlatform::HeadlessPlatform(Script script, double max_time_s, PlayerSettings player)
+    : HeadlessPlatform(std::move(script), std::make_unique<FileSink>(), max_time_s,
+                       std::move(player)) {}
+
+}  // namespace scr

@@ -1,0 +1,29 @@
+// The page's half of the browser platform: the functions of page_library.js, which emcc links
+// in with --js-library. They reach the page through hooks it sets on `Module` (see web/app.js),
+// so this side knows nothing of the page's elements.
+#pragma once
+
+extern "C" {
+
+// The picture's wanted size in CSS pixels; the page shrinks it to fit its window.
+void scr_page_start(int css_width, int css_height);
+// Rows [first_row, end_row) of a 720 x 348 RGBA picture into the canvas.
+void scr_page_paint(const void* rgba, int first_row, int end_row);
+// Sleeps (Asyncify) until `ms` have passed or scr_page_wake is called; 0 just lets the browser
+// run its queued tasks.
+void scr_page_wait(double ms);
+// Ends the current wait early (a key arrived). Safe to call when none is going on.
+void scr_page_wake();
+// A square-wave tone queued after the one still sounding; skipped until audio is allowed.
+void scr_page_tone(double frequency_hz, double seconds);
+// A script's snapshot (720 x 348 RGBA) and text dump, handed to the page under their names.
+void scr_page_snapshot(const char* name, const void* rgba);
+void scr_page_text(const char* name, const char* text, int length);
+// The run is over: its exit status and what it said (may be empty).
+void scr_page_end(int status, const char* message);
+// The page's script text (malloc'd, for the caller to free), or null when there is none.
+char* scr_page_script();
+// A phosphor chosen on the page since the last call (0 white, 1 amber, 2 green), or -1.
+int scr_page_take_phosphor();
+void scr_page_toggle_fullscreen();
+}

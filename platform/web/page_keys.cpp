@@ -1,0 +1,93 @@
+#include "page_keys.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+
+namespace scr {
+namespace {
+
+struct KeyRow {
+  std::string_view name;
+  Key key;
+};
+
+constexpr std::array kNamedKeys{
+    KeyRow{"Enter", Key::character(ascii::kEnter)},
+    KeyRow{"Backspace", Key::character(ascii::kBackspace)},
+    KeyRow{"Tab", Key::character(ascii::kTab)},
+    KeyRow{"Escape", Key::character(ascii::kEscape)},
+    KeyRow{"ArrowUp", Key::extended(scan::kUp)},
+    KeyRow{"ArrowDown", Key::extended(scan::kDown)},
+    KeyRow{"ArrowLeft", Key::extended(scan::kLeft)},
+    KeyRow{"ArrowRight", Key::extended(scan::kRight)},
+    KeyRow{"Home", Key::extended(scan::kHome)},
+    KeyRow{"End", Key::extended(scan::kEnd)},
+    KeyRow{"PageUp", Key::extended(scan::kPageUp)},
+    KeyRow{"PageDown", Key::extended(scan::kPageDown)},
+    KeyRow{"Insert", Key::extended(scan::kInsert)},
+    KeyRow{"Delete", Key::extended(scan::kDelete)},
+};
+
+// "F1".."F10"; F11 and F12 belong to the browser.
+std::optional<Key> function_key(std::string_view name) {
+  if (name.size() < 2 || name.size() > 3 || name[0] != 'F') return std::nullopt;
+  int n = 0;
+  const auto [end, error] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
+  if (error != std::errc() || end != name.data() + name.size() || n < 1 || n > 10) {
+    return std::nullopt;
+  }
+  return Key::extended(scan::function_key(n));
+}
+
+std::optional<Key> named_key(std::string_view name) {
+  for (const KeyRow& row : kNamedKeys) {
+    if (row.name == name) return row.key;
+  }
+  return function_key(name);
+}
+
+// "KeyA".."KeyZ" -> 'A'..'Z': the letter under the finger, whatever the layout types with Alt.
+std::optional<char> code_letter(std::string_view code) {
+  if (code.size() != 4 || code.substr(0, 3) != "Key") return std::nullopt;
+  const char c = code[3];
+  if (c < 'A' || c > 'Z') return std::nullopt;
+  return c;
+}
+
+PageKeyOutcome one_key(Key key) {
+  return {{key}, PageCommand::None, true};
+}
+
+PageKeyOutcome command(PageCommand c) {
+  return {{}, c, true};
+}
+
+}  // namespace
+
+PageKeyOutcome translate_browser_key(const BrowserKey& event, bool escape_quits) {
+  // Ctrl and Meta chords are the browser's and the desktop's (copy, reload, close the tab).
+  // Ctrl+Alt is how some systems type AltGr characters: those come through as characters.
+  if (event.meta || (event.ctrl && !event.alt)) return {};
+  const bool alt = event.alt && !event.ctrl;
+  // The page's own keys act once per press, not again while held.
+  if (alt && event.key == "Enter") {
+    return command(event.repeat ? PageCommand::None : PageCommand::ToggleFullscreen);
+  }
+  if (event.key == "Escape" && escape_quits) return command(PageCommand::Quit);
+  if (alt) {
+    if (const auto letter = code_letter(event.code)) {
+      return one_key(Key::extended(scan::alt_letter(*letter)));
+    }
+    return {};
+  }
+  if (const auto key = named_key(event.key)) return one_key(*key);
+  // A single printable ASCII character; anything else has no glyph the programs rely on.
+  if (event.key.size() == 1) {
+    const auto c = static_cast<unsigned char>(event.key[0]);
+    if (c >= 0x20 && c < 0x7F) return one_key(Key::character(c));
+  }
+  return {};
+}
+
+}  // namespace scr

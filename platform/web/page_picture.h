@@ -1,0 +1,36 @@
+// The visible page as the canvas shows it: turned into RGBA in the phosphor's colour, and only
+// the rows that changed since the last time are handed to the page.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "display.h"
+#include "picture_pixels.h"
+#include "platform_settings.h"
+
+namespace scr {
+
+class PagePicture {
+ public:
+  explicit PagePicture(Phosphor phosphor);
+
+  // Takes a phosphor chosen on the page; true when the picture has to be shown again.
+  bool follow_page_phosphor();
+  bool changed(const Display& display) const;
+  // Hands the visible page's changed rows (all after a phosphor change) to the canvas.
+  void show(const Display& display);
+
+ private:
+  void use_phosphor(Phosphor phosphor);
+
+  PixelLut lut_{};
+  ScaleMap map_;
+  std::vector<uint32_t> pixels_;
+  Display::PageBits shown_bits_{};
+  bool whole_ = true;
+  int shown_page_ = -1;
+  uint64_t shown_version_ = 0;
+};
+
+}  // namespace scr

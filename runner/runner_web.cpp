@@ -1,0 +1,81 @@
+// The browser's run_program. The page turns its URL parameters into command-line options
+// (`speed=2` becomes `--speed=2`, see web/app.js), so they are checked by the same parser as
+// the native command line; the script comes from the page as text. Every way a run ends is
+// told to the page, with the status and what the program said.
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "headless.h"
+#include "options.h"
+#include "page_bridge.h"
+#include "page_platform.h"
+#include "page_sink.h"
+#include "runner.h"
+#include "script.h"
+
+namespace scr {
+
+namespace {
+
+constexpr double kDefaultHeadlessMaxTimeS = 3600.0;
+
+int end_run(int status, const std::string& message) {
+  scr_page_end(status, message.c_str());
+  return status;
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBody& body) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+
+  Options options;
+  try {
+    options = parse_options(args);
+  } catch (const OptionError& e) {
+    return end_run(2, std::string("bad parameter: ") + e.what());
+  }
+  if (options.help) {
+    return end_run(0, std::string(info.name) + " - " + std::string(info.summary) + "\n\n" +
+                          usage_text(info.command));
+  }
+  if (options.version) {
+    return end_run(0,
+                   std::string(info.command) + " (" + std::string(info.name) + ") " + SCR_VERSION);
+  }
+
+  Script script;
+  if (char* text = scr_page_script()) {
+    const std::string script_text(text);
+    std::free(text);
+    try {
+      script = parse_script(script_text);
+    } catch (const ScriptError& e) {
+      return end_run(2, std::string("bad script: ") + e.what());
+    }
+  }
+
+  options.escape_quits = info.escape_quits;
+  PageSink sink;
+  std::unique_ptr<Platform> platform;
+  if (options.headless) {
+    platform = make_page_unpaced(
+        std::make_unique<HeadlessPlatform>(std::move(script), sink,
+                                           options.max_time_s.value_or(kDefaultHeadlessMaxTimeS)),
+        options);
+  } else {
+    platform = make_page_platform(options, std::move(script), sink);
+  }
+  Services services(*platform);
+  std::ostringstream err;
+  const int status = run_body(services, body, err);
+  return end_run(status, err.str());
+}
+
+}  // namespace scr

@@ -1,0 +1,96 @@
+#include "page_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+namespace scr {
+namespace {
+
+struct KeyCase {
+  std::string_view key;
+  std::string_view code;
+  bool alt;
+  Key expected;
+};
+
+class BrowserKeyTable : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(BrowserKeyTable, DeliversTheKeyAsTheWindowDoesAndStopsTheBrowsersAction) {
+  const KeyCase& c = GetParam();
+  const PageKeyOutcome outcome =
+      translate_browser_key({.key = c.key, .code = c.code, .alt = c.alt}, false);
+  EXPECT_EQ(outcome.keys, std::vector<Key>{c.expected});
+  EXPECT_EQ(outcome.command, PageCommand::None);
+  EXPECT_TRUE(outcome.handled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BrowserKeyTable,
+    ::testing::Values(KeyCase{"a", "KeyA", false, Key::character('a')},
+                      KeyCase{"A", "KeyA", false, Key::character('A')},
+                      KeyCase{"!", "Digit1", false, Key::character('!')},
+                      KeyCase{" ", "Space", false, Key::character(' ')},
+                      KeyCase{"Enter", "NumpadEnter", false, Key::character(ascii::kEnter)},
+                      KeyCase{"Backspace", "Backspace", false, Key::character(ascii::kBackspace)},
+                      KeyCase{"Tab", "Tab", false, Key::character(ascii::kTab)},
+                      KeyCase{"Escape", "Escape", false, Key::character(ascii::kEscape)},
+                      KeyCase{"ArrowUp", "Numpad8", false, Key::extended(scan::kUp)},
+                      KeyCase{"ArrowLeft", "ArrowLeft", false, Key::extended(scan::kLeft)},
+                      KeyCase{"PageUp", "PageUp", false, Key::extended(scan::kPageUp)},
+                      KeyCase{"PageDown", "PageDown", false, Key::extended(scan::kPageDown)},
+                      KeyCase{"Home", "Home", false, Key::extended(scan::kHome)},
+                      KeyCase{"Delete", "Delete", false, Key::extended(scan::kDelete)},
+                      KeyCase{"F1", "F1", false, Key::extended(scan::function_key(1))},
+                      KeyCase{"F10", "F10", false, Key::extended(scan::function_key(10))},
+                      // Alt chords follow the key under the finger, whatever the layout types.
+                      KeyCase{"q", "KeyQ", true, Key::extended(scan::kAltQ)},
+                      KeyCase{"œ", "KeyQ", true, Key::extended(scan::kAltQ)}));
+
+TEST(BrowserKeys, LeavesToTheBrowserWhatTheProgramsCannotSee) {
+  const BrowserKey cases[] = {
+      {.key = "F11", .code = "F11"},
+      {.key = "F12", .code = "F12"},
+      {.key = "F13", .code = "F13"},
+      {.key = "r", .code = "KeyR", .ctrl = true},
+      {.key = "c", .code = "KeyC", .meta = true},
+      {.key = "1", .code = "Digit1", .alt = true},
+      {.key = "é", .code = "Digit2"},
+      {.key = "Dead", .code = "BracketLeft"},
+      {.key = "Shift", .code = "ShiftLeft"},
+  };
+  for (const BrowserKey& key : cases) {
+    EXPECT_EQ(translate_browser_key(key, false), PageKeyOutcome{}) << key.key;
+  }
+}
+
+TEST(BrowserKeys, AltGrCharactersAreTypedNotChords) {
+  // Some systems report AltGr as Ctrl+Alt.
+  const PageKeyOutcome outcome =
+      translate_browser_key({.key = "@", .code = "KeyQ", .alt = true, .ctrl = true}, false);
+  EXPECT_EQ(outcome.keys, std::vector<Key>{Key::character('@')});
+}
+
+TEST(BrowserKeys, AltEnterTogglesFullScreenOncePerPress) {
+  EXPECT_EQ(translate_browser_key({.key = "Enter", .code = "Enter", .alt = true}, false),
+            (PageKeyOutcome{{}, PageCommand::ToggleFullscreen, true}));
+  // Held down it neither toggles again nor reaches the browser.
+  EXPECT_EQ(
+      translate_browser_key({.key = "Enter", .code = "Enter", .alt = true, .repeat = true}, false),
+      (PageKeyOutcome{{}, PageCommand::None, true}));
+}
+
+TEST(BrowserKeys, EscapeEndsAProgramThatReadsNoKeys) {
+  EXPECT_EQ(translate_browser_key({.key = "Escape", .code = "Escape"}, true),
+            (PageKeyOutcome{{}, PageCommand::Quit, true}));
+}
+
+TEST(BrowserKeys, HeldKeysRepeat) {
+  EXPECT_EQ(
+      translate_browser_key({.key = "ArrowRight", .code = "ArrowRight", .repeat = true}, false)
+          .keys,
+      std::vector<Key>{Key::extended(scan::kRight)});
+}
+
+}  // namespace
+}  // namespace scr

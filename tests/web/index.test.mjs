@@ -1,0 +1,54 @@
+// The index page, and the messages for a bad parameter or script line.
+import assert from 'node:assert/strict';
+import {test} from 'node:test';
+
+import {openPage, pageResults, programUrl, useBrowser, waitForStatus} from './support.mjs';
+
+const use = useBrowser();
+
+test('the index lists the three programs by name, each a link that starts it', async () => {
+  const {page, errors} = await openPage(use.browser, use.server.url);
+  const links = await page.$$eval('#programs a', (as) =>
+    as.map((a) => [a.textContent, a.getAttribute('href'), a.parentElement.textContent]));
+  assert.deepEqual(links.map(([name, href]) => [name, href]), [
+    ['FLYBOARD', '?program=flyboard'],
+    ['WAYPLOT5', '?program=wayplot5'],
+    ['GLIDEVUE', '?program=glidevue'],
+  ]);
+  for (const [name, , line] of links) assert.ok(line.length > name.length + 20, line);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+const badRuns = [
+  [{program: 'flyboard', speed: 'fast'}, /speed/],
+  [{program: 'flyboard', phosphor: 'blue'}, /phosphor/],
+  [{program: 'wayplot5', colour: 'red'}, /colour/],
+  [{program: 'glidevue', headless: 'yes'}, /headless/],
+  [{program: 'flyboard', headless: '1', script: 'wait 10\nkey Nokey\n'}, /line 2/],
+  [{program: 'nosuch'}, /nosuch/],
+];
+for (const [parameters, named] of badRuns) {
+  test(`${new URLSearchParams(parameters)}: one message naming it, status 2`, async () => {
+    const {page, errors} = await openPage(use.browser, programUrl(use.server.url, parameters));
+    assert.equal(await waitForStatus(page), '2');
+    const {message, snaps} = await pageResults(page);
+    assert.match(message, named);
+    assert.equal(message.trim().split('\n').filter((line) => named.test(line)).length, 1, message);
+    assert.equal(snaps.size, 0);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+}
+
+test('a program that ends says so with its status and offers to start again', async () => {
+  const {page, errors} = await openPage(use.browser,
+    programUrl(use.server.url, {program: 'wayplot5', headless: '1', 'max-time': '1'}));
+  assert.equal(await waitForStatus(page), '0');
+  const {message} = await pageResults(page);
+  assert.match(message, /WAYPLOT5 ended with status 0/);
+  await Promise.all([page.waitForNavigation(), page.click('#message button')]);
+  assert.equal(await waitForStatus(page), '0');
+  assert.deepEqual(errors, []);
+  await page.close();
+});

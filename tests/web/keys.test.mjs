@@ -1,0 +1,119 @@
+// Real time, real key events: what the keys do shows on the canvas as it does natively after
+// the same keys (compared where only the keys change the picture), and the browser's own action
+// for them is prevented.
+import assert from 'node:assert/strict';
+import {test} from 'node:test';
+
+import {canvasBits, openPage, programUrl, runNative, snapshotBits, useBrowser, waitForStatus}
+  from './support.mjs';
+
+const use = useBrowser();
+
+async function startReal(program) {
+  const opened = await openPage(use.browser, programUrl(use.server.url, {program}));
+  await opened.page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined,
+    {timeout: 30000});
+  await opened.page.evaluate(() => {
+    window.seenKeys = [];
+    window.addEventListener('keydown', (e) => window.seenKeys.push([e.key, e.defaultPrevented]));
+  });
+  return opened;
+}
+
+// The native picture after `keys` (script lines), rows [top, bottom) left of column `right`.
+function nativeRegion(program, keys, top, bottom, right) {
+  const run = runNative(program, `wait 1000\n${keys}\nwait 1000\nsnap ref.png\nquit\n`);
+  assert.equal(run.status, 0, run.stderr);
+  return cut(snapshotBits(run.snaps.get('ref.png'), top, bottom), right);
+}
+
+function cut(bits, right) {
+  const rows = [];
+  for (let i = 0; i < bits.length; i += 720) rows.push(bits.slice(i, i + right));
+  return rows.join('\n');
+}
+
+// Waits until the canvas region shows `expected` (keys take a frame or so to show).
+async function expectCanvas(page, expected, top, bottom, right, what) {
+  let shown = '';
+  for (let tries = 0; tries < 60; ++tries) {
+    shown = cut(await canvasBits(page, top, bottom), right);
+    if (shown === expected) return;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  assert.fail(`${what}: the canvas does not show what the native program shows`);
+}
+
+test('FLYBOARD: Page Up, Enter, Alt+Q act as natively, Alt+Q again ends it', async () => {
+  // The menus and the left of the map: the ownship starts right of it (at the map's centre) and flies away.
+  const [top, bottom, right] = [0, 200, 300];
+  const {page, errors} = await startReal('flyboard');
+  const steps = [
+    [['PageUp'], 'key PgUp'],
+    [['Enter'], 'key PgUp\nwait 300\nkey Enter'],
+    [['PageDown'], 'key PgUp\nwait 300\nkey Enter\nwait 300\nkey PgDn'],
+    [['Alt+q'], 'key PgUp\nwait 300\nkey Enter\nwait 300\nkey PgDn\nwait 300\nkey Alt+Q'],
+  ];
+  for (const [presses, script] of steps) {
+    for (const press of presses) await pressChord(page, press);
+    await expectCanvas(page, nativeRegion('flyboard', script, top, bottom, right), top, bottom,
+      right, presses.join(' '));
+  }
+  await pressChord(page, 'Alt+q');
+  assert.equal(await waitForStatus(page, 10000), '0');
+  const seen = await page.evaluate(() => window.seenKeys);
+  assert.ok(seen.filter(([key]) => key !== 'Alt').every(([, prevented]) => prevented), JSON.stringify(seen));
+  assert.equal(await page.evaluate(() => window.scrollY), 0, 'Page Down scrolled the page');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+async function pressChord(page, chord) {
+  if (chord.startsWith('Alt+')) {
+    await page.keyboard.down('Alt');
+    await page.keyboard.press(chord.slice(4));
+    await page.keyboard.up('Alt');
+  } else {
+    await page.keyboard.press(chord);
+  }
+}
+
+test('WAYPLOT5: F1, "250", Enter set the speed as natively', async () => {
+  // The top lines: the readout and the question; the cross moves far below them.
+  const [top, bottom, right] = [0, 28, 720];
+  const {page, errors} = await startReal('wayplot5');
+  await page.keyboard.press('F1');
+  await expectCanvas(page, nativeRegion('wayplot5', 'key F1', top, bottom, right), top, bottom,
+    right, 'F1');
+  await page.keyboard.type('250');
+  await page.keyboard.press('Enter');
+  await expectCanvas(page, nativeRegion('wayplot5', 'key F1\nwait 100\ntype 250\nkey Enter', top,
+    bottom, right), top, bottom, right, '250 Enter');
+  const seen = await page.evaluate(() => window.seenKeys);
+  assert.deepEqual(seen.find(([key]) => key === 'F1'), ['F1', true], 'F1 reached the browser');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('GLIDEVUE ends on Escape with status 0', async () => {
+  const {page, errors} = await startReal('glidevue');
+  await page.keyboard.press('Escape');
+  assert.equal(await waitForStatus(page, 10000), '0');
+  assert.match(await page.$eval('#message', (m) => m.textContent), /GLIDEVUE ended with status 0/);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the canvas is 1440 x 1044 in a large window and keeps that aspect in a small one', async () => {
+  const {page, errors} = await startReal('flyboard');
+  const size = () => page.$eval('#screen', (c) => [c.getBoundingClientRect().width,
+    c.getBoundingClientRect().height]);
+  assert.deepEqual(await size(), [1440, 1044]);
+  await page.setViewport({width: 800, height: 600});
+  const [width, height] = await size();
+  assert.ok(width <= 800 && height <= 600 && width > 300, `${width} x ${height}`);
+  assert.ok(Math.abs(width / height - 1440 / 1044) < 0.01, `${width} x ${height}`);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  assert.deepEqual(errors, []);
+  await page.close();
+});

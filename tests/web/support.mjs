@@ -1,0 +1,170 @@
+// What the page tests share: a static server for the browser build, Debian's Chromium driven
+// by puppeteer-core, the page contract read back (snapshots, text dumps, status, messages) and
+// native headless runs of the same scripts to compare with.
+import {spawnSync} from 'node:child_process';
+import {createRequire} from 'node:module';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before} from 'node:test';
+
+const require = createRequire(new URL('../../web/package.json', import.meta.url));
+const puppeteer = require('puppeteer-core');
+const {PNG} = require('pngjs');
+
+export const WEB_DIR = process.env.SCR_WEB_DIR;
+export const NATIVE_DIR = process.env.SCR_NATIVE_DIR;
+const CHROMIUM = process.env.SCR_CHROMIUM || '/usr/bin/chromium';
+if (!WEB_DIR || !NATIVE_DIR) throw new Error('set SCR_WEB_DIR and SCR_NATIVE_DIR');
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.mjs': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+};
+
+// Serves WEB_DIR on a free loopback port; resolves to {url, close}.
+export function serve(root = WEB_DIR) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
+    if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        close: () => new Promise((done) => server.close(done)),
+      });
+    });
+  });
+}
+
+export async function launch() {
+  return puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--autoplay-policy=no-user-gesture-required',
+      '--window-size=1600,1200'],
+    defaultViewport: {width: 1600, height: 1200},
+  });
+}
+
+// For a test file: one server and one browser for all its tests, both closed at the end.
+// The returned object has .server and .browser once the tests run.
+export function useBrowser() {
+  const context = {};
+  before(async () => {
+    context.server = await serve();
+    context.browser = await launch();
+  });
+  after(async () => {
+    await context.browser?.close();
+    await context.server?.close();
+  });
+  return context;
+}
+
+// A new page that records every uncaught error and console error it sees.
+export async function openPage(browser, url) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push('uncaught: ' + error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push('console: ' + message.text());
+  });
+  page.on('requestfailed', (request) => errors.push('request failed: ' + request.url()));
+  await page.goto(url, {waitUntil: 'load'});
+  return {page, errors};
+}
+
+export function programUrl(base, parameters) {
+  return base + '?' + new URLSearchParams(parameters).toString();
+}
+
+export async function waitForStatus(page, timeout = 120000) {
+  await page.waitForFunction(() => document.body.dataset.status !== undefined, {timeout, polling: 100});
+  return page.evaluate(() => document.body.dataset.status);
+}
+
+// The page's snapshots (decoded to RGBA) and text dumps by name, and its message.
+export async function pageResults(page) {
+  const found = await page.evaluate(() => ({
+    snaps: [...document.querySelectorAll('#snaps img.snap')].map((img) => [img.dataset.name, img.src]),
+    texts: [...document.querySelectorAll('#snaps pre.text')].map((pre) => [pre.dataset.name, pre.textContent]),
+    message: document.getElementById('message').textContent,
+  }));
+  const snaps = new Map();
+  for (const [name, src] of found.snaps) {
+    const prefix = 'data:image/png;base64,';
+    if (!src.startsWith(prefix)) throw new Error(`snapshot ${name} is not a PNG data URL`);
+    snaps.set(name, PNG.sync.read(Buffer.from(src.slice(prefix.length), 'base64')));
+  }
+  return {snaps, texts: new Map(found.texts), message: found.message};
+}
+
+// Runs the native program headless with `script` in a fresh folder; the files it wrote by
+// name (PNGs decoded, texts as Latin-1 strings) and its exit status.
+export function runNative(program, script, extraArgs = []) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'scr-native-'));
+  try {
+    fs.writeFileSync(path.join(folder, 'run.txt'), script);
+    const binary = path.join(NATIVE_DIR, program, program);
+    const result = spawnSync(binary, ['--headless', '--script', 'run.txt', ...extraArgs],
+      {cwd: folder, encoding: 'latin1', timeout: 120000});
+    const snaps = new Map();
+    const texts = new Map();
+    for (const name of fs.readdirSync(folder)) {
+      if (name === 'run.txt') continue;
+      const data = fs.readFileSync(path.join(folder, name));
+      if (name.endsWith('.png')) snaps.set(name, PNG.sync.read(data));
+      else texts.set(name, data.toString('latin1'));
+    }
+    return {status: result.status, stderr: result.stderr, snaps, texts};
+  } finally {
+    fs.rmSync(folder, {recursive: true, force: true});
+  }
+}
+
+// The first pixel where two decoded pictures differ, or null when they are the same.
+export function firstDifference(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return `size ${a.width}x${a.height} vs ${b.width}x${b.height}`;
+  for (let i = 0; i < a.data.length; i += 4) {
+    for (let c = 0; c < 4; ++c) {
+      if (a.data[i + c] !== b.data[i + c]) {
+        const p = i / 4;
+        return `pixel (${p % a.width}, ${Math.floor(p / a.width)})`;
+      }
+    }
+  }
+  return null;
+}
+
+// Rows [top, bottom) of the canvas as lit (1) / dark (0) per screen pixel.
+export async function canvasBits(page, top, bottom) {
+  return page.evaluate((top, bottom) => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, top, 720, bottom - top).data;
+    const bits = [];
+    for (let i = 0; i < data.length; i += 4) bits.push(data[i] + data[i + 1] + data[i + 2] > 192 ? 1 : 0);
+    return bits.join('');
+  }, top, bottom);
+}
+
+// The same rows of a decoded snapshot (lit white, dark black).
+export function snapshotBits(png, top, bottom) {
+  const bits = [];
+  for (let y = top; y < bottom; ++y) {
+    for (let x = 0; x < 720; ++x) bits.push(png.data[(y * 720 + x) * 4] > 127 ? 1 : 0);
+  }
+  return bits.join('');
+}

@@ -1,0 +1,223 @@
+// The page: the index of the programs, or one program running on the canvas. URL parameters
+// other than `program` and `script` become the program's command-line options (`speed=2` ->
+// `--speed=2`, `headless=1` -> `--headless`), checked by the program's own option parser.
+'use strict';
+
+const PROGRAMS = {
+  flyboard: {
+    name: 'FLYBOARD',
+    summary: 'a demonstration panel: drop-down menus, a coastline map with airports and an ' +
+      'ownship symbol you steer.',
+    keys: [
+      ['Left / Right', 'turn rate −1 / +1 degree per step (−20 to 20)'],
+      ['Up / Down', 'velocity +1 / −1 pixel per step (1 to 10)'],
+      ['Page Up / Page Down', 'move the menu highlight right / left, wrapping'],
+      ['Enter', 'open the highlighted menu\'s list of eight options'],
+      ['in a list: Page Up / Page Down', 'move the bar up / down, wrapping'],
+      ['in a list: Alt+Q', 'close the list (a short beep)'],
+      ['Alt+Q', 'end the program'],
+      ['F2', 'end the program, at any time'],
+    ],
+  },
+  wayplot5: {
+    name: 'WAYPLOT5',
+    summary: 'a dead-reckoning plot: a cross blinks its way along a course at a cruising speed.',
+    keys: [
+      ['F1', 'asks for a new cruising speed'],
+      ['F2', 'asks for a new course (degrees clockwise from straight up)'],
+      ['digits, Enter, Backspace', 'type the number, Enter takes it, Backspace corrects'],
+    ],
+  },
+  glidevue: {
+    name: 'GLIDEVUE',
+    summary: 'a runway approach in simple perspective, a missed-approach warning, for ever.',
+    keys: [['Escape', 'end the program (it reads no other keys)']],
+  },
+};
+const PAGE_KEYS = [
+  ['Alt+Enter', 'full screen on and off (also the Full screen button)'],
+  ['Save picture', 'download the visible page as PNG (F12 belongs to the browser)'],
+];
+const FLAGS = new Set(['headless', 'fullscreen', 'help', 'version']);
+const PHOSPHORS = ['white', 'amber', 'green'];
+const BAR_HEIGHT = 41 + 8 + 8;  // the bar, the stage's top padding and a margin below
+
+const $ = (id) => document.getElementById(id);
+const params = new URLSearchParams(location.search);
+
+function showMessage(text) {
+  $('message').textContent = text;
+}
+
+function fail(text) {
+  showMessage(text);
+  document.body.dataset.status = '2';
+}
+
+function showIndex() {
+  $('index').hidden = false;
+  for (const [command, program] of Object.entries(PROGRAMS)) {
+    const item = document.createElement('li');
+    const link = document.createElement('a');
+    link.href = '?program=' + command;
+    link.textContent = program.name;
+    item.append(link, ' — ' + program.summary);
+    $('programs').append(item);
+  }
+}
+
+function fillKeyTable(program) {
+  const table = $('key-table');
+  for (const [key, action] of program.keys.concat(PAGE_KEYS)) {
+    const row = table.insertRow();
+    row.insertCell().textContent = key;
+    row.insertCell().textContent = action;
+  }
+  $('keys').hidden = false;
+}
+
+// The URL's parameters as options; null (and a message) for one that cannot be one.
+function optionArguments() {
+  const args = [];
+  for (const [name, value] of params) {
+    if (name === 'program' || name === 'script') continue;
+    if (FLAGS.has(name)) {
+      if (value === '0' || value === 'false') continue;
+      args.push(value === '' || value === '1' || value === 'true' ? '--' + name :
+        '--' + name + '=' + value);
+    } else {
+      args.push('--' + name + '=' + value);
+    }
+  }
+  return args;
+}
+
+let wanted = {width: 1440, height: 1044};
+
+// The picture's wanted size, shrunk with its aspect to fit the window (or the screen).
+function fitCanvas() {
+  const canvas = $('screen');
+  const full = document.fullscreenElement === $('stage');
+  const room = {
+    width: full ? window.innerWidth : window.innerWidth - 24,
+    height: full ? window.innerHeight : window.innerHeight - BAR_HEIGHT,
+  };
+  const factor = Math.min(1, room.width / wanted.width, room.height / wanted.height);
+  canvas.style.width = Math.max(1, Math.floor(wanted.width * factor)) + 'px';
+  canvas.style.height = Math.max(1, Math.floor(wanted.height * factor)) + 'px';
+}
+
+function toggleFullscreen() {
+  if (document.fullscreenElement) {
+    document.exitFullscreen().catch(() => {});
+  } else {
+    $('stage').requestFullscreen().catch(() => {});
+  }
+}
+
+function savePicture(command) {
+  const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
+  const link = document.createElement('a');
+  link.download = command + '-' + stamp + '.png';
+  link.href = $('screen').toDataURL('image/png');
+  link.click();
+  $('screen').focus();
+}
+
+function addSnapshot(name, dataUrl) {
+  const img = document.createElement('img');
+  img.className = 'snap';
+  img.dataset.name = name;
+  img.alt = name;
+  img.src = dataUrl;
+  $('snaps').append(img);
+}
+
+function addText(name, text) {
+  const pre = document.createElement('pre');
+  pre.className = 'text';
+  pre.dataset.name = name;
+  pre.textContent = text;
+  $('snaps').append(pre);
+}
+
+function startProgram(command, program) {
+  document.title = program.name;
+  $('controls').hidden = false;
+  $('stage').hidden = false;
+  fillKeyTable(program);
+
+  let phosphorRequest = -1;
+  const select = $('phosphor');
+  const initial = params.get('phosphor');
+  if (PHOSPHORS.includes(initial)) select.value = initial;
+  select.addEventListener('change', () => {
+    phosphorRequest = PHOSPHORS.indexOf(select.value);
+    params.set('phosphor', select.value);
+    history.replaceState(null, '', '?' + params.toString());
+    $('screen').focus();
+  });
+  $('fullscreen').addEventListener('click', () => {
+    toggleFullscreen();
+    $('screen').focus();
+  });
+  $('save').addEventListener('click', () => savePicture(command));
+  window.addEventListener('resize', fitCanvas);
+  document.addEventListener('fullscreenchange', fitCanvas);
+  $('stage').addEventListener('pointerdown', () => $('screen').focus());
+
+  const said = [];  // what the program wrote to its standard error
+  window.Module = {
+    arguments: optionArguments(),
+    scriptText: params.has('script') ? params.get('script') : undefined,
+    print: (line) => said.push(line),
+    printErr: (line) => said.push(line),
+    onStart: (width, height) => {
+      wanted = {width, height};
+      fitCanvas();
+      $('screen').focus();
+    },
+    onFirstFrame: () => {
+      document.body.dataset.firstFrameMs = String(Math.round(performance.now()));
+    },
+    onSnapshot: addSnapshot,
+    onText: addText,
+    toggleFullscreen,
+    takePhosphor: () => {
+      const chosen = phosphorRequest;
+      phosphorRequest = -1;
+      return chosen;
+    },
+    onEnd: (status, message) => {
+      const lines = said.concat(message ? [message.replace(/\n$/, '')] : []);
+      lines.push(program.name + ' ended with status ' + status + '.');
+      showMessage(lines.join('\n') + ' ');
+      const again = document.createElement('button');
+      again.type = 'button';
+      again.textContent = 'Start again';
+      again.addEventListener('click', () => location.reload());
+      $('message').append(again);
+      document.body.dataset.status = String(status);
+    },
+  };
+  const script = document.createElement('script');
+  script.src = command + '.js';
+  script.onerror = () => fail('cannot load ' + script.src);
+  document.body.append(script);
+}
+
+function main() {
+  if (!params.has('program')) {
+    showIndex();
+    return;
+  }
+  const command = params.get('program');
+  if (!Object.hasOwn(PROGRAMS, command)) {
+    showIndex();
+    fail('bad parameter: program=' + command + ' (flyboard, wayplot5 or glidevue)');
+    return;
+  }
+  startProgram(command, PROGRAMS[command]);
+}
+
+main();
