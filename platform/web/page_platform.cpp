@@ -52,8 +52,8 @@ class PagePlatform final : public Platform {
         picture_(settings.phosphor),
         escape_quits_(settings.escape_quits),
         max_time_us_(max_time_us(settings)),
-        speed_(std::clamp(std::isfinite(settings.speed) ? settings.speed : 1.0, kMinSpeed,
-                          kMaxSpeed)),
+        speed_(
+            std::clamp(std::isfinite(settings.speed) ? settings.speed : 1.0, kMinSpeed, kMaxSpeed)),
         origin_real_us_(real_now_us()) {
     tell_page_the_size(settings);
     emscripten_set_keydown_callback(kCanvas, this, true, &PagePlatform::on_key_down);
