@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "headless.h"
+#include "help_text.h"
 #include "options.h"
 #include "page_bridge.h"
 #include "page_platform.h"
@@ -41,10 +42,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   } catch (const OptionError& e) {
     return end_run(2, std::string("bad parameter: ") + e.what());
   }
-  if (options.help) {
-    return end_run(0, std::string(info.name) + " - " + std::string(info.summary) + "\n\n" +
-                          usage_text(info.command));
-  }
+  if (options.help) return end_run(0, help_text(info));
   if (options.version) {
     return end_run(0,
                    std::string(info.command) + " (" + std::string(info.name) + ") " + SCR_VERSION);

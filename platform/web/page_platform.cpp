@@ -32,14 +32,6 @@ int64_t real_now_us() {
   return static_cast<int64_t>(emscripten_get_now() * 1000.0);
 }
 
-int64_t max_time_us(const PlatformSettings& settings) {
-  if (!settings.max_time_s) return Platform::kForever;
-  const double us = *settings.max_time_s * 1e6;
-  if (!(us > 0)) return 0;
-  if (us >= 9e18) return Platform::kForever;
-  return std::llround(us);
-}
-
 void tell_page_the_size(const PlatformSettings& settings) {
   const PixelSize size = picture_size(settings.scale.value_or(kDefaultScale));
   scr_page_start(size.width, size.height);
