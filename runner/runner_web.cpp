@@ -60,15 +60,16 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   }
 
   options.escape_quits = info.escape_quits;
+  const PlayerSettings player{std::string(info.command), info.escape_quits};
   PageSink sink;
   std::unique_ptr<Platform> platform;
   if (options.headless) {
     platform = make_page_unpaced(
-        std::make_unique<HeadlessPlatform>(std::move(script), sink,
-                                           options.max_time_s.value_or(kDefaultHeadlessMaxTimeS)),
+        std::make_unique<HeadlessPlatform>(
+            std::move(script), sink, options.max_time_s.value_or(kDefaultHeadlessMaxTimeS), player),
         options);
   } else {
-    platform = make_page_platform(options, std::move(script), sink);
+    platform = make_page_platform(options, std::move(script), sink, player);
   }
   Services services(*platform);
   std::ostringstream err;

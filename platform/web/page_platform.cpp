@@ -39,8 +39,9 @@ void tell_page_the_size(const PlatformSettings& settings) {
 
 class PagePlatform final : public Platform {
  public:
-  PagePlatform(const PlatformSettings& settings, Script script, SnapshotSink& sink)
-      : player_(std::move(script), sink),
+  PagePlatform(const PlatformSettings& settings, Script script, SnapshotSink& sink,
+               PlayerSettings player)
+      : player_(std::move(script), sink, std::move(player)),
         picture_(settings.phosphor),
         escape_quits_(settings.escape_quits),
         max_time_us_(max_time_us(settings)),
@@ -154,7 +155,7 @@ int64_t PagePlatform::advance(Services& services, int64_t until_us, bool wake_on
     }
     if (at >= stop_at) {
       reached(stop_at, now);
-      if (target >= max_time_us_) throw ProgramExit{0};
+      if (target >= max_time_us_) player_.end_of_run_time();
       return target;
     }
     wake = std::min(wake, real_time_of(stop_at));
@@ -209,8 +210,8 @@ class UnpacedPagePlatform final : public Platform {
 }  // namespace
 
 std::unique_ptr<Platform> make_page_platform(const PlatformSettings& settings, Script script,
-                                             SnapshotSink& sink) {
-  return std::make_unique<PagePlatform>(settings, std::move(script), sink);
+                                             SnapshotSink& sink, PlayerSettings player) {
+  return std::make_unique<PagePlatform>(settings, std::move(script), sink, std::move(player));
 }
 
 std::unique_ptr<Platform> make_page_unpaced(std::unique_ptr<Platform> inner,

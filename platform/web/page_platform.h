@@ -10,6 +10,7 @@
 #include "platform.h"
 #include "platform_settings.h"
 #include "script.h"
+#include "script_player.h"
 #include "snapshot_sink.h"
 
 namespace scr {
@@ -17,7 +18,7 @@ namespace scr {
 // Real time: the script plays against program time as it does headless; snapshots go to
 // `sink`, which must outlive the platform.
 std::unique_ptr<Platform> make_page_platform(const PlatformSettings& settings, Script script,
-                                             SnapshotSink& sink);
+                                             SnapshotSink& sink, PlayerSettings player);
 
 // A platform that passes no real time (headless) made fit for a browser tab: every few
 // milliseconds of work it shows the visible page and lets the browser breathe, so that the
