@@ -1,9 +1,8 @@
 // One airport: dot block, hexagon, label and compass rose.
-#include <cmath>
-
 #include "compass_rose.h"
 #include "conversions.h"
 #include "flyboard.h"
+#include "portable_math.h"
 
 namespace flyboard {
 namespace {
@@ -22,9 +21,10 @@ void Flyboard::draw_airport(int16_t x, int16_t y, int16_t size, int16_t rotation
   }
   s.set_pixel(scr::pt(static_cast<int16_t>(x + kHexagonRadius), y), scr::kBackground);
   for_each_angle(hexagon_angles(), [&](float a) {
-    s.draw_line(scr::last_point(),
-                scr::ptf(static_cast<float>(x) + kHexagonRadius * std::cos(a),
-                         static_cast<float>(y) + kHexagonRadius * std::sin(a) * kDownFactor));
+    s.draw_line(
+        scr::last_point(),
+        scr::ptf(static_cast<float>(x) + kHexagonRadius * scr::pmath::cos(a),
+                 static_cast<float>(y) + kHexagonRadius * scr::pmath::sin(a) * kDownFactor));
   });
   if (show_label != 0) {
     // Under the hexagon: its radius plus 20 pixels below the airport.
@@ -47,10 +47,10 @@ void Flyboard::draw_rose(int16_t x, int16_t y, int16_t size, int16_t rotation) {
   s.draw_commands("l2;U=", {size});
   for (const TickRing& ring : rose_tick_rings(size, rotation)) {
     for_each_angle(ring.angles, [&](float a) {
-      const float outer_x = static_cast<float>(x) + radius * std::cos(a);
-      const float outer_y = static_cast<float>(y) + radius * std::sin(a) * kDownFactor;
-      const float inner_x = outer_x - static_cast<float>(size) * std::cos(a) * ring.k_across;
-      const float inner_y = outer_y - static_cast<float>(size) * std::sin(a) * ring.k_down;
+      const float outer_x = static_cast<float>(x) + radius * scr::pmath::cos(a);
+      const float outer_y = static_cast<float>(y) + radius * scr::pmath::sin(a) * kDownFactor;
+      const float inner_x = outer_x - static_cast<float>(size) * scr::pmath::cos(a) * ring.k_across;
+      const float inner_y = outer_y - static_cast<float>(size) * scr::pmath::sin(a) * ring.k_down;
       s.draw_line(scr::ptf(outer_x, outer_y), scr::ptf(inner_x, inner_y));
     });
   }

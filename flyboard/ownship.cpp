@@ -5,6 +5,7 @@
 
 #include "conversions.h"
 #include "flyboard.h"
+#include "portable_math.h"
 #include "saved_rectangle.h"
 
 namespace flyboard {
@@ -86,9 +87,9 @@ void Flyboard::frame_step() {
   if (heading < 0) heading = heading + 360;
   if (heading > 360) heading = heading - 360;
   // The signs follow the heading in degrees, not the signs of the sine and cosine.
-  step_x = std::fabs(std::sin(heading * kDegreesToRadians) * velocity);
+  step_x = std::fabs(scr::pmath::sin(heading * kDegreesToRadians) * velocity);
   if (heading > 180) step_x = -step_x;
-  step_y = std::fabs(std::cos(heading * kDegreesToRadians) * velocity * kDownFactor);
+  step_y = std::fabs(scr::pmath::cos(heading * kDegreesToRadians) * velocity * kDownFactor);
   if (heading > 270 || heading < 90) step_y = -step_y;
   pos_x = pos_x + step_x;
   pix_x = floor_to_int16(pos_x);

@@ -1,6 +1,5 @@
-#include <cmath>
-
 #include "approach_state.h"
+#include "portable_math.h"
 
 namespace glidevue {
 
@@ -28,16 +27,16 @@ void compute_step_geometry(ApproachState& s) {
   // The width goes through the stored angle, not straight through the quotient: near the end
   // of the approach the angle's rounding moves the width visibly.
   s.view_angle =
-      static_cast<float>(std::atan(static_cast<double>(s.perspective_scale / s.distance)));
+      static_cast<float>(scr::pmath::atan(static_cast<double>(s.perspective_scale / s.distance)));
   s.half_width =
-      static_cast<float>(std::tan(static_cast<double>(s.view_angle)) * s.perspective_scale);
+      static_cast<float>(scr::pmath::tan(static_cast<double>(s.view_angle)) * s.perspective_scale);
   s.near_left_x = s.centre_x - s.half_width;
   s.near_right_x = s.half_width + s.centre_x;
   s.far_right_x = s.half_width * 0.01f + s.centre_x;
   s.far_left_x = s.centre_x - s.half_width * 0.01f;
   s.altitude = s.altitude + (-21.0f);
   const float marker_offset = static_cast<float>(
-      std::pow(static_cast<double>(s.half_width), static_cast<double>(kMarkerExponent)));
+      scr::pmath::pow(static_cast<double>(s.half_width), static_cast<double>(kMarkerExponent)));
   s.marker_x = 315 - marker_offset;
   s.marker_y = (s.near_y - s.far_y) * 0.3f + s.far_y;
   s.marker_radius = s.half_width * 0.03f + 1;

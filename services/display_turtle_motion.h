@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <numbers>
 
+#include "portable_math.h"
+
 namespace scr::turtle {
 
 constexpr double kAspect = 165.0 / 256.0;
@@ -39,8 +41,9 @@ inline const Turn& turn_for(int degrees) {
     std::array<Turn, 361> t{};
     for (int a = 0; a <= 360; ++a) {
       const double radians = a * std::numbers::pi / 180.0;
-      t[static_cast<std::size_t>(a)] = {std::cos(radians) * 256, std::sin(radians) / kAspect * 256,
-                                        std::sin(radians) * kAspect * 256};
+      t[static_cast<std::size_t>(a)] = {pmath::cos(radians) * 256,
+                                        pmath::sin(radians) / kAspect * 256,
+                                        pmath::sin(radians) * kAspect * 256};
     }
     return t;
   }();

@@ -1,7 +1,7 @@
 // Start-up, the readout line, the steps of the motion and the motion loop.
-#include <cmath>
 #include <optional>
 
+#include "portable_math.h"
 #include "wayplot5.h"
 
 namespace wayplot5 {
@@ -27,8 +27,8 @@ void Wayplot5::start_up() {
 void Wayplot5::compute_plot_steps() {
   const float radians = state_.course / kDegreesPerRadian;
   // The product with the speed comes before the division by 60, in single precision.
-  state_.plot_step_x = std::sin(radians) * state_.cruising_speed / 60.0f;
-  state_.plot_step_y = -(std::cos(radians) * state_.cruising_speed / 60.0f);
+  state_.plot_step_x = scr::pmath::sin(radians) * state_.cruising_speed / 60.0f;
+  state_.plot_step_y = -(scr::pmath::cos(radians) * state_.cruising_speed / 60.0f);
 }
 
 void Wayplot5::show_readout() {
