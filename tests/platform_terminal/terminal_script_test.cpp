@@ -1,0 +1,46 @@
+// A script in the terminal ends a run as it does in the window: Escape ends GLIDEVUE, a line not
+// reached by the end of the run time fails the run, and either way the terminal is put back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "pty_process.h"
+
+namespace scr {
+namespace {
+
+using testing_support::PtyProcess;
+
+TEST(TerminalScript, EscapeEndsGlidevueAndAnUnreachedLineFailsTheRun) {
+  struct Case {
+    const char* script;
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"type abcdefghijklmnop\nkey Esc\nwait 10\nquit\n", 0, ""},
+      {"wait 100\nkey a\nwait 2000\nkey b\n", 2,
+       "glidevue: script line 4 not reached: the run time (--max-time) ended first\n"},
+  };
+  std::string dir = ::testing::TempDir() + "/terminal_script_XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::ofstream(dir + "/script.txt") << c.script;
+    PtyProcess run(GLIDEVUE_PROGRAM, {"--terminal", "--script", "script.txt", "--max-time", "0.5"},
+                   dir, testing_support::window_size(100, 50, 1600, 1150));
+    EXPECT_EQ(run.wait(10'000), c.status);
+    std::ifstream in(dir + "/stderr.txt");
+    std::ostringstream err;
+    err << in.rdbuf();
+    EXPECT_EQ(err.str(), c.err);
+    EXPECT_TRUE(testing_support::same_modes(run.modes(), run.modes_before()));
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace scr
