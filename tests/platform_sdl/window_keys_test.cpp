@@ -50,7 +50,7 @@ struct Case {
 
 class KeyTable : public ::testing::TestWithParam<Case> {};
 
-TEST_P(KeyTable, TranslatesEventsToKeysAndCommands) {
+TEST_P(KeyTable, Translates) {
   const Case& c = GetParam();
   KeyTranslator translator(c.escape_quits);
   std::vector<Key> keys;
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
              WindowCommand::ToggleScaling},
         Case{"held_pause_toggles_once", {key_down(SDLK_PAUSE, KMOD_NONE, true)}, {}},
         // Other Ctrl chords are the program's, and Ctrl+Alt types characters.
-        Case{"ctrl_left_is_left_and_text_after_a_window_key_is_kept_once_a_key_follows",
+        Case{"ctrl_left_is_left_then_text_after_pause_kept",
              {key_down(SDLK_LEFT, KMOD_LCTRL), key_down(SDLK_PAUSE), key_down(SDLK_b), text("b")},
              {ext(75), ch('b')},
              WindowCommand::TogglePause},
