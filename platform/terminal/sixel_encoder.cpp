@@ -51,9 +51,10 @@ bool append_pass(std::string& out, int colour, const uint8_t* bits, int width) {
   return true;
 }
 
-void unpack_row(const Display::PageBits& page, int row, uint8_t* pixels) {
+// Screen columns [first, last] of `row`, one byte each.
+void unpack_row(const Display::PageBits& page, int row, int first, int last, uint8_t* pixels) {
   const uint8_t* source = page.data() + static_cast<std::size_t>(row) * Display::kBytesPerRow;
-  for (int x = 0; x < kWidth; ++x) pixels[x] = (source[x >> 3] >> (7 - (x & 7))) & 1;
+  for (int x = first; x <= last; ++x) pixels[x] = (source[x >> 3] >> (7 - (x & 7))) & 1;
 }
 
 }  // namespace
@@ -98,7 +99,7 @@ void append_sixel(const Display::PageBits& page, const ScaleMap& map, PixelRect 
         mask = static_cast<uint8_t>(mask | (1u << i));
         ++i;
       }
-      unpack_row(page, screen_row, row_pixels.data());
+      unpack_row(page, screen_row, source_x.front(), source_x.back(), row_pixels.data());
       for (int x = 0; x < width; ++x) {
         lit[x] = static_cast<uint8_t>(lit[x] | (row_pixels[source_x[x]] != 0 ? mask : 0));
       }

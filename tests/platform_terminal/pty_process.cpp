@@ -133,11 +133,15 @@ bool PtyProcess::read_until(const std::function<bool(const std::string&)>& done,
   return true;
 }
 
-int PtyProcess::wait(int timeout_ms) {
+int PtyProcess::wait(int timeout_ms, bool reading) {
   const int64_t give_up = now_ms() + timeout_ms;
   int raw = 0;
   for (;;) {
-    read_available(5);
+    if (reading) {
+      read_available(5);
+    } else {
+      poll(nullptr, 0, 5);
+    }
     const pid_t done = waitpid(pid_, &raw, WNOHANG);
     if (done == pid_) break;
     if (now_ms() > give_up) return -1;

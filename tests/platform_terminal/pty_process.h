@@ -31,7 +31,8 @@ class PtyProcess {
   // Reads until `done(output())` holds or `timeout_ms` passed; returns whether it held.
   bool read_until(const std::function<bool(const std::string&)>& done, int timeout_ms);
   // The exit status, or -1 when the program did not exit by itself within `timeout_ms`.
-  int wait(int timeout_ms);
+  // Unless `reading`, nothing the program writes meanwhile is taken from the terminal.
+  int wait(int timeout_ms, bool reading = true);
 
   const std::string& output() const { return output_; }
   termios modes() const;

@@ -165,6 +165,33 @@ TEST_F(TerminalRun, TheFirstFrameIsTheStartUpPicture) {
   EXPECT_EQ(terminal.crop(g.picture).pixels, testing_support::expected_picture(page, map).pixels);
 }
 
+// A terminal that reads nothing: the program's time goes on, frames are dropped.
+TEST_F(TerminalRun, ATerminalThatFallsBehindDoesNotHoldTheProgramUp) {
+  PtyProcess run(FLYBOARD_PROGRAM, {"--terminal", "--max-time", "3"}, dir_, kTerminal);
+  const auto start = std::chrono::steady_clock::now();
+  // Long enough for a program blocked on its output to miss the end of its run by far.
+  EXPECT_EQ(run.wait(kTimeoutMs, false), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 6s);
+}
+
+TEST_F(TerminalRun, WithBellAToneRingsTheBell) {
+  for (const bool bell : {true, false}) {
+    SCOPED_TRACE(bell ? "--bell" : "no --bell");
+    std::vector<std::string> args{"--terminal"};
+    if (bell) args.push_back("--bell");
+    PtyProcess run(FLYBOARD_PROGRAM, args, dir_, kTerminal);
+    ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
+    run.type("\r");  // an option list opens; Alt+Q closes it with a tone
+    std::this_thread::sleep_for(300ms);
+    run.type("\x1bq");
+    run.read_until([](const std::string& out) { return out.find('\a') != std::string::npos; },
+                   1000);
+    run.type("\x03");
+    EXPECT_EQ(run.wait(kTimeoutMs), 0);
+    EXPECT_EQ(run.output().find('\a') != std::string::npos, bell);
+  }
+}
+
 // The bounds of what the images of a whole frame cover, in pixels of the text area.
 PixelRect covered(const std::string& frame, PixelSize cell) {
   testing_support::TerminalPicture terminal({4000, 4000}, cell);
