@@ -30,6 +30,10 @@ class PtyProcess {
   void signal(int number);
   // Reads until `done(output())` holds or `timeout_ms` passed; returns whether it held.
   bool read_until(const std::function<bool(const std::string&)>& done, int timeout_ms);
+  // Reads what arrives for `ms` milliseconds, as a terminal keeps doing.
+  void read_for(int ms) {
+    read_until([](const std::string&) { return false; }, ms);
+  }
   // The exit status, or -1 when the program did not exit by itself within `timeout_ms`.
   // Unless `reading`, nothing the program writes meanwhile is taken from the terminal.
   int wait(int timeout_ms, bool reading = true);

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "png_image.h"
 #include "pty_process.h"
@@ -79,6 +78,16 @@ std::string whole_frame(const std::string& out, int n, std::size_t images) {
   return out.substr(at, end - at);
 }
 
+Display::PageBits page_of(const testing_support::GrayImage& image) {
+  Display::PageBits page{};
+  for (int y = 0; y < std::min(image.height, kHeight); ++y) {
+    for (int x = 0; x < std::min(image.width, kWidth); ++x) {
+      if (image.lit(x, y)) page[y * Display::kBytesPerRow + x / 8] |= 0x80 >> (x % 8);
+    }
+  }
+  return page;
+}
+
 TEST_F(TerminalRun, WithoutATerminalOneMessageAndStatusTwo) {
   std::string err;
   EXPECT_EQ(testing_support::run_without_terminal(FLYBOARD_PROGRAM, {"--terminal"}, dir_, err), 2);
@@ -90,7 +99,7 @@ TEST_F(TerminalRun, Wayplot5TakesANewSpeedTypedAsBytes) {
   PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal", "--script", "script.txt"}, dir_, kTerminal);
   ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
   run.type("\x1bOP");  // F1
-  std::this_thread::sleep_for(200ms);
+  run.read_for(200);
   run.type("250\r");
   EXPECT_EQ(run.wait(kTimeoutMs), 0);
   const std::string readout = read("readout.txt");
@@ -141,14 +150,7 @@ TEST_F(TerminalRun, TheFirstFrameIsTheStartUpPicture) {
                 FLYBOARD_PROGRAM, {"--headless", "--script", "snap.txt"}, dir_, err),
             0)
       << err;
-  const testing_support::GrayImage start = testing_support::read_png(path("start.png"));
-  ASSERT_EQ(start.width, kWidth);
-  Display::PageBits page{};
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      if (start.lit(x, y)) page[y * Display::kBytesPerRow + x / 8] |= 0x80 >> (x % 8);
-    }
-  }
+  const Display::PageBits page = page_of(testing_support::read_png(path("start.png")));
 
   // At the slowest speed FLYBOARD is still in its first wait when the first frame goes out.
   PtyProcess run(FLYBOARD_PROGRAM, {"--terminal", "--speed", "0.015625"}, dir_, kTerminal);
@@ -163,6 +165,37 @@ TEST_F(TerminalRun, TheFirstFrameIsTheStartUpPicture) {
   EXPECT_EQ(terminal.apply(whole_frame(run.output(), 1, images)), static_cast<int>(images));
   const ScaleMap map(g.picture);
   EXPECT_EQ(terminal.crop(g.picture).pixels, testing_support::expected_picture(page, map).pixels);
+}
+
+// Page Down twice as xterm sends it: the highlight goes two menus back, as with the window's keys.
+TEST_F(TerminalRun, KeysTypedChangeThePicture) {
+  write("snap.txt", "key PgDn\nwait 100\nkey PgDn\nwait 200\nsnap keys.png\nquit\n");
+  std::string err;
+  ASSERT_EQ(testing_support::run_without_terminal(
+                FLYBOARD_PROGRAM, {"--headless", "--script", "snap.txt"}, dir_, err),
+            0)
+      << err;
+  const Display::PageBits want = page_of(testing_support::read_png(path("keys.png")));
+
+  PtyProcess run(FLYBOARD_PROGRAM, {"--terminal"}, dir_, kTerminal);
+  ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
+  run.type("\x1b[6~");
+  run.read_for(100);
+  run.type("\x1b[6~");
+  run.read_for(500);
+  run.type("\x03");
+  EXPECT_EQ(run.wait(kTimeoutMs), 0);
+
+  const TerminalGeometry g = terminal_geometry(100, 50, {1600, 1150});
+  testing_support::TerminalPicture terminal({1600, 1150}, g.cell);
+  terminal.apply(run.output());
+  // The menu bar: the rows above the map, where nothing flies.
+  const ScaleMap map(g.picture);
+  const PixelRect bar{g.picture.x, g.picture.y, g.picture.width, 3 * 14};
+  const testing_support::IndexImage expected = testing_support::expected_picture(want, map);
+  std::vector<uint8_t> expected_bar(expected.pixels.begin(),
+                                    expected.pixels.begin() + bar.width * bar.height);
+  EXPECT_EQ(terminal.crop(bar).pixels, expected_bar);
 }
 
 // A terminal that reads nothing: the program's time goes on, frames are dropped.
@@ -182,7 +215,7 @@ TEST_F(TerminalRun, WithBellAToneRingsTheBell) {
     PtyProcess run(FLYBOARD_PROGRAM, args, dir_, kTerminal);
     ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
     run.type("\r");  // an option list opens; Alt+Q closes it with a tone
-    std::this_thread::sleep_for(300ms);
+    run.read_for(300);
     run.type("\x1bq");
     run.read_until([](const std::string& out) { return out.find('\a') != std::string::npos; },
                    1000);
