@@ -6,12 +6,44 @@
 #include <cstdlib>
 #include <ostream>
 #include <streambuf>
+#include <string_view>
 
 namespace scr::fuzz {
 
 [[noreturn]] inline void property_failed(const char* what, const char* file, int line) {
   std::fprintf(stderr, "%s:%d: property failed: %s\n", file, line, what);
   std::abort();
+}
+
+// A message that quotes outside text is safe to show on a terminal: well-formed UTF-8 with no
+// control character (C0, DEL or C1), so no escape sequence in the text can reach the terminal.
+inline bool safe_for_terminal(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      if (lead < 0x20 || lead == 0x7F) return false;
+      ++i;
+      continue;
+    }
+    const std::size_t length = lead >= 0xF8   ? 0
+                               : lead >= 0xF0 ? 4
+                               : lead >= 0xE0 ? 3
+                               : lead >= 0xC0 ? 2
+                                              : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    unsigned long code = lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3Fu);
+    }
+    static constexpr unsigned long kLowest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLowest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
+        (code >= 0x80 && code < 0xA0))
+      return false;
+    i += length;
+  }
+  return true;
 }
 
 // Messages a run writes (failures, "Hit any key") are not what the harness looks at.

@@ -24,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   try {
     options = parse_options(args);
   } catch (const OptionError& e) {
-    FUZZ_CHECK(std::string_view(e.what()).size() > 0);
+    // One line that names what is wrong, however long or strange the arguments: each quoted
+    // argument is cut to 80 characters, escaped where it is not printable.
+    const std::string_view message = e.what();
+    FUZZ_CHECK(!message.empty() && message.size() <= 1000);
+    FUZZ_CHECK(fuzz::safe_for_terminal(message));
     return 0;
   }
   if (options.max_time_s)

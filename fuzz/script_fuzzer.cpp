@@ -69,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     script = parse_script(text);
   } catch (const ScriptError& e) {
     FUZZ_CHECK(e.line() >= 1);
+    const std::string_view message = e.what();
+    FUZZ_CHECK(message.size() <= 1000);
+    FUZZ_CHECK(fuzz::safe_for_terminal(message));
     return 0;
   }
   check_parsed(script);

@@ -1,0 +1,64 @@
+// The terminal's key decoder, fed raw bytes as a terminal (or anything writing to it) sends them.
+// A sequence split across reads must decode as it does in one read, and whatever comes in, the
+// program gets only keys a PC keyboard delivers.
+//
+// Input: a flags byte (bit 0: Escape ends the run; bit 1: let Escape time out between reads),
+// then reads, each a length byte and that many bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "byte_reader.h"
+#include "fuzz_check.h"
+#include "terminal_keys.h"
+
+namespace {
+
+using namespace scr;
+
+bool deliverable(Key key) {
+  if (key.is_extended()) return key.scan != 0;
+  return (key.ch >= 0x20 && key.ch < 0x7F) || key.ch == ascii::kEnter ||
+         key.ch == ascii::kBackspace || key.ch == ascii::kTab || key.ch == ascii::kEscape;
+}
+
+void check(const TerminalInput& in) {
+  for (const Key key : in.keys) FUZZ_CHECK(deliverable(key));
+  if (in.pixel_size) FUZZ_CHECK(in.pixel_size->width > 0 && in.pixel_size->height > 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  fuzz::ByteReader in(data, size);
+  const uint8_t flags = in.byte();
+  const bool escape_quits = (flags & 1) != 0;
+  const bool time_out = (flags & 2) != 0;
+  std::vector<std::string> reads;
+  while (!in.empty()) reads.push_back(in.text(in.byte()));
+
+  KeyDecoder split(escape_quits);
+  TerminalInput from_split;
+  int64_t now = 0;
+  for (const std::string& bytes : reads) {
+    split.feed(bytes, now, from_split);
+    if (const std::optional<int64_t> deadline = split.deadline_us()) FUZZ_CHECK(*deadline >= now);
+    if (time_out) {
+      now += KeyDecoder::kEscapeTimeoutUs;
+      split.expire(now, from_split);
+      FUZZ_CHECK(!split.deadline_us());  // nothing is held once its time is up
+    }
+  }
+  check(from_split);
+  if (time_out) return 0;
+
+  // Without time passing, where the reads were cut must not matter.
+  std::string all;
+  for (const std::string& bytes : reads) all += bytes;
+  KeyDecoder whole(escape_quits);
+  TerminalInput from_whole;
+  whole.feed(all, 0, from_whole);
+  FUZZ_CHECK(from_whole == from_split);
+  return 0;
+}
