@@ -72,6 +72,9 @@ constexpr std::array kOptionHelp{
     HelpRow{"--fullscreen", "start in full screen"},
     HelpRow{"--scale N", "window 720N x 522N (1 to 8; default 2, less if too big)"},
     HelpRow{"--phosphor COLOUR", "white, amber or green (default white)"},
+    HelpRow{"--record FILE", "record the screen as an animated GIF"},
+    HelpRow{"--record-pixels P", "window (1440 x 1044, the default) or screen (720 x 348)"},
+    HelpRow{"--record-keys FILE", "write the keys as a script that replays the run"},
     HelpRow{"-h, --help", "show this help and exit"},
     HelpRow{"--version", "show the version and exit"},
 };
@@ -151,6 +154,14 @@ Options parse_options(const std::vector<std::string_view>& args) {
       } else {
         throw bad_value(v, "integer or fit");
       }
+    } else if (name == "--record" || name == "--record-keys") {
+      const std::string_view v = value();
+      if (v.empty()) throw bad_value(v, "a file name");
+      (name == "--record" ? options.record_path : options.record_keys_path) = std::string(v);
+    } else if (name == "--record-pixels") {
+      const std::string_view v = value();
+      if (v != "window" && v != "screen") throw bad_value(v, "window or screen");
+      options.record_screen_pixels = v == "screen";
     } else if (name == "--phosphor") {
       const std::string_view v = value();
       if (v == "white") {

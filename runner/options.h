@@ -18,6 +18,9 @@ struct Options : PlatformSettings {
   bool terminal = false;  // sixel pictures and keys on the terminal instead of a window
   bool bell = false;      // in the terminal, each tone rings the bell
   std::optional<std::string> script_path;  // "-" for standard input
+  std::optional<std::string> record_path;       // the screen as an animated GIF
+  bool record_screen_pixels = false;            // 720 x 348 instead of the window's 1440 x 1044
+  std::optional<std::string> record_keys_path;  // the keys as a script that replays the run
   bool help = false;
   bool version = false;
 };

@@ -13,7 +13,9 @@
 #include "headless.h"
 #include "help_text.h"
 #include "message_text.h"
+#include "observed_platform.h"
 #include "options.h"
+#include "recordings.h"
 #include "script.h"
 #include "script_file.h"
 #include "script_player.h"
@@ -97,6 +99,9 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     }
   }
 
+  RunRecordings recordings;
+  if (!recordings.open(options, command)) return 2;
+
   install_stop_handlers();
   options.escape_quits = info.escape_quits;
 
@@ -110,13 +115,16 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
       platform = make_terminal_platform(options, std::move(script), options.bell, command);
     } catch (const TerminalUnavailable& e) {
       std::cerr << command << ": " << e.what() << '\n';
+      recordings.discard();
       return 2;
     }
   } else {
     try {
-      platform = make_window_platform(options, std::move(script), info.name, info.command);
+      platform = make_window_platform(options, std::move(script), info.name, info.command,
+                                      recordings.shortcut());
     } catch (const DisplayUnavailable& e) {
       std::cerr << command << ": " << e.what() << '\n';
+      recordings.discard();
       return 2;
     }
   }
@@ -125,8 +133,11 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   std::ostream& err = options.terminal ? held_errors : std::cerr;
   int status = 0;
   {
-    Services services(*platform);
+    ObservedPlatform observed(*platform);
+    Services services(observed);
+    recordings.attach(observed, services, err);
     status = run_body(services, body, err);
+    status = recordings.finish(observed, services, status);
   }
   platform.reset();
   std::cerr << held_errors.str();

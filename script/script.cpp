@@ -226,6 +226,24 @@ std::optional<Key> key_from_name(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<std::string> key_name(Key key) {
+  for (const NamedKey& k : kNamedKeys) {
+    if (k.key == key) return std::string(k.name);
+  }
+  if (key == Key::character(' ')) return "Space";
+  if (!key.is_extended()) {
+    if (!is_printable(static_cast<char>(key.ch))) return std::nullopt;
+    return std::string(1, static_cast<char>(key.ch));
+  }
+  if (key.scan >= scan::function_key(1) && key.scan <= scan::function_key(10)) {
+    return "F" + std::to_string(key.scan - scan::kF1 + 1);
+  }
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (scan::alt_letter(letter) == key.scan) return std::string("Alt+") + letter;
+  }
+  return std::nullopt;
+}
+
 Script parse_script(std::string_view text) {
   Script script;
   int number = 0;

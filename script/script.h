@@ -48,5 +48,8 @@ class ScriptError : public std::runtime_error {
 Script parse_script(std::string_view text);
 // "Up", "F10", "Alt+Q", "Space", "a", ... as the script's key command names them.
 std::optional<Key> key_from_name(std::string_view name);
+// The name key_from_name reads back as `key` ("Enter", "F2", "Alt+Q", "a"); none for keys no
+// script can name.
+std::optional<std::string> key_name(Key key);
 
 }  // namespace scr

@@ -62,7 +62,7 @@ bool ScriptPlayer::done() const {
   return next_ >= script_.commands.size();
 }
 
-void ScriptPlayer::end_of_run_time() const {
+void ScriptPlayer::end_of_run_time(int64_t end_us) const {
   for (std::size_t i = next_; i < script_.commands.size(); ++i) {
     const ScriptCommand& command = script_.commands[i];
     if (command.kind == ScriptCommand::Kind::Wait) continue;
@@ -74,7 +74,7 @@ void ScriptPlayer::end_of_run_time() const {
     throw ScriptFailure(about_line(settings_, command.line) +
                         " not reached: the run time (--max-time) ended first");
   }
-  throw ProgramExit{0};
+  throw ProgramExit{0, end_us};
 }
 
 bool ScriptPlayer::run_due(Services& services, int64_t time_us) {
@@ -91,7 +91,7 @@ bool ScriptPlayer::run_due(Services& services, int64_t time_us) {
           const Key key = command.keys[next_key_];
           if (settings_.escape_quits && key == Key::character(ascii::kEscape)) {
             next_ = script_.commands.size();
-            throw ProgramExit{0};
+            throw ProgramExit{0, time_us};
           }
           // As from the keyboard, a key for a trap needs no room in the buffer. Any other key
           // waits for room, and every later key and command behind it.
@@ -122,7 +122,7 @@ bool ScriptPlayer::run_due(Services& services, int64_t time_us) {
       }
       case ScriptCommand::Kind::Quit:
         next_ = script_.commands.size();
-        throw ProgramExit{0};
+        throw ProgramExit{0, time_us};
       case ScriptCommand::Kind::Hook:
         if (command.hook) command.hook(services);
         break;

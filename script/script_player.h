@@ -38,9 +38,9 @@ class ScriptPlayer {
   // May throw ProgramExit ("quit", Escape with escape_quits) or ScriptFailure.
   bool run_due(Services& services, int64_t time_us);
   bool done() const;
-  // The run time is over: ProgramExit{0} if only waits are left, else ScriptFailure naming the
-  // first line not reached.
-  [[noreturn]] void end_of_run_time() const;
+  // The run time is over at `end_us`: ProgramExit{0} if only waits are left, else ScriptFailure
+  // naming the first line not reached.
+  [[noreturn]] void end_of_run_time(int64_t end_us) const;
 
  private:
   Script script_;

@@ -37,10 +37,12 @@ bool Keyboard::press(Key key) {
       trap.pressed_at = ++press_counter_;
       ++pending_count_;
     }
+    if (press_observer_) press_observer_(key);
     return true;
   }
   if (!has_room()) return false;
   buffer_.push_back(key);
+  if (press_observer_) press_observer_(key);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace scr {
 
@@ -51,6 +52,12 @@ class Keyboard {
   bool empty() const { return buffer_.empty(); }
   std::optional<Key> take();
 
+  // Told of every key the keyboard accepts (into the buffer or as a trap press), so that a run's
+  // keys can be recorded; one observer at a time.
+  void set_press_observer(std::function<void(Key)> observer) {
+    press_observer_ = std::move(observer);
+  }
+
   // Traps of keys 1..10; the caller checks the range.
   void enable_trap(int n);
   void set_handler(int n, std::function<void()> handler);
@@ -72,6 +79,7 @@ class Keyboard {
     std::function<void()> handler;
   };
   std::deque<Key> buffer_;
+  std::function<void(Key)> press_observer_;
   std::array<Trap, kTrapKeys> traps_{};
   int pending_count_ = 0;
   uint64_t press_counter_ = 0;

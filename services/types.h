@@ -97,6 +97,9 @@ class IllegalFunctionCall : public std::runtime_error {
 // Thrown to end the program from anywhere (end_program, a closed window, the end of a run).
 struct ProgramExit {
   int status = 0;
+  // When a platform ends the run while time passes: the program time it ended at (-1 when it
+  // cannot tell), so that recordings of the run end where it did.
+  int64_t at_us = -1;
 };
 
 }  // namespace scr

@@ -32,8 +32,8 @@ HeadlessPlatform::HeadlessPlatform(Script script, std::unique_ptr<SnapshotSink> 
       max_time_us_(to_microseconds(max_time_s)) {}
 
 int64_t HeadlessPlatform::advance(Services& services, int64_t until_us, bool wake_on_key) {
-  if (stop_requested()) throw ProgramExit{0};
   int64_t now = services.now_us();
+  if (stop_requested()) throw ProgramExit{0, now};
   last_us_ = now;
   for (;;) {
     if (player_.run_due(services, now) && wake_on_key) return now;
@@ -48,7 +48,7 @@ int64_t HeadlessPlatform::advance(Services& services, int64_t until_us, bool wak
   }
   if (until_us > max_time_us_) {
     last_us_ = max_time_us_;
-    player_.end_of_run_time();
+    player_.end_of_run_time(max_time_us_);
   }
   if (until_us > now) now = until_us;
   last_us_ = now;

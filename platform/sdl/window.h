@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "observed_platform.h"
 #include "platform.h"
 #include "platform_settings.h"
 #include "script.h"
@@ -19,7 +20,9 @@ class DisplayUnavailable : public std::runtime_error {
 
 // Throws DisplayUnavailable when no display can be opened. The script, if any, plays against
 // program time as it does headless; the run ends after settings.max_time_s if that is set.
+// Shift+F12 turns `recording` (if any) on and off; the title says when it records.
 std::unique_ptr<Platform> make_window_platform(const PlatformSettings& settings, Script script,
-                                               std::string_view title, std::string_view command);
+                                               std::string_view title, std::string_view command,
+                                               RecordingSwitch* recording = nullptr);
 
 }  // namespace scr

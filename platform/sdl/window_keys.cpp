@@ -96,14 +96,16 @@ KeyOutcome KeyTranslator::translate(const SDL_Event& event) {
   }
 }
 
-// The window's keys: F11 or Alt+Enter, F12, Pause, Ctrl with P, Q, S, Up, Down, 0 or Right, and
+// The window's keys: F11 or Alt+Enter, F12 and Shift+F12, Pause, Ctrl with P, Q, S, Up, Down, 0 or Right, and
 // Escape in a program that reads no keys.
 std::optional<WindowCommand> KeyTranslator::window_key(const SDL_KeyboardEvent& key) const {
   const SDL_Keycode sym = key.keysym.sym;
   const Uint16 mod = key.keysym.mod;
   const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
   if (sym == SDLK_F11 || (alt_chord(mod) && enter)) return WindowCommand::ToggleFullscreen;
-  if (sym == SDLK_F12) return WindowCommand::Screenshot;
+  if (sym == SDLK_F12) {
+    return (mod & KMOD_SHIFT) != 0 ? WindowCommand::ToggleRecording : WindowCommand::Screenshot;
+  }
   if (sym == SDLK_PAUSE) return WindowCommand::TogglePause;
   if (sym == SDLK_ESCAPE && escape_quits_) return WindowCommand::Quit;
   if (!ctrl_chord(mod)) return std::nullopt;

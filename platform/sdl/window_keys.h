@@ -16,6 +16,7 @@ enum class WindowCommand {
   None,
   ToggleFullscreen,
   Screenshot,
+  ToggleRecording,  // Shift+F12
   Quit,
   TogglePause,
   SpeedUp,

@@ -110,7 +110,7 @@ constexpr int64_t kFastForwardPollUs = 2'000;
 class WindowPlatform final : public Platform {
  public:
   WindowPlatform(const PlatformSettings& settings, Script script, std::string_view title,
-                 std::string_view command);
+                 std::string_view command, RecordingSwitch* recording);
 
   int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override;
   void start_tone(double frequency_hz, double seconds) override {
@@ -148,6 +148,8 @@ class WindowPlatform final : public Platform {
   Display::PageBits shown_bits_{};
   std::string title_;
   std::string command_;
+  RecordingSwitch* recording_;
+  bool recording_on_ = false;
   int64_t max_time_us_;
   int64_t refresh_us_ = 1'000'000 / 60;
   double start_speed_;
@@ -164,12 +166,14 @@ class WindowPlatform final : public Platform {
 };
 
 WindowPlatform::WindowPlatform(const PlatformSettings& settings, Script script,
-                               std::string_view title, std::string_view command)
+                               std::string_view title, std::string_view command,
+                               RecordingSwitch* recording)
     : keys_(settings.escape_quits),
       player_(std::move(script), sink_, {std::string(command), settings.escape_quits}),
       lit_rgb_(phosphor_colour(settings.phosphor)),
       title_(title),
       command_(command),
+      recording_(recording),
       max_time_us_(max_time_us(settings)),
       start_speed_(settings.speed),
       scaling_(settings.scaling) {
@@ -226,7 +230,7 @@ int64_t WindowPlatform::advance(Services& services, int64_t until_us, bool wake_
       pump_events(services);
       next_poll_us_ = now + kFastForwardPollUs;
     }
-    if (closed_ || stop_requested()) throw ProgramExit{0};
+    if (closed_ || stop_requested()) throw ProgramExit{0, reached};
     now = real_now_us();
     // While paused no program time passes: no script command is due, and keys typed meanwhile
     // wait in the buffer for the program, which sees them at the time of the pause.
@@ -252,7 +256,7 @@ int64_t WindowPlatform::advance(Services& services, int64_t until_us, bool wake_
     }
     if (!paused && reached >= stop_at) {
       keep_pace(stop_at, now);
-      if (target >= max_time_us_) player_.end_of_run_time();
+      if (target >= max_time_us_) player_.end_of_run_time(stop_at);
       return target;
     }
     wake = std::min(wake, clock_.real_time_of(stop_at));
@@ -375,6 +379,12 @@ void WindowPlatform::obey(Services& services, WindowCommand command) {
       scaling_ = scaling_ == Scaling::Integer ? Scaling::Fit : Scaling::Integer;
       window_dirty_ = true;
       return;
+    case WindowCommand::ToggleRecording:
+      if (recording_ != nullptr) {
+        recording_on_ = recording_->toggle();
+        update_title();
+      }
+      return;
     case WindowCommand::Screenshot:
       try {
         const Display& display = services.display();
@@ -412,7 +422,8 @@ void WindowPlatform::set_fast_forward(bool on) {
 }
 
 void WindowPlatform::update_title() {
-  const std::string title = window_title(title_, clock_.paused(), clock_.factor(), fast_forward_);
+  std::string title = window_title(title_, clock_.paused(), clock_.factor(), fast_forward_);
+  if (recording_on_) title.append(" - recording");
   SDL_SetWindowTitle(window_.get(), title.c_str());
 }
 
@@ -476,8 +487,9 @@ void WindowPlatform::paint(SDL_Surface* surface, const Display::PageBits& page, 
 }  // namespace
 
 std::unique_ptr<Platform> make_window_platform(const PlatformSettings& settings, Script script,
-                                               std::string_view title, std::string_view command) {
-  return std::make_unique<WindowPlatform>(settings, std::move(script), title, command);
+                                               std::string_view title, std::string_view command,
+                                               RecordingSwitch* recording) {
+  return std::make_unique<WindowPlatform>(settings, std::move(script), title, command, recording);
 }
 
 }  // namespace scr

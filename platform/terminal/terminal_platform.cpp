@@ -144,7 +144,7 @@ int64_t TerminalPlatform::advance(Services& services, int64_t until_us, bool wak
     }
     if (reached_us >= stop_at) {
       clock_.reached(stop_at, now);
-      if (target >= max_time_us_) player_.end_of_run_time();
+      if (target >= max_time_us_) player_.end_of_run_time(stop_at);
       return target;
     }
     wake = std::min(wake, clock_.real_time_of(stop_at));

@@ -1,0 +1,135 @@
+#include "gif_writer.h"
+
+#include <gif_lib.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace scr {
+
+namespace {
+
+int write_to_file(GifFileType* gif, const GifByteType* bytes, int length) {
+  auto* file = static_cast<std::FILE*>(gif->UserData);
+  return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), file));
+}
+
+std::string gif_error(int error) {
+  const char* text = GifErrorString(error);
+  return text != nullptr ? text : "unknown error";
+}
+
+}  // namespace
+
+GifFileWriter::GifFileWriter(const std::string& path, GifPixels pixels, uint32_t lit_rgb)
+    : path_(path) {
+  if (pixels == GifPixels::Window) scale_x_ = 2, scale_y_ = 3;
+  line_.resize(static_cast<std::size_t>(width()));
+  file_ = std::fopen(path.c_str(), "wb");
+  if (file_ == nullptr) {
+    throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
+  }
+  int error = 0;
+  gif_ = EGifOpen(file_, write_to_file, &error);
+  if (gif_ == nullptr) {
+    close_quietly();
+    throw std::runtime_error("cannot write '" + path + "': " + gif_error(error));
+  }
+  EGifSetGifVersion(gif_, true);
+  const std::array<GifColorType, 2> colours{{
+      {0, 0, 0},
+      {static_cast<GifByteType>(lit_rgb >> 16), static_cast<GifByteType>(lit_rgb >> 8),
+       static_cast<GifByteType>(lit_rgb)},
+  }};
+  ColorMapObject* map = GifMakeMapObject(2, colours.data());
+  if (map == nullptr) fail(E_GIF_ERR_NOT_ENOUGH_MEM);
+  const int status = EGifPutScreenDesc(gif_, width(), height(), 1, 0, map);
+  GifFreeMapObject(map);
+  if (status == GIF_ERROR) fail(gif_->Error);
+  // Played over and over, as shared animations are.
+  static constexpr std::array<GifByteType, 3> kLoopForever{1, 0, 0};
+  if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+      EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") == GIF_ERROR ||
+      EGifPutExtensionBlock(gif_, 3, kLoopForever.data()) == GIF_ERROR ||
+      EGifPutExtensionTrailer(gif_) == GIF_ERROR) {
+    fail(gif_->Error);
+  }
+}
+
+GifFileWriter::~GifFileWriter() {
+  // A writer dropped without finish() still leaves a complete file behind.
+  if (gif_ != nullptr) {
+    try {
+      finish();
+    } catch (const std::runtime_error&) {
+    }
+  }
+  close_quietly();
+}
+
+void GifFileWriter::write_frame(const Display::PageBits& page, ScreenRect rect, int delay_cs) {
+  if (gif_ == nullptr) throw std::runtime_error("'" + path_ + "' is closed");
+  const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs, NO_TRANSPARENT_COLOR};
+  std::array<GifByteType, 4> extension{};
+  EGifGCBToExtension(&control, extension.data());
+  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension.data()) == GIF_ERROR ||
+      EGifPutImageDesc(gif_, rect.x * scale_x_, rect.y * scale_y_, rect.width * scale_x_,
+                       rect.height * scale_y_, false, nullptr) == GIF_ERROR) {
+    fail(gif_->Error);
+  }
+  const int length = rect.width * scale_x_;
+  for (int y = rect.y; y < rect.y + rect.height; ++y) {
+    const uint8_t* row = page.data() + y * Display::kBytesPerRow;
+    uint8_t* out = line_.data();
+    for (int x = rect.x; x < rect.x + rect.width; ++x) {
+      const uint8_t lit = (row[x >> 3] >> (7 - (x & 7))) & 1;
+      for (int i = 0; i < scale_x_; ++i) *out++ = lit;
+    }
+    for (int i = 0; i < scale_y_; ++i) {
+      if (EGifPutLine(gif_, line_.data(), length) == GIF_ERROR) fail(gif_->Error);
+    }
+  }
+}
+
+void GifFileWriter::finish() {
+  if (gif_ == nullptr) return;
+  int error = 0;
+  const int status = EGifCloseFile(gif_, &error);
+  gif_ = nullptr;
+  const bool flushed = std::fflush(file_) == 0;
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (status == GIF_ERROR)
+    throw std::runtime_error("cannot write '" + path_ + "': " + gif_error(error));
+  if (!flushed || !closed) {
+    throw std::runtime_error("cannot write '" + path_ + "': " + std::strerror(errno));
+  }
+}
+
+void GifFileWriter::discard() {
+  close_quietly();
+  std::remove(path_.c_str());
+}
+
+void GifFileWriter::fail(int error) {
+  const std::string reason =
+      error == E_GIF_ERR_WRITE_FAILED && errno != 0 ? std::strerror(errno) : gif_error(error);
+  close_quietly();
+  throw std::runtime_error("cannot write '" + path_ + "': " + reason);
+}
+
+void GifFileWriter::close_quietly() {
+  if (gif_ != nullptr) {
+    int ignored = 0;
+    EGifCloseFile(gif_, &ignored);
+    gif_ = nullptr;
+  }
+  if (file_ != nullptr) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+}
+
+}  // namespace scr

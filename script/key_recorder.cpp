@@ -1,0 +1,93 @@
+#include "key_recorder.h"
+
+#include <string_view>
+#include <utility>
+
+#include "script.h"
+
+namespace scr {
+
+namespace {
+
+// Characters that read as typed text in a "type" line: a blank would be hard to see there.
+bool typed(Key key) {
+  return !key.is_extended() && key.ch > ' ' && key.ch < 0x7F;
+}
+
+// Keys that arrived at the same time, as lines of "type" (runs of characters) and "key".
+void write_keys(const std::vector<Key>& keys, std::string& out) {
+  std::size_t i = 0;
+  while (i < keys.size()) {
+    if (typed(keys[i])) {
+      out += "type ";
+      for (; i < keys.size() && typed(keys[i]); ++i) out += static_cast<char>(keys[i].ch);
+      out += '\n';
+      continue;
+    }
+    std::string line = "key";
+    for (; i < keys.size() && !typed(keys[i]); ++i) {
+      if (std::optional<std::string> name = key_name(keys[i])) {
+        line += ' ' + *name;
+      } else {
+        // Keys no script can name do not come from any keyboard this runs on; say so.
+        out += "# a key without a name: " + std::to_string(keys[i].ch) + " " +
+               std::to_string(keys[i].scan) + '\n';
+      }
+    }
+    if (line.size() > 3) out += line + '\n';
+  }
+}
+
+}  // namespace
+
+std::string wait_text(int64_t us) {
+  std::string text = std::to_string(us / 1000);
+  int64_t fraction = us % 1000;
+  if (fraction == 0) return text;
+  std::string digits = std::to_string(1000 + fraction).substr(1);
+  while (digits.back() == '0') digits.pop_back();
+  return text + "." + digits;
+}
+
+KeyRecorder::KeyRecorder(Keyboard& keyboard, std::string replay_command)
+    : keyboard_(keyboard), replay_command_(std::move(replay_command)) {
+  keyboard_.set_press_observer([this](Key key) { arrived_.push_back(key); });
+}
+
+KeyRecorder::~KeyRecorder() {
+  keyboard_.set_press_observer(nullptr);
+}
+
+void KeyRecorder::time_passed(const Services&, int64_t reached_us) {
+  if (!arrived_.empty()) stamp(reached_us);
+}
+
+void KeyRecorder::run_ended(const Services&, int64_t end_us, bool by_platform) {
+  if (end_us_) return;
+  if (!arrived_.empty()) stamp(end_us);
+  if (by_platform) {
+    wait_until(end_us);
+    body_ += "quit\n";
+  }
+  end_us_ = end_us;
+}
+
+void KeyRecorder::wait_until(int64_t at_us) {
+  if (at_us > written_us_) body_ += "wait " + wait_text(at_us - written_us_) + '\n';
+  if (at_us > written_us_) written_us_ = at_us;
+}
+
+void KeyRecorder::stamp(int64_t at_us) {
+  wait_until(at_us);
+  write_keys(arrived_, body_);
+  arrived_.clear();
+}
+
+std::string KeyRecorder::script() const {
+  // Whole seconds, and one more, so that a replay's own end comes after the recorded one.
+  const int64_t end = end_us_.value_or(written_us_);
+  const int64_t seconds = (end + 999'999) / 1'000'000 + 1;
+  return "# replay: " + replay_command_ + " --max-time " + std::to_string(seconds) + '\n' + body_;
+}
+
+}  // namespace scr

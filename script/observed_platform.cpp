@@ -1,0 +1,54 @@
+#include "observed_platform.h"
+
+#include <algorithm>
+
+#include "services.h"
+
+namespace scr {
+
+void ObservedPlatform::add(RunObserver& observer) {
+  observers_.push_back(&observer);
+}
+
+void ObservedPlatform::remove(RunObserver& observer) {
+  observers_.erase(std::remove(observers_.begin(), observers_.end(), &observer), observers_.end());
+}
+
+int64_t ObservedPlatform::advance(Services& services, int64_t until_us, bool wake_on_key) {
+  int64_t reached = 0;
+  try {
+    reached = inner_.advance(services, until_us, wake_on_key);
+  } catch (const ProgramExit& exit) {
+    // A platform that cannot tell when it ended the run ended it somewhere in this wait: at its
+    // end when that is known, else where it began.
+    int64_t at = exit.at_us;
+    if (at < 0) at = until_us != kForever ? until_us : services.now_us();
+    ended_by_platform_ = true;
+    ended_at_us_ = std::max(at, services.now_us());
+    tell(services, ended_at_us_);
+    throw;
+  }
+  try {
+    tell(services, reached);
+  } catch (const ProgramExit& exit) {
+    // An observer that cannot go on (a recording that cannot be written) ends the run here.
+    ended_by_platform_ = true;
+    ended_at_us_ = exit.at_us >= 0 ? exit.at_us : reached;
+    throw;
+  }
+  return reached;
+}
+
+void ObservedPlatform::tell(const Services& services, int64_t reached_us) {
+  // An observer may remove itself (a recording that failed); walk a copy.
+  const std::vector<RunObserver*> observers = observers_;
+  for (RunObserver* observer : observers) observer->time_passed(services, reached_us);
+}
+
+void ObservedPlatform::end_run(const Services& services) {
+  const int64_t end = ended_by_platform_ ? ended_at_us_ : services.now_us();
+  const std::vector<RunObserver*> observers = observers_;
+  for (RunObserver* observer : observers) observer->run_ended(services, end, ended_by_platform_);
+}
+
+}  // namespace scr

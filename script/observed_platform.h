@@ -1,0 +1,58 @@
+// Recordings of a run on any platform: a platform wrapped in an ObservedPlatform tells its
+// observers each time program time has passed, and the runner tells them when the run ended. No
+// backend needs to know about recordings.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform.h"
+
+namespace scr {
+
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  // Program time has passed up to `reached_us`; the screen is as it was all that time.
+  virtual void time_passed(const Services& services, int64_t reached_us) = 0;
+  // The run ended at `end_us`, by the platform (window closed, time limit, script quit, signal)
+  // or by the program itself.
+  virtual void run_ended(const Services& services, int64_t end_us, bool by_platform) = 0;
+};
+
+// What a key in the window (Shift+F12) turns on and off: a recording of the screen to a file of
+// its own. The recording starts and stops where the program's current wait ends.
+class RecordingSwitch {
+ public:
+  virtual ~RecordingSwitch() = default;
+  // Returns whether a recording is going now.
+  virtual bool toggle() = 0;
+};
+
+class ObservedPlatform final : public Platform {
+ public:
+  // The inner platform must outlive this one.
+  explicit ObservedPlatform(Platform& inner) : inner_(inner) {}
+
+  // Observers must stay until end_run, or be removed.
+  void add(RunObserver& observer);
+  void remove(RunObserver& observer);
+
+  int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override;
+  void start_tone(double frequency_hz, double seconds) override {
+    inner_.start_tone(frequency_hz, seconds);
+  }
+
+  // Once the program has ended: tells the observers where and how. Called once.
+  void end_run(const Services& services);
+
+ private:
+  void tell(const Services& services, int64_t reached_us);
+
+  Platform& inner_;
+  std::vector<RunObserver*> observers_;
+  bool ended_by_platform_ = false;
+  int64_t ended_at_us_ = 0;
+};
+
+}  // namespace scr

@@ -1,0 +1,113 @@
+// The programs' own processes with --record: however the run ends, the file is a complete GIF;
+// a file that cannot be written stops the run before it starts.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gif_image.h"
+#include "recorded_run.h"
+
+extern char** environ;
+
+namespace scr::recording_test {
+namespace {
+
+using testing_support::GifPlayback;
+using testing_support::read_gif;
+
+struct Child {
+  pid_t pid = -1;
+  std::string err_path;
+};
+
+// Starts `program` with `args`, standard error into a file beside `dir`'s recordings.
+Child start(const std::string& program, const std::vector<std::string>& args,
+            const std::string& dir) {
+  Child child;
+  child.err_path = dir + "/stderr.txt";
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, child.err_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+    child.pid = -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
+}
+
+int wait_for(const Child& child) {
+  int status = 0;
+  if (child.pid < 0 || waitpid(child.pid, &status, 0) != child.pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string folder_of(const std::string& path) {
+  return std::filesystem::path(path).parent_path().string();
+}
+
+TEST(RecordProcess, ARunCutShortBySigtermLeavesACompleteGif) {
+  const std::string gif_path = temp_path("cut.gif");
+  const std::string dir = folder_of(gif_path);
+  // Headless FLYBOARD would take minutes of real time for its hour of program time.
+  const Child child = start(FLYBOARD_BINARY,
+                            {"--headless", "--record-pixels", "screen", "--record", gif_path}, dir);
+  ASSERT_GT(child.pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  kill(child.pid, SIGTERM);
+  EXPECT_EQ(wait_for(child), 0) << read_text(child.err_path);
+  const GifPlayback gif = read_gif(gif_path);
+  EXPECT_GT(gif.frames.size(), 10u);
+  EXPECT_LT(gif.total_cs(), 3600 * 100);
+}
+
+TEST(RecordProcess, ARunEndedByItsTimeLimitLastsExactlyThatLong) {
+  const std::string gif_path = temp_path("limit.gif");
+  const Child child =
+      start(GLIDEVUE_BINARY, {"--headless", "--max-time", "7.5", "--record", gif_path},
+            folder_of(gif_path));
+  EXPECT_EQ(wait_for(child), 0) << read_text(child.err_path);
+  const GifPlayback gif = read_gif(gif_path);
+  EXPECT_GT(gif.frames.size(), 10u);
+  EXPECT_EQ(gif.total_cs(), 750);
+}
+
+TEST(RecordProcess, AFileThatCannotBeWrittenIsAnErrorBeforeTheRun) {
+  const std::string dir = folder_of(temp_path("x"));
+  for (const char* option : {"--record", "--record-keys"}) {
+    const Child child =
+        start(GLIDEVUE_BINARY, {"--headless", "--max-time", "1", option, dir + "/none/x.gif"}, dir);
+    EXPECT_EQ(wait_for(child), 2) << option;
+    const std::string said = read_text(child.err_path);
+    EXPECT_NE(said.find("glidevue: cannot write '" + dir + "/none/x.gif'"), std::string::npos)
+        << said;
+  }
+}
+
+}  // namespace
+}  // namespace scr::recording_test
