@@ -155,7 +155,7 @@ int64_t PagePlatform::advance(Services& services, int64_t until_us, bool wake_on
     }
     if (at >= stop_at) {
       reached(stop_at, now);
-      if (target >= max_time_us_) player_.end_of_run_time();
+      if (target >= max_time_us_) player_.end_of_run_time(stop_at);
       return target;
     }
     wake = std::min(wake, real_time_of(stop_at));
