@@ -161,6 +161,8 @@ int64_t TerminalPlatform::advance(Services& services, int64_t until_us, bool wak
 void TerminalPlatform::take_input(Services& services, int64_t now) {
   TerminalInput input;
   keys_.feed(session_.read_available(), now, input);
+  // Nothing can be shown or typed any more; the run ends as on SIGHUP.
+  if (session_.hung_up()) throw ProgramExit{0};
   keys_.expire(now, input);
   if (session_.take_resize()) {
     const TerminalSize resized = session_.size();

@@ -122,6 +122,7 @@ std::string TerminalSession::read_available() {
     pollfd p{input_fd_, POLLIN, 0};
     if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) break;
     const ssize_t n = read(input_fd_, buffer, sizeof buffer);
+    if (n == 0 || (n < 0 && errno == EIO)) hung_up_ = true;
     if (n <= 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
     if (static_cast<std::size_t>(n) < sizeof buffer) break;

@@ -41,6 +41,8 @@ class TerminalSession {
   void write_some(std::string& pending);
   // Reads what has arrived without waiting (empty when nothing has).
   std::string read_available();
+  // The terminal hung up: its input ended (a raw terminal only ends on a hangup).
+  bool hung_up() const { return hung_up_; }
 
  private:
   void write_all_briefly(std::string text);
@@ -51,6 +53,7 @@ class TerminalSession {
   termios saved_{};
   bool raw_ = false;
   bool screen_switched_ = false;
+  bool hung_up_ = false;
 };
 
 }  // namespace scr

@@ -87,7 +87,7 @@ PtyProcess::~PtyProcess() {
     int raw = 0;
     waitpid(pid_, &raw, 0);
   }
-  close(master_);
+  if (master_ >= 0) close(master_);
   close(slave_);
 }
 
@@ -112,7 +112,13 @@ void PtyProcess::signal(int number) {
   kill(pid_, number);
 }
 
+void PtyProcess::hang_up() {
+  close(master_);
+  master_ = -1;
+}
+
 void PtyProcess::read_available(int timeout_ms) {
+  if (master_ < 0) return;
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, timeout_ms) <= 0) return;
   char buffer[65536];

@@ -28,6 +28,8 @@ class PtyProcess {
   void type(std::string_view bytes);
   void resize(winsize size);
   void signal(int number);
+  // The terminal goes away, as when an SSH connection drops.
+  void hang_up();
   // Reads until `done(output())` holds or `timeout_ms` passed; returns whether it held.
   bool read_until(const std::function<bool(const std::string&)>& done, int timeout_ms);
   // Reads what arrives for `ms` milliseconds, as a terminal keeps doing.

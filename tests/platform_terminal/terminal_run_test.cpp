@@ -94,6 +94,22 @@ TEST_F(TerminalRun, WithoutATerminalOneMessageAndStatusTwo) {
   EXPECT_EQ(err, "flyboard: --terminal needs a terminal\n");
 }
 
+// A failure shows on the picture and waits for a key; its message reaches standard error once the
+// terminal is put back, not in the middle of the picture.
+TEST_F(TerminalRun, AFailurePutsTheTerminalBackAndThenSaysWhat) {
+  PtyProcess run(RUNNER_PROBE, {"--terminal"}, dir_, kTerminal);
+  ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
+  run.type("x");  // the probe's illegal call
+  run.read_for(300);
+  const std::string err_meanwhile = read("stderr.txt");
+  run.type(" ");
+  EXPECT_EQ(run.wait(kTimeoutMs), 1);
+  EXPECT_EQ(err_meanwhile, "");
+  EXPECT_NE(read("stderr.txt").find("Illegal function call"), std::string::npos);
+  EXPECT_TRUE(testing_support::same_modes(run.modes(), run.modes_before()));
+  EXPECT_EQ(run.output().substr(run.output().size() - kLeaveSequence.size()), kLeaveSequence);
+}
+
 TEST_F(TerminalRun, Wayplot5TakesANewSpeedTypedAsBytes) {
   write("script.txt", "wait 2000\ntext readout.txt\nquit\n");
   PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal", "--script", "script.txt"}, dir_, kTerminal);
@@ -196,6 +212,13 @@ TEST_F(TerminalRun, KeysTypedChangeThePicture) {
   std::vector<uint8_t> expected_bar(expected.pixels.begin(),
                                     expected.pixels.begin() + bar.width * bar.height);
   EXPECT_EQ(terminal.crop(bar).pixels, expected_bar);
+}
+
+TEST_F(TerminalRun, TheTerminalGoingAwayEndsTheRun) {
+  PtyProcess run(FLYBOARD_PROGRAM, {"--terminal"}, dir_, kTerminal);
+  ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
+  run.hang_up();
+  EXPECT_EQ(run.wait(kTimeoutMs, false), 0);
 }
 
 // A terminal that reads nothing: the program's time goes on, frames are dropped.
