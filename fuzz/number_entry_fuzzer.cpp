@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <regex>
 #include <string>
 
 #include "byte_reader.h"
@@ -57,13 +59,28 @@ void check_cells_match_text(const Services& s) {
   }
 }
 
+// The same reading done another way: the grammar as a regular expression, the value from the C
+// library's correctly rounded strtof. The two must agree on every line.
 void check_line(std::string_view line) {
+  static const std::regex kNumber(
+      "[ \t]*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eEdD][+-]?[0-9]+)?[ \t]*");
   const std::optional<float> value = parse_number_entry(line);
-  if (!value) return;
-  FUZZ_CHECK(std::isfinite(*value));
-  FUZZ_CHECK(line.size() <= 80);
-  for (const char c : line)
-    FUZZ_CHECK(std::string_view("0123456789+-.eEdD \t").find(c) != std::string_view::npos);
+  std::string text(line);
+  if (line.size() > 80 || text.find('\0') != std::string::npos ||
+      !std::regex_match(text, kNumber)) {
+    FUZZ_CHECK(!value);
+    return;
+  }
+  for (char& c : text) {
+    if (c == 'd' || c == 'D') c = 'e';
+  }
+  const float expected = std::strtof(text.c_str(), nullptr);
+  if (std::isinf(expected)) {  // beyond single precision
+    FUZZ_CHECK(!value);
+    return;
+  }
+  FUZZ_CHECK(value.has_value());
+  FUZZ_CHECK(*value == expected && std::signbit(*value) == std::signbit(expected));
 }
 
 }  // namespace

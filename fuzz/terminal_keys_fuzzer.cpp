@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "byte_reader.h"
+#include "deliverable_key.h"
 #include "fuzz_check.h"
 #include "terminal_keys.h"
 
@@ -17,14 +18,8 @@ namespace {
 
 using namespace scr;
 
-bool deliverable(Key key) {
-  if (key.is_extended()) return key.scan != 0;
-  return (key.ch >= 0x20 && key.ch < 0x7F) || key.ch == ascii::kEnter ||
-         key.ch == ascii::kBackspace || key.ch == ascii::kTab || key.ch == ascii::kEscape;
-}
-
 void check(const TerminalInput& in) {
-  for (const Key key : in.keys) FUZZ_CHECK(deliverable(key));
+  for (const Key key : in.keys) FUZZ_CHECK(fuzz::deliverable(key));
   if (in.pixel_size) FUZZ_CHECK(in.pixel_size->width > 0 && in.pixel_size->height > 0);
 }
 

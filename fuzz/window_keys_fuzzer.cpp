@@ -7,23 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "deliverable_key.h"
 #include "fuzz_check.h"
 #include "window_keys.h"
 
-namespace {
-
-using namespace scr;
-
-// Characters the keyboard delivers as themselves: printable ASCII, Enter, Backspace, Tab, Escape.
-bool deliverable(Key key) {
-  if (key.is_extended()) return key.scan != 0;
-  return (key.ch >= 0x20 && key.ch < 0x7F) || key.ch == ascii::kEnter ||
-         key.ch == ascii::kBackspace || key.ch == ascii::kTab || key.ch == ascii::kEscape;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  using namespace scr;
   if (size == 0) return 0;
   KeyTranslator translator((data[0] & 1) != 0);
   std::size_t at = 1;
@@ -47,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       event.key.repeat = (kind & 4) ? 1 : 0;
     }
     const KeyOutcome outcome = translator.translate(event);
-    for (const Key key : outcome.keys) FUZZ_CHECK(deliverable(key));
+    for (const Key key : outcome.keys) FUZZ_CHECK(fuzz::deliverable(key));
     if (event.type == SDL_TEXTINPUT) FUZZ_CHECK(outcome.keys.size() <= sizeof event.text.text);
     if (event.type == SDL_KEYDOWN) FUZZ_CHECK(outcome.keys.size() <= 1);
     if (event.type == SDL_KEYUP) FUZZ_CHECK(outcome.keys.empty());
