@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "script.h"
+#include "services.h"
 
 namespace scr {
 
@@ -58,7 +59,9 @@ KeyRecorder::~KeyRecorder() {
   keyboard_.set_press_observer(nullptr);
 }
 
-void KeyRecorder::time_passed(const Services&, int64_t reached_us) {
+void KeyRecorder::time_passed(const Services& services, int64_t reached_us) {
+  // The services' clock is still where the wait began.
+  last_wait_start_us_ = services.now_us();
   if (!arrived_.empty()) stamp(reached_us);
 }
 
@@ -66,8 +69,13 @@ void KeyRecorder::run_ended(const Services&, int64_t end_us, bool by_platform) {
   if (end_us_) return;
   if (!arrived_.empty()) stamp(end_us);
   if (by_platform) {
-    wait_until(end_us);
+    // A run ended in a wait in which no time had passed yet ends, replayed, a microsecond into
+    // that wait: at its very start the quit would come in the wait before, ahead of what the
+    // program did between the two.
+    const int64_t quit_at = end_us > last_wait_start_us_ ? end_us : last_wait_start_us_ + 1;
+    wait_until(quit_at);
     body_ += "quit\n";
+    end_us = quit_at;
   }
   end_us_ = end_us;
 }

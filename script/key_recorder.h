@@ -40,7 +40,8 @@ class KeyRecorder final : public RunObserver {
   std::string replay_command_;
   std::vector<Key> arrived_;  // since program time last passed
   std::string body_;
-  int64_t written_us_ = 0;  // the time the script has reached so far
+  int64_t written_us_ = 0;          // the time the script has reached so far
+  int64_t last_wait_start_us_ = 0;  // where the last wait the program made began
   std::optional<int64_t> end_us_;
 };
 

@@ -13,7 +13,8 @@ namespace scr {
 class RunObserver {
  public:
   virtual ~RunObserver() = default;
-  // Program time has passed up to `reached_us`; the screen is as it was all that time.
+  // Program time has passed up to `reached_us`; the screen is as it was all that time. The
+  // services' clock still shows where the wait began.
   virtual void time_passed(const Services& services, int64_t reached_us) = 0;
   // The run ended at `end_us`, by the platform (window closed, time limit, script quit, signal)
   // or by the program itself.

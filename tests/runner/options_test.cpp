@@ -48,6 +48,12 @@ TEST(ParseOptions, ValuesSeparateOrAfterEquals) {
   EXPECT_EQ(parse({"--speed", "0.7"}).speed, 0.7);
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--version"}).version);
+  const Options recording =
+      parse({"--record", "run.gif", "--record-pixels=screen", "--record-keys", "keys.txt"});
+  EXPECT_EQ(recording.record_path, "run.gif");
+  EXPECT_TRUE(recording.record_screen_pixels);
+  EXPECT_EQ(recording.record_keys_path, "keys.txt");
+  EXPECT_FALSE(parse({"--record-pixels", "window"}).record_screen_pixels);
 }
 
 TEST(ParseOptions, BadOptionsNameTheOptionAndTheFault) {
@@ -71,6 +77,9 @@ TEST(ParseOptions, BadOptionsNameTheOptionAndTheFault) {
       {{"--phosphor", "blue"}, "'--phosphor' needs white, amber or green, not 'blue'"},
       {{"--scaling", "2x"}, "'--scaling' needs integer or fit, not '2x'"},
       {{"--headless", "--speed"}, "'--speed' needs a value"},
+      {{"--record="}, "'--record' needs a file name"},
+      {{"--record-keys", ""}, "'--record-keys' needs a file name"},
+      {{"--record-pixels", "1440"}, "'--record-pixels' needs window or screen, not '1440'"},
   };
   for (const Case& c : cases) {
     try {
@@ -176,8 +185,9 @@ TEST(ParseOptions, MessagesQuoteArgumentsSafely) {
 TEST(UsageText, ListsEveryOption) {
   const std::string usage = usage_text("wayplot5");
   EXPECT_NE(usage.find("wayplot5"), std::string::npos);
-  for (const char* option : {"--headless", "--script", "--max-time", "--speed", "--fullscreen",
-                             "--scale", "--scaling", "--phosphor", "--help", "--version"}) {
+  for (const char* option :
+       {"--headless", "--script", "--max-time", "--speed", "--fullscreen", "--scale", "--scaling",
+        "--phosphor", "--record", "--record-pixels", "--record-keys", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -1,0 +1,97 @@
+// Shift+F12 in the window: a recording between two presses, into a dated file in the current
+// folder, said on standard error, with the title saying so meanwhile.
+#include "shortcut_recording.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gif_image.h"
+#include "observed_platform.h"
+#include "platform_sdl/window_run.h"
+#include "runner.h"
+#include "services.h"
+#include "window.h"
+
+namespace scr::recording_test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::push_key;
+
+class ShortcutRecordingTest : public testing_support::WindowTest {};
+
+TEST_F(ShortcutRecordingTest, ShiftF12StartsAndStopsARecording) {
+  const fs::path before = fs::current_path();
+  const fs::path folder =
+      fs::temp_directory_path() / ("shortcut_recording_" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::current_path(folder);
+
+  std::vector<std::string> titles;
+  auto title = [&titles](Services&) {
+    titles.emplace_back(SDL_GetWindowTitle(testing_support::the_window()));
+  };
+  Script script;
+  script.commands.push_back(ScriptCommand::wait_ms(100));
+  script.commands.push_back(
+      ScriptCommand::call([](Services&) { push_key(SDLK_F12, KMOD_LSHIFT); }));
+  script.commands.push_back(ScriptCommand::wait_ms(100));
+  script.commands.push_back(ScriptCommand::call(title));
+  script.commands.push_back(ScriptCommand::wait_ms(300));
+  script.commands.push_back(
+      ScriptCommand::call([](Services&) { push_key(SDLK_F12, KMOD_RSHIFT); }));
+  script.commands.push_back(ScriptCommand::wait_ms(100));
+  script.commands.push_back(ScriptCommand::call(title));
+  Options options;
+  options.max_time_s = 0.8;
+  ShortcutRecording shortcut("probe", {GifPixels::Screen, 0xFFFFFFFFu});
+  std::ostringstream said;
+  shortcut.say_to(said);
+  int status = -1;
+  {
+    auto window = make_window_platform(options, std::move(script), "PROBE", "probe", &shortcut);
+    ObservedPlatform platform(*window);
+    platform.add(shortcut);
+    Services services(platform);
+    std::ostringstream err;
+    status = run_body(
+        services,
+        [](Services& s) {
+          s.set_screen(3, std::nullopt, 0, 0);
+          for (int16_t x = 0;; x = static_cast<int16_t>((x + 1) % 700)) {
+            s.set_pixel(pt(x, 100));
+            s.pause(20);  // 10 ms
+          }
+        },
+        err);
+    platform.end_run(services);
+  }
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  fs::current_path(before);
+
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(titles, (std::vector<std::string>{"PROBE - recording", "PROBE"}));
+  ASSERT_EQ(files.size(), 1u);
+  const std::string name = files[0].filename().string();
+  EXPECT_EQ(name.rfind("probe-", 0), 0u) << name;
+  EXPECT_EQ(files[0].extension(), ".gif");
+  EXPECT_NE(said.str().find("probe: recording to " + name), std::string::npos) << said.str();
+  EXPECT_NE(said.str().find("probe: recording written to " + name), std::string::npos)
+      << said.str();
+  // A pixel every 10 ms from the first press to the second, 400 ms later.
+  const testing_support::GifPlayback gif = testing_support::read_gif(files[0].string());
+  EXPECT_GT(gif.frames.size(), 8u);
+  EXPECT_NEAR(static_cast<double>(gif.total_cs()), 40, 3);
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace scr::recording_test
