@@ -221,6 +221,26 @@ TEST_F(TerminalRun, TheTerminalGoingAwayEndsTheRun) {
   EXPECT_EQ(run.wait(kTimeoutMs, false), 0);
 }
 
+// The recordings every platform gets work in the terminal too: keys typed as bytes are written
+// as the script that replays them.
+TEST_F(TerminalRun, RecordsThePictureAndTheKeysTyped) {
+  PtyProcess run(FLYBOARD_PROGRAM,
+                 {"--terminal", "--record", "run.gif", "--record-keys", "keys.txt"}, dir_,
+                 kTerminal);
+  ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
+  run.type("\x1b[C");
+  run.read_for(100);
+  run.type("\x1b[6~");
+  run.read_for(300);
+  run.type("\x03");
+  EXPECT_EQ(run.wait(kTimeoutMs), 0) << read("stderr.txt");
+  EXPECT_EQ(read("run.gif").substr(0, 6), "GIF89a");
+  const std::string keys = read("keys.txt");
+  EXPECT_NE(keys.find("key Right"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("key PgDn"), std::string::npos) << keys;
+  EXPECT_LT(keys.find("key Right"), keys.find("key PgDn")) << keys;
+}
+
 // A terminal that reads nothing: the program's time goes on, frames are dropped.
 TEST_F(TerminalRun, ATerminalThatFallsBehindDoesNotHoldTheProgramUp) {
   PtyProcess run(FLYBOARD_PROGRAM, {"--terminal", "--max-time", "3"}, dir_, kTerminal);
