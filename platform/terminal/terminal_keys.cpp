@@ -84,7 +84,14 @@ CsiParameters parse_parameters(std::string_view text) {
   return p;
 }
 
-// Modifiers ("CSI 1 ; 5 A" is Ctrl+Up) are dropped: the window, too, gives Up for Ctrl+Up.
+// Modifiers ("CSI 1 ; 2 A" is Shift+Up) are dropped, as the window gives Up for Shift+Up. Ctrl
+// with Up, Down or Right is the window's own (its speed and fast-forward), so it gives nothing
+// here either.
+bool window_keeps(const CsiParameters& p, char final) {
+  const bool ctrl = p.count >= 2 && p.values[1] >= 1 && ((p.values[1] - 1) & 4) != 0;
+  return ctrl && (final == 'A' || final == 'B' || final == 'C');
+}
+
 void csi_meaning(std::string_view parameters, char final, TerminalInput& out) {
   const CsiParameters p = parse_parameters(parameters);
   if (p.private_marker) return;
@@ -99,7 +106,7 @@ void csi_meaning(std::string_view parameters, char final, TerminalInput& out) {
     }
     return;
   }
-  if (first != 1) return;
+  if (first != 1 || window_keeps(p, final)) return;
   if (auto key = final_byte_key(final)) out.keys.push_back(*key);
 }
 

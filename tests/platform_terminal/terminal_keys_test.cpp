@@ -84,8 +84,13 @@ TEST(TerminalKeys, EverySequenceGivesTheWindowsKey) {
       {"\x1b"
        "a",
        {ext(scan::alt_letter('a'))}},
-      // Modifiers are dropped, as the window gives Up for Ctrl+Up.
-      {"\x1b[1;5A", {ext(scan::kUp)}},
+      // Modifiers are dropped, as the window gives Up for Shift+Up and Left for Ctrl+Left;
+      // Ctrl+Up, Ctrl+Down and Ctrl+Right are the window's own keys, never the program's.
+      {"\x1b[1;2A", {ext(scan::kUp)}},
+      {"\x1b[1;5D", {ext(scan::kLeft)}},
+      {"\x1b[1;5A", {}},
+      {"\x1b[1;5B", {}},
+      {"\x1b[1;6C", {}},
       {"\x1b[1;2P", {ext(scan::function_key(1))}},
       {"\x1b[5;3~", {ext(scan::kPageUp)}},
       // What means nothing to the programs gives nothing, and does not swallow what follows.
