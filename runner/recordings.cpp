@@ -86,6 +86,8 @@ int RunRecordings::finish(ObservedPlatform& platform, const Services& services, 
       *messages_ << command_ << ": cannot write '" << keys_path_ << "'\n";
       status = 2;
     }
+    // The recorder lets go of the keyboard while the services it belongs to still exist.
+    keys_.reset();
   }
   return status;
 }
