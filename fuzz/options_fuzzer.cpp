@@ -31,10 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(fuzz::safe_for_terminal(message));
     return 0;
   }
-  if (options.max_time_s)
-    FUZZ_CHECK(std::isfinite(*options.max_time_s) && *options.max_time_s >= 0);
-  FUZZ_CHECK(std::isfinite(options.speed) && options.speed > 0);
+  if (options.max_time_s) {
+    FUZZ_CHECK(std::isfinite(*options.max_time_s));
+    FUZZ_CHECK(*options.max_time_s >= 0 && *options.max_time_s <= kMaxTimeLimitS);
+    // Any limit the options take is a time the clock can hold.
+    FUZZ_CHECK(max_time_us(options) >= 0);
+  }
+  FUZZ_CHECK(std::isfinite(options.speed) && options.speed >= kMinSpeed &&
+             options.speed <= kMaxSpeed);
   if (options.scale) FUZZ_CHECK(*options.scale >= 1 && *options.scale <= 8);
-  if (options.script_path) FUZZ_CHECK(!options.script_path->empty());
+  for (const auto& path : {options.script_path, options.record_path, options.record_keys_path})
+    if (path) FUZZ_CHECK(!path->empty());
   return 0;
 }

@@ -1,9 +1,12 @@
 // The script language and its player on the headless platform. The first byte picks the program
-// the script drives (a small key-echoing probe or one of the three programs); the rest is the
-// script. Every parsed script runs for a few seconds of program time, with its snapshots and
-// text dumps written to /dev/null.
+// the script drives (bits 0-1: a small key-echoing probe or one of the three programs) and where
+// snapshots and text dumps go (bit 2 clear: a sink that checks them; set: files that cannot be
+// written, under /dev/null/, so that the run fails naming the file); the rest is the script.
+// Every parsed script runs for a few seconds of program time; whatever the run says on standard
+// error must be safe to show on a terminal.
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -14,6 +17,7 @@
 #include "runner.h"
 #include "script.h"
 #include "services.h"
+#include "snapshot_sink.h"
 #include "wayplot5.h"
 
 namespace {
@@ -41,6 +45,20 @@ void probe(Services& s) {
     s.pause(20);
   }
 }
+
+// Takes the snapshots and dumps in place of files: a dump is the 25 rows of 80 characters.
+class CheckingSink : public SnapshotSink {
+ public:
+  void snapshot(const ScriptCommand& command, const Display::PageBits&) override {
+    FUZZ_CHECK(!command.path.empty());
+  }
+  void text_dump(const ScriptCommand& command, const std::string& text) override {
+    FUZZ_CHECK(!command.path.empty());
+    FUZZ_CHECK(text.size() == static_cast<std::size_t>(kRows * (kColumns + 1)));
+    for (int row = 1; row <= kRows; ++row)
+      FUZZ_CHECK(text[static_cast<std::size_t>(row * (kColumns + 1) - 1)] == '\n');
+  }
+};
 
 void check_parsed(const Script& script) {
   int last_line = 0;
@@ -75,13 +93,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return 0;
   }
   check_parsed(script);
-  for (ScriptCommand& c : script.commands) {
-    if (!c.path.empty()) c.path = "/dev/null";
+  const bool unwritable = (data[0] & 4) != 0;
+  if (unwritable) {
+    // Below a device no file can be made, whatever the name says.
+    for (ScriptCommand& c : script.commands) {
+      for (char& ch : c.path) {
+        if (ch == '/') ch = '_';
+      }
+      if (!c.path.empty()) c.path = "/dev/null/" + c.path;
+    }
   }
-
-  HeadlessPlatform platform(std::move(script), kRunSeconds);
+  static constexpr const char* kCommands[] = {"probe", "wayplot5", "flyboard", "glidevue"};
+  const PlayerSettings settings{kCommands[program], program == 3};
+  CheckingSink sink;
+  HeadlessPlatform platform =
+      unwritable ? HeadlessPlatform(std::move(script), kRunSeconds, settings)
+                 : HeadlessPlatform(std::move(script), sink, kRunSeconds, settings);
   Services services(platform);
-  fuzz::NullStream err;
+  std::ostringstream err;
   const int status = run_body(
       services,
       [program](Services& s) {
@@ -101,6 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       },
       err);
   FUZZ_CHECK(status >= 0 && status <= 2);
+  std::istringstream said(err.str());
+  for (std::string line; std::getline(said, line);) FUZZ_CHECK(fuzz::safe_for_terminal(line));
   FUZZ_CHECK(services.now_us() <= static_cast<int64_t>(kRunSeconds * 1e6));
   return 0;
 }
