@@ -27,34 +27,44 @@ void append_colour(std::string& out, int index, uint32_t rgb) {
   }
 }
 
+// Neighbouring picture columns that show the same screen column: they always get the same
+// sixel, so a band is worked out once per screen column, not once per picture column.
+struct ColumnSpan {
+  uint16_t screen_x = 0;
+  int count = 0;
+};
+
+void append_run(std::string& out, int run, char c) {
+  if (run > 3) {
+    out += '!';
+    append_int(out, run);
+    out += c;
+  } else {
+    out.append(static_cast<std::size_t>(run), c);
+  }
+}
+
 // One colour's pass over a band: run-length coded, trailing empty columns left out (the
 // carriage return or the next band moves on anyway). Returns false when the pass is empty.
-bool append_pass(std::string& out, int colour, const uint8_t* bits, int width) {
-  int end = width;
+bool append_pass(std::string& out, int colour, const uint8_t* bits,
+                 const std::vector<ColumnSpan>& spans) {
+  std::size_t end = spans.size();
   while (end > 0 && bits[end - 1] == 0) --end;
   if (end == 0) return false;
   out += '#';
   append_int(out, colour);
-  for (int x = 0; x < end;) {
-    int run = 1;
-    while (x + run < end && bits[x + run] == bits[x]) ++run;
-    const char c = static_cast<char>('?' + bits[x]);
-    if (run > 3) {
-      out += '!';
-      append_int(out, run);
-      out += c;
-    } else {
-      out.append(static_cast<std::size_t>(run), c);
+  uint8_t value = bits[0];
+  int run = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (bits[i] != value) {
+      append_run(out, run, static_cast<char>('?' + value));
+      value = bits[i];
+      run = 0;
     }
-    x += run;
+    run += spans[i].count;
   }
+  append_run(out, run, static_cast<char>('?' + value));
   return true;
-}
-
-// Screen columns [first, last] of `row`, one byte each.
-void unpack_row(const Display::PageBits& page, int row, int first, int last, uint8_t* pixels) {
-  const uint8_t* source = page.data() + static_cast<std::size_t>(row) * Display::kBytesPerRow;
-  for (int x = first; x <= last; ++x) pixels[x] = (source[x >> 3] >> (7 - (x & 7))) & 1;
 }
 
 }  // namespace
@@ -79,11 +89,14 @@ void append_sixel(const Display::PageBits& page, const ScaleMap& map, PixelRect 
   append_colour(out, 0, colours.dark_rgb);
   append_colour(out, 1, colours.lit_rgb);
 
-  std::vector<uint16_t> source_x(static_cast<std::size_t>(width));
-  for (int x = 0; x < width; ++x) source_x[x] = static_cast<uint16_t>(map.source_column(x0 + x));
-  std::vector<uint8_t> lit(static_cast<std::size_t>(width));
-  std::vector<uint8_t> dark(static_cast<std::size_t>(width));
-  std::array<uint8_t, kWidth> row_pixels{};
+  std::vector<ColumnSpan> spans;
+  for (int x = x0; x < x1; ++x) {
+    const auto screen_x = static_cast<uint16_t>(map.source_column(x));
+    if (spans.empty() || spans.back().screen_x != screen_x) spans.push_back({screen_x, 0});
+    ++spans.back().count;
+  }
+  std::vector<uint8_t> lit(spans.size());
+  std::vector<uint8_t> dark(spans.size());
 
   for (int top = y0; top < y1; top += kBandRows) {
     std::fill(lit.begin(), lit.end(), 0);
@@ -99,19 +112,24 @@ void append_sixel(const Display::PageBits& page, const ScaleMap& map, PixelRect 
         mask = static_cast<uint8_t>(mask | (1u << i));
         ++i;
       }
-      unpack_row(page, screen_row, source_x.front(), source_x.back(), row_pixels.data());
-      for (int x = 0; x < width; ++x) {
-        lit[x] = static_cast<uint8_t>(lit[x] | (row_pixels[source_x[x]] != 0 ? mask : 0));
+      const uint8_t* source =
+          page.data() + static_cast<std::size_t>(screen_row) * Display::kBytesPerRow;
+      for (std::size_t c = 0; c < spans.size(); ++c) {
+        const int x = spans[c].screen_x;
+        if (((source[x >> 3] >> (7 - (x & 7))) & 1) != 0)
+          lit[c] = static_cast<uint8_t>(lit[c] | mask);
       }
     }
     const auto band_mask = static_cast<uint8_t>((1u << rows) - 1);
-    for (int x = 0; x < width; ++x) dark[x] = static_cast<uint8_t>(~lit[x] & band_mask);
+    for (std::size_t c = 0; c < spans.size(); ++c) {
+      dark[c] = static_cast<uint8_t>(~lit[c] & band_mask);
+    }
 
     if (top != y0) out += '-';
-    const bool dark_drawn = append_pass(out, 0, dark.data(), width);
+    const bool dark_drawn = append_pass(out, 0, dark.data(), spans);
     const std::size_t mark = out.size();
     if (dark_drawn) out += '$';
-    if (!append_pass(out, 1, lit.data(), width)) out.resize(mark);
+    if (!append_pass(out, 1, lit.data(), spans)) out.resize(mark);
   }
   out += "\x1b\\";
 }
