@@ -30,7 +30,7 @@ int screen_row_of(int y, int picture_height) {
 
 }  // namespace
 
-TerminalGeometry terminal_geometry(int columns, int rows, PixelSize text_area) {
+TerminalGeometry terminal_geometry(int columns, int rows, PixelSize text_area, Scaling scaling) {
   TerminalGeometry g;
   g.columns = std::max(columns, 1);
   g.rows = std::max(rows, 1);
@@ -38,7 +38,7 @@ TerminalGeometry terminal_geometry(int columns, int rows, PixelSize text_area) {
   g.cell = {std::max(text_area.width / g.columns, kMinCellSide),
             std::max(text_area.height / g.rows, kMinCellSide)};
   const PixelSize usable{g.columns * g.cell.width, std::max(g.rows - 1, 1) * g.cell.height};
-  PixelRect rect = picture_rect(usable, Scaling::Integer);
+  PixelRect rect = picture_rect(usable, scaling);
   rect.x -= rect.x % g.cell.width;
   rect.y -= rect.y % g.cell.height;
   g.picture = rect;

@@ -26,10 +26,11 @@ struct TerminalGeometry {
   friend bool operator==(const TerminalGeometry&, const TerminalGeometry&) = default;
 };
 
-// The largest 2k x 3k per screen pixel that fits (else fitted), above the last text row: an
-// image reaching into the last row would make the terminal scroll. `text_area` with a zero side
-// counts as unknown.
-TerminalGeometry terminal_geometry(int columns, int rows, PixelSize text_area);
+// The largest 2k x 3k per screen pixel that fits (else fitted; with Scaling::Fit always
+// fitted), above the last text row: an image reaching into the last row would make the terminal
+// scroll. `text_area` with a zero side counts as unknown.
+TerminalGeometry terminal_geometry(int columns, int rows, PixelSize text_area,
+                                   Scaling scaling = Scaling::Integer);
 
 // A rectangle of text cells, counted from the picture's top-left cell.
 struct CellRect {

@@ -54,6 +54,7 @@ class TerminalPlatform final : public Platform {
   FileSink sink_;  // before the player, which keeps a reference to it
   ScriptPlayer player_;
   bool bell_;
+  Scaling scaling_;
   SixelColours colours_;
   int64_t max_time_us_;
   RealTimeMap clock_{0};
@@ -76,6 +77,7 @@ TerminalPlatform::TerminalPlatform(const PlatformSettings& settings, Script scri
     : keys_(settings.escape_quits),
       player_(std::move(script), sink_, {std::string(command), settings.escape_quits}),
       bell_(bell),
+      scaling_(settings.scaling),
       colours_{rgb_of(kDarkColour), rgb_of(phosphor_colour(settings.phosphor))},
       max_time_us_(max_time_us(settings)) {
   size_ = session_.size();
@@ -107,7 +109,8 @@ void TerminalPlatform::ask_pixel_size() {
 }
 
 void TerminalPlatform::set_geometry(const TerminalSize& size) {
-  const TerminalGeometry geometry = terminal_geometry(size.columns, size.rows, size.pixels);
+  const TerminalGeometry geometry =
+      terminal_geometry(size.columns, size.rows, size.pixels, scaling_);
   if (map_ && geometry == geometry_) return;
   geometry_ = geometry;
   map_.emplace(geometry_.picture);

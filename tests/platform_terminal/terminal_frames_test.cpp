@@ -44,6 +44,13 @@ TEST(TerminalGeometry, LargestWholeScaleAboveTheLastRowElseFitted) {
   }
 }
 
+TEST(TerminalGeometry, FitScalingFillsTheTextArea) {
+  // 2 x 3 fits, but fit scaling takes all the 49 rows above the last (1127 pixels): 1554 wide,
+  // centred and moved left onto a cell corner.
+  const TerminalGeometry g = terminal_geometry(100, 50, {1600, 1150}, Scaling::Fit);
+  EXPECT_EQ(g.picture, (PixelRect{16, 0, 1554, 1127}));
+}
+
 TEST(TerminalGeometry, DegenerateSizesStillGiveAPicture) {
   for (const TerminalGeometry& g :
        {terminal_geometry(0, 0, {0, 0}), terminal_geometry(1, 1, {1, 1}),
