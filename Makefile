@@ -13,7 +13,7 @@ WEB_DIR ?= build-web
 EMSDK_NODE_PATH := /usr/share/nodejs
 
 .PHONY: deps build run test test-fast test-sanitize test-fuzz fuzz fuzz-build bench format clean
-.PHONY: web web-test-deps serve
+.PHONY: web web-test-deps bench-web serve
 
 deps:
 	@./tools/install-deps.sh
@@ -69,6 +69,10 @@ web: deps
 web-test-deps: web/node_modules/.package-lock.json
 web/node_modules/.package-lock.json: web/package.json web/package-lock.json
 	npm ci --prefix web --no-audit --no-fund
+
+# The browser build's figures: CPU in real time, an hour headless against native, sizes, load.
+bench-web: build web web-test-deps
+	SCR_WEB_DIR=$(abspath $(WEB_DIR)) SCR_NATIVE_DIR=$(abspath $(BUILD_DIR)) node bench/web/page_bench.mjs
 
 serve: web
 	@echo "Serving $(WEB_DIR)/ at http://127.0.0.1:8000/"

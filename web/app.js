@@ -173,6 +173,7 @@ function startProgram(command, program) {
     print: (line) => said.push(line),
     printErr: (line) => said.push(line),
     onStart: (width, height) => {
+      document.body.dataset.startMs = String(performance.now());
       wanted = {width, height};
       fitCanvas();
       $('screen').focus();
@@ -189,6 +190,7 @@ function startProgram(command, program) {
       return chosen;
     },
     onEnd: (status, message) => {
+      document.body.dataset.endMs = String(performance.now());
       const lines = said.concat(message ? [message.replace(/\n$/, '')] : []);
       lines.push(program.name + ' ended with status ' + status + '.');
       showMessage(lines.join('\n') + ' ');

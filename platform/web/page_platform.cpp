@@ -27,6 +27,8 @@ constexpr int64_t kMaxLagUs = 25'000;
 // Keys the program has not taken yet; beyond this, more presses are dropped, as a full
 // keyboard buffer drops them.
 constexpr std::size_t kMaxPendingKeys = 64;
+// Browsers give a timer set from a timer at least 4 ms.
+constexpr int64_t kShortestSleepUs = 4'000;
 
 int64_t real_now_us() {
   return static_cast<int64_t>(emscripten_get_now() * 1000.0);
@@ -153,7 +155,10 @@ int64_t PagePlatform::advance(Services& services, int64_t until_us, bool wake_on
         wake = due;
       }
     }
-    if (at >= stop_at) {
+    // A wait too short for a browser timer (a key read that finds no key) is not slept: program
+    // time runs ahead of the clock by at most that much, and the next longer wait makes it up.
+    const bool nearly_due = real_time_of(stop_at) - now < kShortestSleepUs;
+    if (at >= stop_at || (nearly_due && stop_at < max_time_us_)) {
       reached(stop_at, now);
       if (target >= max_time_us_) player_.end_of_run_time(stop_at);
       return target;
@@ -172,6 +177,7 @@ int64_t PagePlatform::advance(Services& services, int64_t until_us, bool wake_on
 
 // Work for this long, then let the browser show the page and run its events.
 constexpr double kWorkSliceMs = 40.0;
+constexpr unsigned kStepsPerClockLook = 256;
 
 class UnpacedPagePlatform final : public Platform {
  public:
@@ -189,7 +195,8 @@ class UnpacedPagePlatform final : public Platform {
       picture_.show(services.display());
       throw;
     }
-    if (emscripten_get_now() >= slice_end_ms_) {
+    // The clock is a call out to JavaScript: looked at only every so many steps.
+    if (++steps_ % kStepsPerClockLook == 0 && emscripten_get_now() >= slice_end_ms_) {
       picture_.follow_page_phosphor();
       if (picture_.changed(services.display())) picture_.show(services.display());
       scr_page_wait(0);
@@ -205,6 +212,7 @@ class UnpacedPagePlatform final : public Platform {
   std::unique_ptr<Platform> inner_;
   PagePicture picture_;
   double slice_end_ms_ = 0;
+  unsigned steps_ = 0;
 };
 
 }  // namespace
