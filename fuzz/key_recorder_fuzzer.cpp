@@ -117,7 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       for (const Key key : c.keys) replayed.push_back({at, key});
     if (c.kind == ScriptCommand::Kind::Quit) {
       quits = true;
-      FUZZ_CHECK(at == now);
+      // A run the platform ended in a wait no time had passed in quits a microsecond into it,
+      // so that the replay does not end in the wait before. The program's clock here stays at
+      // 0, so the recorder sees every wait begin there: only a run that ends at 0 is one.
+      FUZZ_CHECK(at == now || (now == 0 && at == 1));
     }
   }
   FUZZ_CHECK(replayed == expected);

@@ -1,5 +1,6 @@
 #include "key_recorder.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -38,6 +39,29 @@ void write_keys(const std::vector<Key>& keys, std::string& out) {
     if (line.size() > 3) out += line + '\n';
   }
 }
+
+// The replay command on one comment line: control characters (a file name may hold any) shown
+// as \xNN.
+std::string one_line(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
+  }
+  return out;
+}
+
+// A script's wait is at most a year; longer stretches are written as several.
+constexpr int64_t kLongestWaitUs = int64_t{365} * 24 * 3600 * 1'000'000;
+// The longest run --max-time takes, in seconds.
+constexpr int64_t kLongestRunS = 1'000'000'000;
 
 }  // namespace
 
@@ -81,8 +105,11 @@ void KeyRecorder::run_ended(const Services&, int64_t end_us, bool by_platform) {
 }
 
 void KeyRecorder::wait_until(int64_t at_us) {
-  if (at_us > written_us_) body_ += "wait " + wait_text(at_us - written_us_) + '\n';
-  if (at_us > written_us_) written_us_ = at_us;
+  while (at_us > written_us_) {
+    const int64_t wait = std::min(at_us - written_us_, kLongestWaitUs);
+    body_ += "wait " + wait_text(wait) + '\n';
+    written_us_ += wait;
+  }
 }
 
 void KeyRecorder::stamp(int64_t at_us) {
@@ -92,10 +119,12 @@ void KeyRecorder::stamp(int64_t at_us) {
 }
 
 std::string KeyRecorder::script() const {
-  // Whole seconds, and one more, so that a replay's own end comes after the recorded one.
+  // Whole seconds, and one more, so that a replay's own end comes after the recorded one; no
+  // more than the option takes, which no run outlasts.
   const int64_t end = end_us_.value_or(written_us_);
-  const int64_t seconds = (end + 999'999) / 1'000'000 + 1;
-  return "# replay: " + replay_command_ + " --max-time " + std::to_string(seconds) + '\n' + body_;
+  const int64_t seconds = std::min((end + 999'999) / 1'000'000 + 1, kLongestRunS);
+  return "# replay: " + one_line(replay_command_) + " --max-time " + std::to_string(seconds) +
+         '\n' + body_;
 }
 
 }  // namespace scr

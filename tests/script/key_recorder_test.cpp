@@ -122,5 +122,28 @@ TEST(KeyRecorder, TheScriptReadsBackAsTheSameKeysAtTheSameTimes) {
   EXPECT_TRUE(quit);
 }
 
+// Runs longer than one wait may be, or than --max-time takes, and file names with line breaks
+// still give a script that reads back and a first line that is one line.
+TEST(KeyRecorder, LongRunsAndOddNamesStillGiveAScriptThatReadsBack) {
+  NoPlatform platform;
+  Services services(platform);
+  KeyRecorder recorder(services.keyboard(), "wayplot5 --headless --script 'a\nb.txt'");
+  const int64_t two_years = int64_t{2} * 365 * 24 * 3600 * 1'000'000 + 7;
+  services.keyboard().press(Key::character('x'));
+  recorder.time_passed(services, two_years);
+  recorder.run_ended(services, int64_t{2'000'000'000} * 1'000'000, true);
+  const std::string script = recorder.script();
+  EXPECT_EQ(script.substr(0, script.find('\n')),
+            "# replay: wayplot5 --headless --script 'a\\x0ab.txt' --max-time 1000000000");
+  int64_t time = 0;
+  std::vector<int64_t> keys_at;
+  for (const ScriptCommand& c : parse_script(script).commands) {
+    if (c.kind == ScriptCommand::Kind::Wait) time += c.wait_us;
+    if (c.kind == ScriptCommand::Kind::Keys) keys_at.push_back(time);
+  }
+  EXPECT_EQ(keys_at, std::vector<int64_t>{two_years});
+  EXPECT_EQ(time, int64_t{2'000'000'000} * 1'000'000);
+}
+
 }  // namespace
 }  // namespace scr
