@@ -2,6 +2,7 @@
 // run's time, and the size of the file (counter "file_MB"). Arguments: 0 no recording, 1 window
 // pixels (1440 x 1044), 2 screen pixels (720 x 348).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -22,8 +23,9 @@ namespace {
 
 // Runs `body` headless for `seconds` of program time; returns the recording's size in bytes.
 std::uintmax_t run(const std::function<void(scr::Services&)>& body, double seconds, int mode) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "recording_bench.gif").string();
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("recording_bench_" + std::to_string(getpid()) + ".gif"))
+                               .string();
   scr::HeadlessPlatform headless(scr::Script{}, seconds);
   scr::ObservedPlatform platform(headless);
   scr::Services services(platform);

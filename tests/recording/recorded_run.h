@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -51,12 +52,40 @@ class Timeline {
   std::vector<std::pair<int64_t, ScriptCommand>> events_;
 };
 
+// Folders for the files of this test process, removed when its tests are done. They are the
+// process's own: test runs of other builds and checkouts may run the same test at once.
+class TempFolders : public ::testing::Environment {
+ public:
+  static TempFolders& instance() {
+    static TempFolders* folders = [] {
+      auto* f = new TempFolders;  // gtest owns a registered environment
+      ::testing::AddGlobalTestEnvironment(f);
+      return f;
+    }();
+    return *folders;
+  }
+  std::filesystem::path folder(const std::string& test) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("recording_test_" + test + "_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    made_.push_back(dir);
+    return dir;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    for (const auto& dir : made_) std::filesystem::remove_all(dir, ignored);
+  }
+
+ private:
+  std::vector<std::filesystem::path> made_;
+};
+
+// Registered before the tests run, so that its TearDown comes after them.
+inline TempFolders& temp_folders = TempFolders::instance();
+
 inline std::string temp_path(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("recording_test_" + std::string(info->name()));
-  std::filesystem::create_directories(dir);
-  return (dir / name).string();
+  return (temp_folders.folder(info->name()) / name).string();
 }
 
 // Where the run ended, as the recordings are told.
