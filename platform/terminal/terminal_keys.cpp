@@ -92,9 +92,27 @@ bool window_keeps(const CsiParameters& p, char final) {
   return ctrl && (final == 'A' || final == 'B' || final == 'C');
 }
 
+// "CSI ? 25 ; Ps $ y" (the cursor's mode: 1 or 3 shown, 2 or 4 hidden) and "CSI ? ... c" (the
+// device attributes, which every terminal answers, and so the last of the answers to a query).
+void private_reply(std::string_view parameters, char final, TerminalInput& out) {
+  if (parameters.empty() || parameters[0] != '?') return;
+  if (final == 'c') {
+    out.attributes_answered = true;
+    return;
+  }
+  if (final != 'y' || parameters.back() != '$') return;
+  const CsiParameters p = parse_parameters(parameters.substr(1, parameters.size() - 2));
+  if (p.private_marker || p.count != 2 || p.values[0] != 25) return;
+  if (p.values[1] == 1 || p.values[1] == 3) out.cursor_shown = true;
+  if (p.values[1] == 2 || p.values[1] == 4) out.cursor_shown = false;
+}
+
 void csi_meaning(std::string_view parameters, char final, TerminalInput& out) {
   const CsiParameters p = parse_parameters(parameters);
-  if (p.private_marker) return;
+  if (p.private_marker) {
+    private_reply(parameters, final, out);
+    return;
+  }
   const int first = p.count == 0 ? 1 : p.values[0];
   if (final == '~') {
     if (auto key = tilde_key(first)) out.keys.push_back(*key);

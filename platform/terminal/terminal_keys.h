@@ -1,6 +1,7 @@
 // What the bytes a terminal sends in raw mode mean to the program: keys as read_key returns
 // them (the same keys the window delivers), the end of the run (Ctrl+C, Ctrl+Q, Escape where it
-// quits), and the terminal's reply to a query for its size in pixels.
+// quits), and the terminal's replies to the queries made at the start (its size in pixels,
+// whether the cursor was shown, its device attributes).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,8 @@ struct TerminalInput {
   std::vector<Key> keys;
   bool end_run = false;
   std::optional<PixelSize> pixel_size;  // the text area, from a "CSI 4 ; height ; width t" reply
+  std::optional<bool> cursor_shown;     // from a "CSI ? 25 ; Ps $ y" reply
+  bool attributes_answered = false;     // a "CSI ? ... c" reply: the answers to a query end
   friend bool operator==(const TerminalInput&, const TerminalInput&) = default;
 };
 

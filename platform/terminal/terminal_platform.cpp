@@ -23,8 +23,8 @@ namespace scr {
 namespace {
 
 constexpr int64_t kFrameIntervalUs = 1'000'000 / 30;
-// How long the terminal may take to answer the query for its size in pixels.
-constexpr int64_t kSizeReplyWaitUs = 200'000;
+// How long the terminal may take to answer the queries at the start.
+constexpr int64_t kReplyWaitUs = 500'000;
 
 uint32_t rgb_of(uint32_t argb) {
   return argb & 0xFFFFFFu;
@@ -81,19 +81,23 @@ TerminalPlatform::TerminalPlatform(const PlatformSettings& settings, Script scri
       colours_{rgb_of(kDarkColour), rgb_of(phosphor_colour(settings.phosphor))},
       max_time_us_(max_time_us(settings)) {
   size_ = session_.size();
-  if (size_.pixels.width <= 0 || size_.pixels.height <= 0) {
-    ask_pixel_size();
-    session_.write_some(output_);
-    const int64_t give_up = real_now_us() + kSizeReplyWaitUs;
-    for (int64_t now = real_now_us(); now < give_up && !early_input_.pixel_size;
-         now = real_now_us()) {
-      pollfd p{session_.input_fd(), POLLIN, 0};
-      poll(&p, 1, static_cast<int>((give_up - now + 999) / 1000));
-      keys_.feed(session_.read_available(), real_now_us(), early_input_);
-    }
-    if (early_input_.pixel_size) size_.pixels = *early_input_.pixel_size;
-    early_input_.pixel_size.reset();
+  // Whether the cursor is shown, the size in pixels where the terminal does not give it, and
+  // the device attributes, which every terminal answers last.
+  output_ += "\x1b[?25$p";
+  if (size_.pixels.width <= 0 || size_.pixels.height <= 0) ask_pixel_size();
+  output_ += "\x1b[c";
+  session_.write_some(output_);
+  const int64_t give_up = real_now_us() + kReplyWaitUs;
+  for (int64_t now = real_now_us(); now < give_up && !early_input_.attributes_answered;
+       now = real_now_us()) {
+    pollfd p{session_.input_fd(), POLLIN, 0};
+    poll(&p, 1, static_cast<int>((give_up - now + 999) / 1000));
+    keys_.feed(session_.read_available(), real_now_us(), early_input_);
   }
+  if (early_input_.pixel_size && size_asked_) size_.pixels = *early_input_.pixel_size;
+  early_input_.pixel_size.reset();
+  // A terminal that does not say is taken to have shown it, as nearly all do.
+  session_.hide_cursor(early_input_.cursor_shown.value_or(true));
   set_geometry(size_);
   const int64_t start = real_now_us();
   // Program time runs at the --speed factor, as it starts in the window.

@@ -26,11 +26,13 @@ extern "C" void on_hangup(int) {
   request_stop();
 }
 
-// The alternate screen (entered cleared; the main one and the cursor's place are kept), no cursor.
-constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l";
+// The alternate screen, entered cleared; the main one and the cursor's place are kept.
+constexpr std::string_view kEnter = "\x1b[?1049h";
 // An image cut off by the end of the run is closed first, or the terminal would swallow the
 // rest as part of it.
-constexpr std::string_view kLeave = "\x1b\\\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kEndImage = "\x1b\\";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kLeaveScreen = "\x1b[?1049l";
 constexpr int kLeaveWaitMs = 1000;
 
 int open_terminal_of(int fd, int flags) {
@@ -78,7 +80,12 @@ TerminalSession::TerminalSession() {
 }
 
 TerminalSession::~TerminalSession() {
-  if (screen_switched_) write_all_briefly(std::string(kLeave));
+  if (screen_switched_) {
+    std::string leave(kEndImage);
+    if (show_cursor_at_end_) leave += kShowCursor;
+    leave += kLeaveScreen;
+    write_all_briefly(std::move(leave));
+  }
   if (raw_) tcsetattr(input_fd_, TCSANOW, &saved_);
   sigaction(SIGWINCH, &saved_winch, nullptr);
   sigaction(SIGHUP, &saved_hup, nullptr);
@@ -91,6 +98,11 @@ TerminalSize TerminalSession::size() const {
   return {ws.ws_col == 0 ? 80 : ws.ws_col,
           ws.ws_row == 0 ? 24 : ws.ws_row,
           {ws.ws_xpixel, ws.ws_ypixel}};
+}
+
+void TerminalSession::hide_cursor(bool shown_before) {
+  write_all_briefly("\x1b[?25l");
+  show_cursor_at_end_ = shown_before;
 }
 
 bool TerminalSession::take_resize() {

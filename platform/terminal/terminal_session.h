@@ -1,7 +1,8 @@
 // The terminal while a program runs in it: raw keys without echo, the alternate screen, no
-// cursor, output that never blocks. The destructor puts back exactly what was there (termios,
-// cursor, main screen), so every way out of a run that unwinds (the program's end, Ctrl+C,
-// SIGTERM, SIGHUP, a failure, an exception) leaves the terminal as it found it.
+// cursor (once hide_cursor() is called), output that never blocks. The destructor puts back exactly
+// what was there (termios, cursor, main screen), so every way out of a run that unwinds (the
+// program's end, Ctrl+C, SIGTERM, SIGHUP, a failure, an exception) leaves the terminal as it found
+// it.
 #pragma once
 
 #include <termios.h>
@@ -41,6 +42,8 @@ class TerminalSession {
   void write_some(std::string& pending);
   // Reads what has arrived without waiting (empty when nothing has).
   std::string read_available();
+  // Hides the cursor; `shown_before` says whether to show it again at the end.
+  void hide_cursor(bool shown_before);
   // The terminal hung up: its input ended (a raw terminal only ends on a hangup).
   bool hung_up() const { return hung_up_; }
 
@@ -53,6 +56,7 @@ class TerminalSession {
   termios saved_{};
   bool raw_ = false;
   bool screen_switched_ = false;
+  bool show_cursor_at_end_ = false;
   bool hung_up_ = false;
 };
 

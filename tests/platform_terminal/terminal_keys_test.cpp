@@ -169,6 +169,25 @@ TEST(TerminalKeys, EscapeEndsTheRunWhereItQuits) {
   EXPECT_EQ(describe(up.keys), describe({ext(scan::kUp)}));
 }
 
+TEST(TerminalKeys, TheCursorModeAndDeviceAttributesRepliesAreNoKeys) {
+  struct Row {
+    std::string bytes;
+    std::optional<bool> shown;
+    bool answered;
+  };
+  for (const Row& row :
+       {Row{"\x1b[?25;1$y", true, false}, Row{"\x1b[?25;2$y", false, false},
+        Row{"\x1b[?25;3$y", true, false}, Row{"\x1b[?25;0$y", {}, false},
+        Row{"\x1b[?12;1$y", {}, false}, Row{"\x1b[?25;1y", {}, false},
+        Row{"\x1b[?62;4;22c", {}, true}, Row{"\x1b[?25;2$y\x1b[?1;2c", false, true}}) {
+    const TerminalInput out = decode_all("a" + row.bytes + "b");
+    EXPECT_EQ(out.cursor_shown, row.shown) << ::testing::PrintToString(row.bytes);
+    EXPECT_EQ(out.attributes_answered, row.answered) << ::testing::PrintToString(row.bytes);
+    EXPECT_EQ(describe(out.keys), describe({ch('a'), ch('b')}))
+        << ::testing::PrintToString(row.bytes);
+  }
+}
+
 TEST(TerminalKeys, TheTextAreaSizeReplyIsNoKey) {
   TerminalInput out = decode_all("x\x1b[4;914;1204ty");
   EXPECT_EQ(out.pixel_size, (PixelSize{1204, 914}));

@@ -18,7 +18,8 @@ using namespace std::chrono_literals;
 using testing_support::PtyProcess;
 using testing_support::window_size;
 
-constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?25l";
+constexpr std::string_view kEnterSequence = "\x1b[?1049h";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kLeaveSequence = "\x1b\\\x1b[?25h\x1b[?1049l";
 constexpr int kTimeoutMs = 10'000;
 
@@ -153,8 +154,35 @@ TEST_F(TerminalRun, EveryWayOutPutsTheTerminalBack) {
     EXPECT_EQ(run.wait(kTimeoutMs), 0);
     EXPECT_TRUE(testing_support::same_modes(run.modes(), run.modes_before()));
     EXPECT_EQ(run.output().substr(0, kEnterSequence.size()), kEnterSequence);
+    EXPECT_NE(run.output().find(kHideCursor), std::string::npos);
     ASSERT_GE(run.output().size(), kLeaveSequence.size());
     EXPECT_EQ(run.output().substr(run.output().size() - kLeaveSequence.size()), kLeaveSequence);
+  }
+}
+
+// The cursor is shown again at the end only if it was shown before, as the terminal answers.
+TEST_F(TerminalRun, TheCursorIsLeftAsTheTerminalSaysItWas) {
+  struct Row {
+    const char* name;
+    std::string answer;
+    std::string_view leave;
+  };
+  for (const Row& row : {Row{"hidden", "\x1b[?25;2$y\x1b[?62;4c", "\x1b\\\x1b[?1049l"},
+                         Row{"shown", "\x1b[?25;1$y\x1b[?62;4c", kLeaveSequence}}) {
+    SCOPED_TRACE(row.name);
+    PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal"}, dir_, kTerminal);
+    ASSERT_TRUE(run.read_until(
+        [](const std::string& out) { return out.find("\x1b[c") != std::string::npos; },
+        kTimeoutMs));
+    // The query comes before the cursor is hidden, so that it tells the cursor as it was.
+    EXPECT_LT(run.output().find("\x1b[?25$p"), run.output().find(kHideCursor));
+    run.type(row.answer);
+    ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
+    run.type("\x03");
+    EXPECT_EQ(run.wait(kTimeoutMs), 0);
+    const std::string& out = run.output();
+    ASSERT_GE(out.size(), row.leave.size());
+    EXPECT_EQ(out.substr(out.size() - row.leave.size()), row.leave);
   }
 }
 
