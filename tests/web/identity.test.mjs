@@ -39,6 +39,25 @@ wait 2000
 snap faster.png
 text faster.txt
 quit`],
+  // Headings all round the compass, at several speeds: the sines and cosines of many angles.
+  ['flyboard', 'a long turn', `
+wait 500
+key Right Right Right Right Right Right Right
+wait 5000
+snap turn1.png
+key Up Up Up Up
+wait 5000
+snap turn2.png
+key Left Left Left Left Left Left Left Left Left Left Left Left Left Left Left Left Left
+wait 5000
+snap turn3.png
+key Down Down
+wait 5000
+snap turn4.png
+wait 20000
+snap turn5.png
+text turn5.txt
+quit`],
   ['wayplot5', 'F1 250 Enter', `
 wait 2000
 key F1
@@ -88,6 +107,9 @@ snap blinking.png
 wait 60000
 snap much-later.png
 text much-later.txt
+wait 700000
+snap next-approach.png
+text next-approach.txt
 quit`],
 ];
 

@@ -10,7 +10,17 @@ import {canvasBits, openPage, programUrl, runNative, snapshotBits, useBrowser, w
 const use = useBrowser();
 
 async function startReal(program) {
-  const opened = await openPage(use.browser, programUrl(use.server.url, {program}));
+  const opened = await openPage(use.browser, programUrl(use.server.url, {program}), (page) =>
+    page.evaluateOnNewDocument(() => {
+      // Every oscillator the page starts, to see the tones it plays.
+      window.tones = [];
+      const create = AudioContext.prototype.createOscillator;
+      AudioContext.prototype.createOscillator = function () {
+        const oscillator = create.call(this);
+        window.tones.push(oscillator);
+        return oscillator;
+      };
+    }));
   await opened.page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined,
     {timeout: 30000});
   await opened.page.evaluate(() => {
@@ -59,6 +69,9 @@ test('FLYBOARD: Page Up, Enter, Alt+Q act as natively, Alt+Q again ends it', asy
     await expectCanvas(page, nativeRegion('flyboard', script, top, bottom, right), top, bottom,
       right, presses.join(' '));
   }
+  // Closing the list beeps: one square wave, audio being allowed after the first key.
+  assert.deepEqual(await page.evaluate(() => window.tones.map((t) => t.type)), ['square']);
+  assert.ok(await page.evaluate(() => window.tones[0].frequency.value > 0));
   await pressChord(page, 'Alt+q');
   assert.equal(await waitForStatus(page, 10000), '0');
   const seen = await page.evaluate(() => window.seenKeys);

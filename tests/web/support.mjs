@@ -75,8 +75,10 @@ export function useBrowser() {
 }
 
 // A new page that records every uncaught error and console error it sees.
-export async function openPage(browser, url) {
+// `prepare(page)` runs before the page loads.
+export async function openPage(browser, url, prepare = async () => {}) {
   const page = await browser.newPage();
+  await prepare(page);
   const errors = [];
   page.on('pageerror', (error) => errors.push('uncaught: ' + error.message));
   page.on('console', (message) => {
