@@ -145,9 +145,10 @@ int64_t PagePlatform::advance(Services& services, int64_t until_us, bool wake_on
     int64_t wake = kForever;
     picture_.follow_page_phosphor();
     if (picture_.changed(services.display())) {
-      // At most one picture a display frame; a change in between is shown at the next one.
+      // About one picture a display frame; a change in between is shown at the next one. A
+      // picture due in less than a timer's shortest sleep is shown now, not woken for.
       const int64_t due = last_paint_us_ + kFrameUs;
-      if (due <= now) {
+      if (due - kShortestSleepUs <= now) {
         picture_.show(services.display());
         last_paint_us_ = now;
         now = real_now_us();
