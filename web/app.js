@@ -38,7 +38,7 @@ const PAGE_KEYS = [
   ['Alt+Enter', 'full screen on and off (also the Full screen button)'],
   ['Save picture', 'download the visible page as PNG (F12 belongs to the browser)'],
 ];
-const FLAGS = new Set(['headless', 'fullscreen', 'help', 'version']);
+const FLAGS = new Set(['headless', 'terminal', 'bell', 'fullscreen', 'help', 'version']);
 const PHOSPHORS = ['white', 'amber', 'green'];
 const BAR_HEIGHT = 41 + 8 + 8;  // the bar, the stage's top padding and a margin below
 

@@ -30,10 +30,6 @@ constexpr std::size_t kMaxPendingKeys = 64;
 // Browsers give a timer set from a timer at least 4 ms.
 constexpr int64_t kShortestSleepUs = 4'000;
 
-int64_t real_now_us() {
-  return static_cast<int64_t>(emscripten_get_now() * 1000.0);
-}
-
 void tell_page_the_size(const PlatformSettings& settings) {
   const PixelSize size = picture_size(settings.scale.value_or(kDefaultScale));
   scr_page_start(size.width, size.height);

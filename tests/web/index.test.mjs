@@ -27,6 +27,8 @@ const badRuns = [
   [{program: 'glidevue', headless: 'yes'}, /headless/],
   [{program: 'flyboard', headless: '1', script: 'wait 10\nkey Nokey\n'}, /line 2/],
   [{program: 'nosuch'}, /nosuch/],
+  [{program: 'flyboard', terminal: '1'}, /'terminal' is not available in the browser/],
+  [{program: 'glidevue', record: 'run.gif'}, /'record' is not available/],
 ];
 for (const [parameters, named] of badRuns) {
   test(`${new URLSearchParams(parameters)}: one message naming it, status 2`, async () => {
