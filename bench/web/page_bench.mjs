@@ -87,6 +87,23 @@ async function realTimeCpu(browser, base) {
 }
 
 // The best of three runs each, so that a busy moment of the machine counts less.
+// WAYPLOT5 asking for a speed waits for a key: the tab should be idle meanwhile.
+async function idleCpu(browser, base) {
+  const page = await browser.newPage();
+  const session = await page.createCDPSession();
+  await session.send('Performance.enable');
+  await page.goto(programUrl(base, {program: 'wayplot5'}));
+  await page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined);
+  await page.keyboard.press('F1');
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const seconds = 5;
+  const task0 = await taskSeconds(session);
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const task = (await taskSeconds(session)) - task0;
+  await page.close();
+  return (100 * task) / seconds;
+}
+
 async function headlessHour(browser, base) {
   let browserSeconds = Infinity;
   let nativeSeconds = Infinity;
@@ -122,7 +139,7 @@ async function firstFrameMs(browser, base, program) {
   return times[2];
 }
 
-const only = process.argv[2];  // "cpu", "hour", "load" or "size" for one figure
+const only = process.argv[2];  // "cpu", "idle", "hour", "load" or "size" for one figure
 const server = await serve();
 const browser = await launch();
 try {
@@ -136,6 +153,10 @@ try {
   if (!only || only === 'cpu') {
     const cpu = await realTimeCpu(browser, server.url);
     console.log(`FLYBOARD flying in real time, 10 s: page main thread ${cpu.taskPercent.toFixed(1)} % of a core (TaskDuration), CPU of Chromium's processes ${JSON.stringify(cpu.cpu)}`);
+  }
+  if (!only || only === 'idle') {
+    const idle = await idleCpu(browser, server.url);
+    console.log(`WAYPLOT5 waiting for a number, 5 s: page main thread ${idle.toFixed(2)} % of a core`);
   }
   if (!only || only === 'hour') {
     const hour = await headlessHour(browser, server.url);

@@ -130,3 +130,46 @@ test('the canvas is 1440 x 1044 in a large window and keeps that aspect in a sma
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('the phosphor choice recolours the canvas, Save picture downloads the page, Alt+Enter is full screen', async () => {
+  const {page, errors} = await startReal('wayplot5');
+  // The readout line is lit from the start; its brightest pixel shows the phosphor.
+  const brightest = () => page.evaluate(() => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 720, 14).data;
+    let best = [0, 0, 0];
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] + data[i + 1] + data[i + 2] > best[0] + best[1] + best[2]) best = [data[i], data[i + 1], data[i + 2]];
+    }
+    return best;
+  });
+  assert.deepEqual(await brightest(), [0xE8, 0xEC, 0xF0]);
+  await page.select('#phosphor', 'amber');
+  await page.waitForFunction(() => document.getElementById('screen').getContext('2d')
+    .getImageData(0, 0, 720, 14).data.some((v, i) => i % 4 === 1 && v === 0xB0), {timeout: 5000});
+  assert.deepEqual(await brightest(), [0xFF, 0xB0, 0x00]);
+  assert.match(page.url(), /phosphor=amber/);
+
+  await page.evaluate(() => {
+    HTMLAnchorElement.prototype.click = function () {
+      window.saved = {name: this.download, href: this.href};
+    };
+  });
+  await page.click('#save');
+  const saved = await page.evaluate(() => window.saved);
+  assert.match(saved.name, /^wayplot5-\d{8}-\d{6}\.png$/);
+  assert.ok(saved.href.startsWith('data:image/png;base64,'));
+  const size = await page.evaluate((href) => new Promise((resolve) => {
+    const img = new Image();
+    img.onload = () => resolve([img.width, img.height]);
+    img.src = href;
+  }), saved.href);
+  assert.deepEqual(size, [720, 348]);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  await page.waitForFunction(() => document.fullscreenElement?.id === 'stage', {timeout: 5000});
+  assert.deepEqual(errors, []);
+  await page.close();
+});
