@@ -15,7 +15,9 @@ mergeInto(LibraryManager.library, {
       if (!scrPage.context) {
         scrPage.canvas = document.getElementById('screen');
         if (!scrPage.canvas) return null;
-        scrPage.context = scrPage.canvas.getContext('2d', {alpha: false});
+        // A low-latency canvas is shown without going through the page's whole frame
+        // pipeline: at 60 pictures a second that is about half the page's work.
+        scrPage.context = scrPage.canvas.getContext('2d', {alpha: false, desynchronized: true});
       }
       return scrPage.context;
     },
