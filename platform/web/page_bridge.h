@@ -7,8 +7,8 @@ extern "C" {
 
 // The picture's wanted size in CSS pixels; the page shrinks it to fit its window.
 void scr_page_start(int css_width, int css_height);
-// Rows [first_row, end_row) of a 720 x 348 RGBA picture into the canvas.
-void scr_page_paint(const void* rgba, int first_row, int end_row);
+// The box (x, y, width, height) of a 720 x 348 RGBA picture into the canvas.
+void scr_page_paint(const void* rgba, int x, int y, int width, int height);
 // Sleeps (Asyncify) until `ms` have passed or scr_page_wake is called; 0 just lets the browser
 // run its queued tasks.
 void scr_page_wait(double ms);

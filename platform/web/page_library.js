@@ -47,10 +47,10 @@ mergeInto(LibraryManager.library, {
   },
 
   scr_page_paint__deps: ['$scrPage'],
-  scr_page_paint: function (rgba, firstRow, endRow) {
+  scr_page_paint: function (rgba, x, y, width, height) {
     const context = scrPage.context2d();
     if (!context) return;
-    context.putImageData(scrPage.picture(rgba), 0, 0, 0, firstRow, 720, endRow - firstRow);
+    context.putImageData(scrPage.picture(rgba), 0, 0, x, y, width, height);
     if (!scrPage.painted) {
       scrPage.painted = true;
       if (Module.onFirstFrame) Module.onFirstFrame();

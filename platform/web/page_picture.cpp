@@ -1,5 +1,8 @@
 #include "page_picture.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "page_bridge.h"
 
 namespace scr {
@@ -14,8 +17,7 @@ uint32_t rgba_word(uint32_t argb) {
 
 }  // namespace
 
-PagePicture::PagePicture(Phosphor phosphor)
-    : map_(PixelRect{0, 0, kWidth, kHeight}), pixels_(static_cast<std::size_t>(kWidth) * kHeight) {
+PagePicture::PagePicture(Phosphor phosphor) : pixels_(static_cast<std::size_t>(kWidth) * kHeight) {
   use_phosphor(phosphor);
 }
 
@@ -39,15 +41,39 @@ bool PagePicture::changed(const Display& display) const {
 void PagePicture::show(const Display& display) {
   const int page = display.visible_page();
   const Display::PageBits& bits = display.bits(page);
-  RowSpan rows{0, kHeight};
-  if (!whole_) rows = changed_rows(shown_bits_, bits);
+  const bool whole = whole_;
   shown_page_ = page;
   shown_version_ = display.version(page);
   whole_ = false;
-  if (rows.first == rows.end) return;
+  // Only the box of bytes that changed goes to the canvas: a flip in FLYBOARD changes the
+  // symbol and the readouts, a small part of the page.
+  RowSpan rows{0, kHeight};
+  int first_byte = 0, end_byte = Display::kBytesPerRow;
+  if (!whole) {
+    rows = changed_rows(shown_bits_, bits);
+    if (rows.first == rows.end) return;
+    first_byte = Display::kBytesPerRow;
+    end_byte = 0;
+    for (int row = rows.first; row < rows.end; ++row) {
+      const std::size_t at = static_cast<std::size_t>(row) * Display::kBytesPerRow;
+      for (int b = 0; b < Display::kBytesPerRow; ++b) {
+        if (bits[at + b] != shown_bits_[at + b]) {
+          first_byte = std::min(first_byte, b);
+          end_byte = std::max(end_byte, b + 1);
+        }
+      }
+    }
+  }
   shown_bits_ = bits;
-  paint_scaled(bits, lut_, map_, rows.first, rows.end, pixels_.data(), kWidth * 4);
-  scr_page_paint(pixels_.data(), rows.first, rows.end);
+  for (int row = rows.first; row < rows.end; ++row) {
+    const std::size_t at = static_cast<std::size_t>(row) * Display::kBytesPerRow;
+    uint32_t* out = pixels_.data() + static_cast<std::size_t>(row) * kWidth;
+    for (int b = first_byte; b < end_byte; ++b) {
+      std::memcpy(out + b * 8, lut_[bits[at + b]].data(), sizeof(lut_[0]));
+    }
+  }
+  scr_page_paint(pixels_.data(), first_byte * 8, rows.first, (end_byte - first_byte) * 8,
+                 rows.end - rows.first);
 }
 
 }  // namespace scr

@@ -1,5 +1,5 @@
 // The visible page as the canvas shows it: turned into RGBA in the phosphor's colour, and only
-// the rows that changed since the last time are handed to the page.
+// the box that changed since the last time is handed to the page.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,6 @@ class PagePicture {
   void use_phosphor(Phosphor phosphor);
 
   PixelLut lut_{};
-  ScaleMap map_;
   std::vector<uint32_t> pixels_;
   Display::PageBits shown_bits_{};
   bool whole_ = true;
