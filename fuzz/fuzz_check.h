@@ -6,12 +6,21 @@
 #include <cstdlib>
 #include <ostream>
 #include <streambuf>
+#include <string>
 #include <string_view>
 
 namespace scr::fuzz {
 
+// What a harness made from the input (a recorded script, say), shown when a property fails.
+inline std::string& failure_context() {
+  static std::string context;
+  return context;
+}
+
 [[noreturn]] inline void property_failed(const char* what, const char* file, int line) {
   std::fprintf(stderr, "%s:%d: property failed: %s\n", file, line, what);
+  const std::string& context = failure_context();
+  std::fwrite(context.data(), 1, context.size(), stderr);
   std::abort();
 }
 

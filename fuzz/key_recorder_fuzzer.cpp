@@ -90,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     script = recorder.script();
   }
 
+  fuzz::failure_context() = "--- the recorded script:\n" + script;
   // The replay command on the first line asks for a run as long as this one, within the range
   // --max-time takes.
   const std::size_t first_end = script.find('\n');
@@ -104,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   try {
     replay = parse_script(script);
   } catch (const ScriptError& e) {
-    std::fprintf(stderr, "%s\n--- the recorded script:\n%s", e.what(), script.c_str());
+    std::fprintf(stderr, "%s\n", e.what());
     FUZZ_CHECK(!"a recorded script parses");
   }
   std::vector<TimedKey> replayed;
@@ -125,5 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   FUZZ_CHECK(replayed == expected);
   FUZZ_CHECK(quits == by_platform);
+  fuzz::failure_context().clear();
   return 0;
 }
