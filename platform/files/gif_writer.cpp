@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -79,18 +80,59 @@ void GifFileWriter::write_frame(const Display::PageBits& page, ScreenRect rect, 
                        rect.height * scale_y_, false, nullptr) == GIF_ERROR) {
     fail(gif_->Error);
   }
-  const int length = rect.width * scale_x_;
+  const std::vector<uint8_t>& data = frame_data(page, rect);
+  // The data is already compressed: giflib only copies its sub-blocks after the code size
+  // byte it wrote with the image descriptor.
+  if (EGifPutCode(gif_, GifLzwEncoder::kMinCodeSize, data.data()) == GIF_ERROR) fail(gif_->Error);
+  for (std::size_t at = data[0] + 1u; at < data.size(); at += data[at] + 1u) {
+    if (EGifPutCodeNext(gif_, data.data() + at) == GIF_ERROR) fail(gif_->Error);
+  }
+  if (EGifPutCodeNext(gif_, nullptr) == GIF_ERROR) fail(gif_->Error);
+}
+
+const std::vector<uint8_t>& GifFileWriter::frame_data(const Display::PageBits& page,
+                                                      ScreenRect rect) {
+  // The bytes of the page that hold the rectangle: equal bytes, equal frame.
+  const int first_byte = rect.x >> 3, last_byte = (rect.x + rect.width - 1) >> 3;
+  key_.clear();
   for (int y = rect.y; y < rect.y + rect.height; ++y) {
     const uint8_t* row = page.data() + y * Display::kBytesPerRow;
-    uint8_t* out = line_.data();
-    for (int x = rect.x; x < rect.x + rect.width; ++x) {
-      const uint8_t lit = (row[x >> 3] >> (7 - (x & 7))) & 1;
-      for (int i = 0; i < scale_x_; ++i) *out++ = lit;
-    }
-    for (int i = 0; i < scale_y_; ++i) {
-      if (EGifPutLine(gif_, line_.data(), length) == GIF_ERROR) fail(gif_->Error);
+    key_.insert(key_.end(), row + first_byte, row + last_byte + 1);
+  }
+  for (CachedFrame& cached : cache_) {
+    if (cached.rect == rect && cached.content == key_) {
+      cached.last_use = ++uses_;
+      return cached.data;
     }
   }
+  CachedFrame& slot = cache_.size() < kCachedFrames
+                          ? cache_.emplace_back()
+                          : *std::min_element(cache_.begin(), cache_.end(),
+                                              [](const CachedFrame& a, const CachedFrame& b) {
+                                                return a.last_use < b.last_use;
+                                              });
+  slot.rect = rect;
+  slot.content.swap(key_);
+  slot.last_use = ++uses_;
+  slot.data.clear();
+  encode(page, rect, slot.data);
+  return slot.data;
+}
+
+void GifFileWriter::encode(const Display::PageBits& page, ScreenRect rect,
+                           std::vector<uint8_t>& out) {
+  const std::size_t length = static_cast<std::size_t>(rect.width * scale_x_);
+  lzw_.start();
+  for (int y = rect.y; y < rect.y + rect.height; ++y) {
+    const uint8_t* row = page.data() + y * Display::kBytesPerRow;
+    uint8_t* line = line_.data();
+    for (int x = rect.x; x < rect.x + rect.width; ++x) {
+      const uint8_t lit = (row[x >> 3] >> (7 - (x & 7))) & 1;
+      for (int i = 0; i < scale_x_; ++i) *line++ = lit;
+    }
+    for (int i = 0; i < scale_y_; ++i) lzw_.put(line_.data(), length);
+  }
+  lzw_.finish(out);
 }
 
 void GifFileWriter::finish() {

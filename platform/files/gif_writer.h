@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gif_lzw.h"
 #include "screen_recorder.h"
 
 struct GifFileType;
@@ -41,7 +42,24 @@ class GifFileWriter final : public FrameWriter {
   std::FILE* file_ = nullptr;
   GifFileType* gif_ = nullptr;
   int scale_x_ = 1, scale_y_ = 1;
+  // The compressed data of the frame, taken from the cache when it was written lately.
+  const std::vector<uint8_t>& frame_data(const Display::PageBits& page, ScreenRect rect);
+  void encode(const Display::PageBits& page, ScreenRect rect, std::vector<uint8_t>& out);
+
   std::vector<uint8_t> line_;  // one output row of palette indices
+  GifLzwEncoder lzw_;
+  // Programs that flip between two pages show the same few pictures over and over; a handful
+  // of recent frames keep their compressed data (bounded, so memory stays flat).
+  struct CachedFrame {
+    ScreenRect rect{};
+    std::vector<uint8_t> content;  // the page bytes the rectangle covers
+    std::vector<uint8_t> data;
+    uint64_t last_use = 0;
+  };
+  static constexpr std::size_t kCachedFrames = 4;
+  std::vector<CachedFrame> cache_;
+  std::vector<uint8_t> key_;
+  uint64_t uses_ = 0;
 };
 
 }  // namespace scr
