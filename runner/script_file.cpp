@@ -17,14 +17,31 @@ namespace {
   throw ScriptReadError(std::string("cannot read the script: ") + std::strerror(errno));
 }
 
-// Fails on the first line that grows past the limit; `line_bytes` carries over between chunks.
-void check_lines(std::string_view chunk, std::size_t& line_bytes, int& line) {
+// Where the reading is within the lines, carried over between chunks. A "\r" just before a
+// "\n" is part of the line's end, not of the line, so a line may run one byte past the limit
+// when that byte is a "\r"; whether a "\n" follows shows only at the next byte, which may be in
+// the next chunk or missing.
+struct LineCheck {
+  std::size_t bytes = 0;
+  int line = 1;
+  bool carriage_return_over = false;
+};
+
+[[noreturn]] void fail_long_line(int line) {
+  throw ScriptError(line, "line longer than " + std::to_string(kMaxScriptLineBytes) + " bytes");
+}
+
+// Fails on the first line that grows past the limit.
+void check_lines(std::string_view chunk, LineCheck& check) {
   for (const char c : chunk) {
     if (c == '\n') {
-      line_bytes = 0;
-      ++line;
-    } else if (++line_bytes > kMaxScriptLineBytes) {
-      throw ScriptError(line, "line longer than " + std::to_string(kMaxScriptLineBytes) + " bytes");
+      check = {0, check.line + 1, false};
+      continue;
+    }
+    if (check.carriage_return_over) fail_long_line(check.line);
+    if (++check.bytes > kMaxScriptLineBytes) {
+      if (c != '\r' || check.bytes > kMaxScriptLineBytes + 1) fail_long_line(check.line);
+      check.carriage_return_over = true;
     }
   }
 }
@@ -33,8 +50,7 @@ void check_lines(std::string_view chunk, std::size_t& line_bytes, int& line) {
 
 std::string read_script_fd(int fd) {
   std::string text;
-  std::size_t line_bytes = 0;
-  int line = 1;
+  LineCheck check;
   char chunk[1 << 16];
   for (;;) {
     // One byte past the limit is enough to know the script is too large.
@@ -44,9 +60,12 @@ std::string read_script_fd(int fd) {
       if (errno == EINTR) continue;
       fail_with_errno();
     }
-    if (n == 0) return text;
+    if (n == 0) {
+      if (check.carriage_return_over) fail_long_line(check.line);
+      return text;
+    }
     const std::string_view got(chunk, static_cast<std::size_t>(n));
-    check_lines(got, line_bytes, line);
+    check_lines(got, check);
     if (text.size() + got.size() > kMaxScriptBytes) {
       throw ScriptReadError("the script is larger than " + std::to_string(kMaxScriptBytes >> 20) +
                             " MiB");

@@ -55,6 +55,35 @@ TEST_F(ScriptFile, ALineTooLongIsNamed) {
   }
 }
 
+// A "\r" before the "\n" ends the line with it and does not count, also where it is the last
+// byte of one read and the "\n" the first of the next (reads of 64 KiB).
+TEST_F(ScriptFile, ACarriageReturnBeforeTheNewlineIsNotCounted) {
+  const std::string full(kMaxScriptLineBytes, '#');
+  // Puts the line's "\r" at byte 65535, the last of the first read.
+  const std::string to_read_boundary = lines(59, 1024) + std::string(1022, 'x') + "\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    int long_line;  // 0: read whole
+  };
+  const Case cases[] = {
+      {"crlf", full + "\r\nquit\n", 0},
+      {"crlf_across_reads", to_read_boundary + full + "\r\nquit\n", 0},
+      {"cr_at_the_end", "wait 1\n" + full + "\r", 2},
+      {"cr_not_before_newline", full + "\rx\n", 1},
+      {"one_byte_over_then_crlf", full + "#\r\n", 1},
+      {"lf_then_long_line_across_reads", to_read_boundary + full + "\r#\n", 61},
+  };
+  for (const Case& c : cases) {
+    try {
+      EXPECT_EQ(read_back(c.text), c.text) << c.name;
+      EXPECT_EQ(c.long_line, 0) << c.name;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.line(), c.long_line) << c.name;
+    }
+  }
+}
+
 TEST_F(ScriptFile, AScriptTooLargeStopsTheReadingAtTheLimit) {
   testing_support::write_file(file, lines(3 * kMaxScriptBytes / 1024, 1024));
   const int fd = open(file.c_str(), O_RDONLY);
