@@ -45,35 +45,44 @@ void PagePicture::show(const Display& display) {
   shown_page_ = page;
   shown_version_ = display.version(page);
   whole_ = false;
-  // Only the box of bytes that changed goes to the canvas: a flip in FLYBOARD changes the
-  // symbol and the readouts, a small part of the page.
-  RowSpan rows{0, kHeight};
-  int first_byte = 0, end_byte = Display::kBytesPerRow;
-  if (!whole) {
-    rows = changed_rows(shown_bits_, bits);
-    if (rows.first == rows.end) return;
-    first_byte = Display::kBytesPerRow;
-    end_byte = 0;
-    for (int row = rows.first; row < rows.end; ++row) {
+  if (whole) {
+    shown_bits_ = bits;
+    paint_box(bits, 0, kHeight, 0, Display::kBytesPerRow);
+    return;
+  }
+  // Only what changed goes to the canvas, one box per band of rows: a flip in FLYBOARD changes
+  // the symbol and a readout far from it, and one box around both would be most of the page.
+  for (int band = 0; band < kHeight; band += kBandRows) {
+    const int band_end = std::min(band + kBandRows, kHeight);
+    int first_row = band_end, end_row = band;
+    int first_byte = Display::kBytesPerRow, end_byte = 0;
+    for (int row = band; row < band_end; ++row) {
       const std::size_t at = static_cast<std::size_t>(row) * Display::kBytesPerRow;
+      if (std::memcmp(&bits[at], &shown_bits_[at], Display::kBytesPerRow) == 0) continue;
       for (int b = 0; b < Display::kBytesPerRow; ++b) {
-        if (bits[at + b] != shown_bits_[at + b]) {
-          first_byte = std::min(first_byte, b);
-          end_byte = std::max(end_byte, b + 1);
-        }
+        if (bits[at + b] == shown_bits_[at + b]) continue;
+        first_byte = std::min(first_byte, b);
+        end_byte = std::max(end_byte, b + 1);
+        first_row = std::min(first_row, row);
+        end_row = row + 1;
       }
     }
+    if (first_row < end_row) paint_box(bits, first_row, end_row, first_byte, end_byte);
   }
   shown_bits_ = bits;
-  for (int row = rows.first; row < rows.end; ++row) {
+}
+
+void PagePicture::paint_box(const Display::PageBits& bits, int first_row, int end_row,
+                            int first_byte, int end_byte) {
+  for (int row = first_row; row < end_row; ++row) {
     const std::size_t at = static_cast<std::size_t>(row) * Display::kBytesPerRow;
     uint32_t* out = pixels_.data() + static_cast<std::size_t>(row) * kWidth;
     for (int b = first_byte; b < end_byte; ++b) {
       std::memcpy(out + b * 8, lut_[bits[at + b]].data(), sizeof(lut_[0]));
     }
   }
-  scr_page_paint(pixels_.data(), first_byte * 8, rows.first, (end_byte - first_byte) * 8,
-                 rows.end - rows.first);
+  scr_page_paint(pixels_.data(), first_byte * 8, first_row, (end_byte - first_byte) * 8,
+                 end_row - first_row);
 }
 
 }  // namespace scr

@@ -22,7 +22,11 @@ class PagePicture {
   void show(const Display& display);
 
  private:
+  // Rows are compared and painted in bands of this many.
+  static constexpr int kBandRows = 24;
   void use_phosphor(Phosphor phosphor);
+  void paint_box(const Display::PageBits& bits, int first_row, int end_row, int first_byte,
+                 int end_byte);
 
   PixelLut lut_{};
   std::vector<uint32_t> pixels_;
