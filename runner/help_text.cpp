@@ -61,6 +61,10 @@ const std::span<const HelpRow> kWindowKeys = kWindowKeyRows;
 const std::span<const HelpRow> kScriptCommands = kScriptCommandRows;
 const std::span<const std::string_view> kProgramCommands = kProgramCommandNames;
 
+std::string version_text(const ProgramInfo& info) {
+  return std::string(info.command) + " (" + std::string(info.name) + ") " + SCR_VERSION + "\n";
+}
+
 std::string help_text(const ProgramInfo& info) {
   std::string text = std::string(info.name) + " - " + std::string(info.summary) + "\n\n";
   text += usage_text(info.command);

@@ -17,5 +17,7 @@ extern const std::span<const HelpRow> kScriptCommands;
 extern const std::span<const std::string_view> kProgramCommands;
 
 std::string help_text(const ProgramInfo& info);
+// What --version prints: the command, the program's name and the suite's version, one line.
+std::string version_text(const ProgramInfo& info);
 
 }  // namespace scr

@@ -26,7 +26,6 @@ namespace scr {
 
 namespace {
 
-constexpr std::string_view kVersion = "1.0.0";
 constexpr double kDefaultHeadlessMaxTimeS = 3600.0;
 
 extern "C" void on_stop_signal(int) {
@@ -78,10 +77,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     return 2;
   }
   if (options.help) return print_to_stdout(command, help_text(info));
-  if (options.version) {
-    return print_to_stdout(
-        command, command + " (" + std::string(info.name) + ") " + std::string(kVersion) + '\n');
-  }
+  if (options.version) return print_to_stdout(command, version_text(info));
 
   Script script;
   if (options.script_path) {

@@ -61,10 +61,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
         2, "bad parameter: '" + std::string(name) + "' is not available in the browser" + hint);
   }
   if (options.help) return end_run(0, help_text(info));
-  if (options.version) {
-    return end_run(0,
-                   std::string(info.command) + " (" + std::string(info.name) + ") " + SCR_VERSION);
-  }
+  if (options.version) return end_run(0, version_text(info));
 
   Script script;
   if (char* text = scr_page_script()) {
