@@ -1,7 +1,7 @@
 // Costs of the display operations one flight-display frame step uses, against a full page copy.
 #include <benchmark/benchmark.h>
 
-#include "display.h"
+#include "services/display.h"
 
 namespace {
 

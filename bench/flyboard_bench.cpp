@@ -2,9 +2,9 @@
 // menu change less than one.
 #include <benchmark/benchmark.h>
 
-#include "flyboard.h"
-#include "headless.h"
-#include "services.h"
+#include "flyboard/flyboard.h"
+#include "platform/headless/headless.h"
+#include "services/services.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <sstream>
 #include <string>
 
-#include "flyboard.h"
-#include "gif_recording.h"
-#include "glidevue.h"
-#include "headless.h"
-#include "observed_platform.h"
-#include "runner.h"
-#include "services.h"
+#include "flyboard/flyboard.h"
+#include "glidevue/glidevue.h"
+#include "platform/files/gif_recording.h"
+#include "platform/headless/headless.h"
+#include "runner/runner.h"
+#include "script/observed_platform.h"
+#include "services/services.h"
 
 namespace {
 

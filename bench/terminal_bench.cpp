@@ -5,10 +5,10 @@
 #include <random>
 #include <string>
 
-#include "flyboard.h"
-#include "headless.h"
-#include "services.h"
-#include "terminal_frames.h"
+#include "flyboard/flyboard.h"
+#include "platform/headless/headless.h"
+#include "platform/terminal/terminal_frames.h"
+#include "services/services.h"
 
 namespace {
 

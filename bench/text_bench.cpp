@@ -1,9 +1,9 @@
 // Text output as the programs use it every animation step: a short readout and its numbers.
 #include <benchmark/benchmark.h>
 
-#include "display.h"
-#include "number_format.h"
-#include "text_grid.h"
+#include "services/display.h"
+#include "services/number_format.h"
+#include "services/text_grid.h"
 
 namespace {
 

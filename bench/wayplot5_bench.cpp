@@ -2,9 +2,9 @@
 // sixteen short lines for the marks and ten pixels for the ring.
 #include <benchmark/benchmark.h>
 
-#include "headless.h"
-#include "services.h"
-#include "wayplot5.h"
+#include "platform/headless/headless.h"
+#include "services/services.h"
+#include "wayplot5/wayplot5.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "picture_layout.h"
-#include "picture_pixels.h"
+#include "platform/common/picture_layout.h"
+#include "platform/common/picture_pixels.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // One airport: dot block, hexagon, label and compass rose.
-#include "compass_rose.h"
-#include "conversions.h"
-#include "flyboard.h"
-#include "portable_math.h"
+#include "flyboard/compass_rose.h"
+#include "flyboard/conversions.h"
+#include "flyboard/flyboard.h"
+#include "services/portable_math.h"
 
 namespace flyboard {
 namespace {

@@ -1,4 +1,4 @@
-#include "compass_rose.h"
+#include "flyboard/compass_rose.h"
 
 namespace flyboard {
 namespace {

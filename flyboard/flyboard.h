@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "services.h"
-#include "table_reader.h"
-#include "types.h"
+#include "flyboard/table_reader.h"
+#include "services/services.h"
+#include "services/types.h"
 
 namespace flyboard {
 

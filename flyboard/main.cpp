@@ -1,7 +1,7 @@
 // FLYBOARD: the demonstration panel.
-#include "flyboard.h"
-#include "flyboard_info.h"
-#include "runner.h"
+#include "flyboard/flyboard.h"
+#include "flyboard/flyboard_info.h"
+#include "runner/runner.h"
 
 int main(int argc, char** argv) {
   return scr::run_program(argc, argv, flyboard::kProgramInfo, [](scr::Services& services) {

@@ -1,6 +1,6 @@
 // The coastline map: three coastlines from the table, the frame, the two water fills and the
 // airports.
-#include "flyboard.h"
+#include "flyboard/flyboard.h"
 
 namespace flyboard {
 namespace {

@@ -2,8 +2,8 @@
 // highlight moved by Page Up and Page Down on both pages.
 #include <string>
 
-#include "flyboard.h"
-#include "saved_rectangle.h"
+#include "flyboard/flyboard.h"
+#include "flyboard/saved_rectangle.h"
 
 namespace flyboard {
 namespace {

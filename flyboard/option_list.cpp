@@ -2,8 +2,8 @@
 // Page Up and Page Down, closed by Alt+Q, which puts back what the list covered.
 #include <cmath>
 
-#include "conversions.h"
-#include "flyboard.h"
+#include "flyboard/conversions.h"
+#include "flyboard/flyboard.h"
 
 namespace flyboard {
 namespace {

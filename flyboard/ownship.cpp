@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string_view>
 
-#include "conversions.h"
-#include "flyboard.h"
-#include "portable_math.h"
-#include "saved_rectangle.h"
+#include "flyboard/conversions.h"
+#include "flyboard/flyboard.h"
+#include "flyboard/saved_rectangle.h"
+#include "services/portable_math.h"
 
 namespace flyboard {
 namespace {

@@ -1,4 +1,4 @@
-#include "saved_rectangle.h"
+#include "flyboard/saved_rectangle.h"
 
 namespace flyboard {
 namespace {

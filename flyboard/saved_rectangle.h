@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "types.h"
+#include "services/types.h"
 
 namespace flyboard {
 

@@ -1,8 +1,8 @@
 // The program's spine: start-up sequence, instrument panel, main loop and quitting.
 #include <string_view>
 
-#include "flyboard.h"
-#include "map_tables.h"
+#include "flyboard/flyboard.h"
+#include "flyboard/map_tables.h"
 
 namespace flyboard {
 namespace {

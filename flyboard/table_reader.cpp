@@ -1,11 +1,11 @@
-#include "table_reader.h"
+#include "flyboard/table_reader.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
 
-#include "conversions.h"
-#include "decimal_float.h"
+#include "flyboard/conversions.h"
+#include "services/decimal_float.h"
 
 namespace flyboard {
 namespace {

@@ -2,7 +2,7 @@
 // or an extended key (NUL and a scan code). Every key source must give only these.
 #pragma once
 
-#include "keyboard.h"
+#include "services/keyboard.h"
 
 namespace scr::fuzz {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "byte_reader.h"
-#include "display.h"
-#include "fuzz_check.h"
+#include "fuzz/byte_reader.h"
+#include "fuzz/fuzz_check.h"
+#include "services/display.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "byte_reader.h"
-#include "fuzz_check.h"
-#include "key_recorder.h"
-#include "platform.h"
-#include "script.h"
-#include "services.h"
+#include "fuzz/byte_reader.h"
+#include "fuzz/fuzz_check.h"
+#include "script/key_recorder.h"
+#include "script/script.h"
+#include "services/platform.h"
+#include "services/services.h"
 
 namespace {
 

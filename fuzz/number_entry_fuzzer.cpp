@@ -11,12 +11,12 @@
 #include <regex>
 #include <string>
 
-#include "byte_reader.h"
-#include "font.h"
-#include "fuzz_check.h"
-#include "number_entry.h"
-#include "platform.h"
-#include "services.h"
+#include "fuzz/byte_reader.h"
+#include "fuzz/fuzz_check.h"
+#include "services/font.h"
+#include "services/number_entry.h"
+#include "services/platform.h"
+#include "services/services.h"
 
 namespace {
 

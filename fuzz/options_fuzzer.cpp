@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_check.h"
-#include "options.h"
+#include "fuzz/fuzz_check.h"
+#include "runner/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace scr;

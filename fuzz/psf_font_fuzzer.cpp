@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz_check.h"
+#include "fuzz/fuzz_check.h"
 
 #define PSF_TO_TABLE_NO_MAIN
-#include "font_tool/psf_to_table.cpp"
+#include "services/font_tool/psf_to_table.cpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);

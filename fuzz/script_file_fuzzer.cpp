@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_check.h"
-#include "script.h"
-#include "script_file.h"
+#include "fuzz/fuzz_check.h"
+#include "runner/script_file.h"
+#include "script/script.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <string_view>
 
-#include "flyboard.h"
-#include "fuzz_check.h"
-#include "glidevue.h"
-#include "headless.h"
-#include "runner.h"
-#include "script.h"
-#include "services.h"
-#include "snapshot_sink.h"
-#include "wayplot5.h"
+#include "flyboard/flyboard.h"
+#include "fuzz/fuzz_check.h"
+#include "glidevue/glidevue.h"
+#include "platform/headless/headless.h"
+#include "runner/runner.h"
+#include "script/script.h"
+#include "script/snapshot_sink.h"
+#include "services/services.h"
+#include "wayplot5/wayplot5.h"
 
 namespace {
 

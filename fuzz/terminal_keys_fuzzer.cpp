@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "byte_reader.h"
-#include "deliverable_key.h"
-#include "fuzz_check.h"
-#include "terminal_keys.h"
+#include "fuzz/byte_reader.h"
+#include "fuzz/deliverable_key.h"
+#include "fuzz/fuzz_check.h"
+#include "platform/terminal/terminal_keys.h"
 
 namespace {
 

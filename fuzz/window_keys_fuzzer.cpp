@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "deliverable_key.h"
-#include "fuzz_check.h"
-#include "window_keys.h"
+#include "fuzz/deliverable_key.h"
+#include "fuzz/fuzz_check.h"
+#include "platform/sdl/window_keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace scr;

@@ -1,5 +1,5 @@
-#include "approach_state.h"
-#include "portable_math.h"
+#include "glidevue/approach_state.h"
+#include "services/portable_math.h"
 
 namespace glidevue {
 

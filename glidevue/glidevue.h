@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "approach_state.h"
-#include "next_random.h"
-#include "services.h"
+#include "glidevue/approach_state.h"
+#include "glidevue/next_random.h"
+#include "services/services.h"
 
 namespace glidevue {
 

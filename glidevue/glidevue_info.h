@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "runner.h"
+#include "runner/runner.h"
 
 namespace glidevue {
 

@@ -1,6 +1,6 @@
-#include "glidevue.h"
-#include "glidevue_info.h"
-#include "runner.h"
+#include "glidevue/glidevue.h"
+#include "glidevue/glidevue_info.h"
+#include "runner/runner.h"
 
 int main(int argc, char** argv) {
   return scr::run_program(argc, argv, glidevue::kProgramInfo, [](scr::Services& services) {

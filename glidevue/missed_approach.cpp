@@ -1,4 +1,4 @@
-#include "glidevue.h"
+#include "glidevue/glidevue.h"
 
 namespace glidevue {
 

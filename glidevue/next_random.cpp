@@ -1,4 +1,4 @@
-#include "next_random.h"
+#include "glidevue/next_random.h"
 
 namespace glidevue {
 

@@ -1,9 +1,9 @@
-#include "help_text.h"
+#include "runner/help_text.h"
 
 #include <array>
 #include <vector>
 
-#include "options.h"
+#include "runner/options.h"
 
 namespace scr {
 

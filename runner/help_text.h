@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "runner.h"
+#include "runner/runner.h"
 
 namespace scr {
 

@@ -1,9 +1,9 @@
-#include "options.h"
+#include "runner/options.h"
 
 #include <array>
 #include <cstdlib>
 
-#include "message_text.h"
+#include "script/message_text.h"
 
 namespace scr {
 

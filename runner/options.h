@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "help_row.h"
-#include "platform_settings.h"
+#include "platform/common/platform_settings.h"
+#include "runner/help_row.h"
 
 namespace scr {
 
@@ -17,7 +17,7 @@ struct Options : PlatformSettings {
   bool headless = false;
   bool terminal = false;  // sixel pictures and keys on the terminal instead of a window
   bool bell = false;      // in the terminal, each tone rings the bell
-  std::optional<std::string> script_path;  // "-" for standard input
+  std::optional<std::string> script_path;       // "-" for standard input
   std::optional<std::string> record_path;       // the screen as an animated GIF
   bool record_screen_pixels = false;            // 720 x 348 instead of the window's 1440 x 1044
   std::optional<std::string> record_keys_path;  // the keys as a script that replays the run

@@ -1,11 +1,11 @@
-#include "recordings.h"
+#include "runner/recordings.h"
 
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
 
-#include "platform_settings.h"
-#include "services.h"
+#include "platform/common/platform_settings.h"
+#include "services/services.h"
 
 namespace scr {
 

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "gif_recording.h"
-#include "key_recorder.h"
-#include "observed_platform.h"
-#include "options.h"
-#include "shortcut_recording.h"
+#include "platform/files/gif_recording.h"
+#include "platform/files/shortcut_recording.h"
+#include "runner/options.h"
+#include "script/key_recorder.h"
+#include "script/observed_platform.h"
 
 namespace scr {
 

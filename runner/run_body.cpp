@@ -4,8 +4,8 @@
 #include <exception>
 #include <ostream>
 
-#include "runner.h"
-#include "script_player.h"
+#include "runner/runner.h"
+#include "script/script_player.h"
 
 namespace scr {
 

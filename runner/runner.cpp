@@ -1,4 +1,4 @@
-#include "runner.h"
+#include "runner/runner.h"
 
 #include <cerrno>
 #include <csignal>
@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "headless.h"
-#include "help_text.h"
-#include "message_text.h"
-#include "observed_platform.h"
-#include "options.h"
-#include "recordings.h"
-#include "script.h"
-#include "script_file.h"
-#include "script_player.h"
-#include "terminal.h"
-#include "window.h"
+#include "platform/headless/headless.h"
+#include "platform/sdl/window.h"
+#include "platform/terminal/terminal.h"
+#include "runner/help_text.h"
+#include "runner/options.h"
+#include "runner/recordings.h"
+#include "runner/script_file.h"
+#include "script/message_text.h"
+#include "script/observed_platform.h"
+#include "script/script.h"
+#include "script/script_player.h"
 
 namespace scr {
 

@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "help_row.h"
-#include "services.h"
+#include "runner/help_row.h"
+#include "services/services.h"
 
 namespace scr {
 

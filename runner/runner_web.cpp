@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "headless.h"
-#include "help_text.h"
-#include "options.h"
-#include "page_bridge.h"
-#include "page_platform.h"
-#include "page_sink.h"
-#include "runner.h"
-#include "script.h"
+#include "platform/headless/headless.h"
+#include "platform/web/page_bridge.h"
+#include "platform/web/page_platform.h"
+#include "platform/web/page_sink.h"
+#include "runner/help_text.h"
+#include "runner/options.h"
+#include "runner/runner.h"
+#include "script/script.h"
 
 namespace scr {
 

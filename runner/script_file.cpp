@@ -1,4 +1,4 @@
-#include "script_file.h"
+#include "runner/script_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "script.h"
+#include "script/script.h"
 
 namespace scr {
 

@@ -1,4 +1,4 @@
-#include "frame_timing.h"
+#include "script/frame_timing.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "key_recorder.h"
+#include "script/key_recorder.h"
 
 #include <algorithm>
 #include <string_view>
 #include <utility>
 
-#include "script.h"
-#include "services.h"
+#include "script/script.h"
+#include "services/services.h"
 
 namespace scr {
 

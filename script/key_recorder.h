@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "keyboard.h"
-#include "observed_platform.h"
+#include "script/observed_platform.h"
+#include "services/keyboard.h"
 
 namespace scr {
 

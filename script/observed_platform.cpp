@@ -1,8 +1,8 @@
-#include "observed_platform.h"
+#include "script/observed_platform.h"
 
 #include <algorithm>
 
-#include "services.h"
+#include "services/services.h"
 
 namespace scr {
 

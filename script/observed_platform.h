@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform.h"
+#include "services/platform.h"
 
 namespace scr {
 

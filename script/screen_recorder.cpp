@@ -1,10 +1,10 @@
-#include "screen_recorder.h"
+#include "script/screen_recorder.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "frame_timing.h"
+#include "script/frame_timing.h"
 
 namespace scr {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "display.h"
+#include "services/display.h"
 
 namespace scr {
 

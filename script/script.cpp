@@ -1,4 +1,4 @@
-#include "script.h"
+#include "script/script.h"
 
 #include <array>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <utility>
 
-#include "message_text.h"
+#include "script/message_text.h"
 
 namespace scr {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "keyboard.h"
+#include "services/keyboard.h"
 
 namespace scr {
 

@@ -1,12 +1,12 @@
-#include "script_player.h"
+#include "script/script_player.h"
 
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
-#include "message_text.h"
-#include "services.h"
+#include "script/message_text.h"
+#include "services/services.h"
 
 namespace scr {
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "script.h"
-#include "snapshot_sink.h"
+#include "script/script.h"
+#include "script/snapshot_sink.h"
 
 namespace scr {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "display.h"
-#include "script.h"
+#include "script/script.h"
+#include "services/display.h"
 
 namespace scr {
 

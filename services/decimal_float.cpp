@@ -1,4 +1,4 @@
-#include "decimal_float.h"
+#include "services/decimal_float.h"
 
 #include <cerrno>
 #include <cmath>

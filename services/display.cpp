@@ -1,5 +1,5 @@
 // Page state, point resolution, single pixels and page copies.
-#include "display.h"
+#include "services/display.h"
 
 #include <algorithm>
 #include <cmath>

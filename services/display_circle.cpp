@@ -2,7 +2,7 @@
 // the screen's aspect so that the ellipse looks round on the non-square pixels.
 #include <cmath>
 
-#include "display.h"
+#include "services/display.h"
 
 namespace scr {
 namespace {

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "display.h"
+#include "services/display.h"
 
 namespace scr {
 namespace {

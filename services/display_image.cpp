@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display.h"
+#include "services/display.h"
 
 namespace scr {
 namespace {

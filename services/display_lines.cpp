@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "display.h"
+#include "services/display.h"
 
 namespace scr {
 namespace {

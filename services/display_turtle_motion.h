@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <numbers>
 
-#include "portable_math.h"
+#include "services/portable_math.h"
 
 namespace scr::turtle {
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <utility>
 
-#include "display.h"
-#include "display_turtle_motion.h"
+#include "services/display.h"
+#include "services/display_turtle_motion.h"
 
 namespace scr {
 

@@ -1,4 +1,4 @@
-#include "keyboard.h"
+#include "services/keyboard.h"
 
 #include <limits>
 #include <utility>

@@ -1,10 +1,10 @@
-#include "number_entry.h"
+#include "services/number_entry.h"
 
 #include <algorithm>
 #include <string>
 #include <system_error>
 
-#include "decimal_float.h"
+#include "services/decimal_float.h"
 
 namespace scr {
 

@@ -1,4 +1,4 @@
-#include "number_format.h"
+#include "services/number_format.h"
 
 #include <algorithm>
 #include <array>

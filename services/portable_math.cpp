@@ -3,15 +3,15 @@
 // from the atanh series. Everything runs in double-double, so the one rounding at the end is
 // the only one that matters. The series are longer than minimax polynomials would be, but
 // their coefficients follow from exact arithmetic here rather than from a fitting tool.
-#include "portable_math.h"
+#include "services/portable_math.h"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "double_double.h"
-#include "quarter_turns.h"
+#include "services/double_double.h"
+#include "services/quarter_turns.h"
 
 namespace scr::pmath {
 namespace {

@@ -1,4 +1,4 @@
-#include "quarter_turns.h"
+#include "services/quarter_turns.h"
 
 #include <array>
 #include <cmath>

@@ -2,7 +2,7 @@
 // step of sine, cosine and tangent.
 #pragma once
 
-#include "double_double.h"
+#include "services/double_double.h"
 
 namespace scr::pmath {
 

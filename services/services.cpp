@@ -1,4 +1,4 @@
-#include "services.h"
+#include "services/services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <ostream>
 #include <utility>
 
-#include "number_entry.h"
-#include "number_format.h"
+#include "services/number_entry.h"
+#include "services/number_format.h"
 
 namespace scr {
 

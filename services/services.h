@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "display.h"
-#include "keyboard.h"
-#include "platform.h"
-#include "text_grid.h"
-#include "types.h"
+#include "services/display.h"
+#include "services/keyboard.h"
+#include "services/platform.h"
+#include "services/text_grid.h"
+#include "services/types.h"
 
 namespace scr {
 

@@ -3,7 +3,7 @@
 // it without knowing about the others.
 #include <atomic>
 
-#include "platform.h"
+#include "services/platform.h"
 
 namespace scr {
 

@@ -1,9 +1,9 @@
-#include "text_grid.h"
+#include "services/text_grid.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "font.h"
+#include "services/font.h"
 
 namespace scr {
 

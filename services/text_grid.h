@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "display.h"
-#include "types.h"
+#include "services/display.h"
+#include "services/types.h"
 
 namespace scr {
 

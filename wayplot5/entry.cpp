@@ -1,5 +1,5 @@
 // The F1 and F2 handlers: ask for a new speed or course, work out the steps, show the readout.
-#include "wayplot5.h"
+#include "wayplot5/wayplot5.h"
 
 namespace wayplot5 {
 

@@ -1,6 +1,6 @@
-#include "runner.h"
-#include "wayplot5.h"
-#include "wayplot5_info.h"
+#include "runner/runner.h"
+#include "wayplot5/wayplot5.h"
+#include "wayplot5/wayplot5_info.h"
 
 int main(int argc, char** argv) {
   return scr::run_program(argc, argv, wayplot5::kProgramInfo, [](scr::Services& services) {

@@ -1,8 +1,8 @@
 // Start-up, the readout line, the steps of the motion and the motion loop.
 #include <optional>
 
-#include "portable_math.h"
-#include "wayplot5.h"
+#include "services/portable_math.h"
+#include "wayplot5/wayplot5.h"
 
 namespace wayplot5 {
 

@@ -1,5 +1,5 @@
 // The cross, the ring and the fixed marks.
-#include "wayplot5.h"
+#include "wayplot5/wayplot5.h"
 
 namespace wayplot5 {
 namespace {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "services.h"
+#include "services/services.h"
 
 namespace wayplot5 {
 

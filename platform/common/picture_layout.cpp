@@ -1,9 +1,9 @@
-#include "picture_layout.h"
+#include "platform/common/picture_layout.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "types.h"
+#include "services/types.h"
 
 namespace scr {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform_settings.h"
+#include "platform/common/platform_settings.h"
 
 namespace scr {
 

@@ -1,4 +1,4 @@
-#include "picture_pixels.h"
+#include "platform/common/picture_pixels.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "display.h"
-#include "picture_layout.h"
+#include "platform/common/picture_layout.h"
+#include "services/display.h"
 
 namespace scr {
 

@@ -1,9 +1,9 @@
-#include "platform_settings.h"
+#include "platform/common/platform_settings.h"
 
 #include <chrono>
 #include <cmath>
 
-#include "platform.h"
+#include "services/platform.h"
 
 namespace scr {
 

@@ -1,10 +1,10 @@
-#include "real_time_map.h"
+#include "platform/common/real_time_map.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform.h"
-#include "platform_settings.h"
+#include "platform/common/platform_settings.h"
+#include "services/platform.h"
 
 namespace scr {
 namespace {

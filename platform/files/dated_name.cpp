@@ -1,4 +1,4 @@
-#include "dated_name.h"
+#include "platform/files/dated_name.h"
 
 #include <array>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "file_sink.h"
+#include "platform/files/file_sink.h"
 
-#include "output_file.h"
-#include "png_writer.h"
+#include "platform/files/output_file.h"
+#include "platform/files/png_writer.h"
 
 namespace scr {
 

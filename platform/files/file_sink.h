@@ -1,7 +1,7 @@
 // The native snapshot sink: a script's snapshots as PNG files, its text dumps as text files.
 #pragma once
 
-#include "snapshot_sink.h"
+#include "script/snapshot_sink.h"
 
 namespace scr {
 

@@ -1,4 +1,4 @@
-#include "gif_lzw.h"
+#include "platform/files/gif_lzw.h"
 
 #include <algorithm>
 

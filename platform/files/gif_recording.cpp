@@ -1,10 +1,10 @@
-#include "gif_recording.h"
+#include "platform/files/gif_recording.h"
 
 #include <iostream>
 #include <stdexcept>
 #include <utility>
 
-#include "services.h"
+#include "services/services.h"
 
 namespace scr {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "gif_writer.h"
-#include "observed_platform.h"
-#include "screen_recorder.h"
+#include "platform/files/gif_writer.h"
+#include "script/observed_platform.h"
+#include "script/screen_recorder.h"
 
 namespace scr {
 

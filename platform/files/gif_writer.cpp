@@ -1,4 +1,4 @@
-#include "gif_writer.h"
+#include "platform/files/gif_writer.h"
 
 #include <gif_lib.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "gif_lzw.h"
-#include "screen_recorder.h"
+#include "platform/files/gif_lzw.h"
+#include "script/screen_recorder.h"
 
 struct GifFileType;
 

@@ -1,4 +1,4 @@
-#include "png_writer.h"
+#include "platform/files/png_writer.h"
 
 #include <png.h>
 
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "output_file.h"
+#include "platform/files/output_file.h"
 
 namespace scr {
 

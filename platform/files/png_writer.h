@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "display.h"
+#include "services/display.h"
 
 namespace scr {
 

@@ -1,10 +1,10 @@
-#include "shortcut_recording.h"
+#include "platform/files/shortcut_recording.h"
 
 #include <iostream>
 #include <stdexcept>
 #include <utility>
 
-#include "dated_name.h"
+#include "platform/files/dated_name.h"
 
 namespace scr {
 

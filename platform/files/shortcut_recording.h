@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "gif_recording.h"
-#include "observed_platform.h"
+#include "platform/files/gif_recording.h"
+#include "script/observed_platform.h"
 
 namespace scr {
 

@@ -1,9 +1,9 @@
-#include "headless.h"
+#include "platform/headless/headless.h"
 
 #include <cmath>
 #include <utility>
 
-#include "services.h"
+#include "services/services.h"
 
 namespace scr {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
-#include "script_player.h"
-#include "snapshot_sink.h"
+#include "script/script_player.h"
+#include "script/snapshot_sink.h"
+#include "services/platform.h"
 
 namespace scr {
 

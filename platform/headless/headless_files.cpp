@@ -2,8 +2,8 @@
 #include <memory>
 #include <utility>
 
-#include "file_sink.h"
-#include "headless.h"
+#include "platform/files/file_sink.h"
+#include "platform/headless/headless.h"
 
 namespace scr {
 

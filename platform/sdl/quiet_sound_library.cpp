@@ -1,4 +1,4 @@
-#include "quiet_sound_library.h"
+#include "platform/sdl/quiet_sound_library.h"
 
 #ifdef SCR_HAVE_ALSA
 #include <alsa/asoundlib.h>

@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "observed_platform.h"
-#include "platform.h"
-#include "platform_settings.h"
-#include "script.h"
+#include "platform/common/platform_settings.h"
+#include "script/observed_platform.h"
+#include "script/script.h"
+#include "services/platform.h"
 
 namespace scr {
 

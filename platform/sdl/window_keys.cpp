@@ -1,4 +1,4 @@
-#include "window_keys.h"
+#include "platform/sdl/window_keys.h"
 
 #include <array>
 #include <optional>
@@ -96,8 +96,8 @@ KeyOutcome KeyTranslator::translate(const SDL_Event& event) {
   }
 }
 
-// The window's keys: F11 or Alt+Enter, F12 and Shift+F12, Pause, Ctrl with P, Q, S, Up, Down, 0 or Right, and
-// Escape in a program that reads no keys.
+// The window's keys: F11 or Alt+Enter, F12 and Shift+F12, Pause, Ctrl with P, Q, S, Up, Down, 0 or
+// Right, and Escape in a program that reads no keys.
 std::optional<WindowCommand> KeyTranslator::window_key(const SDL_KeyboardEvent& key) const {
   const SDL_Keycode sym = key.keysym.sym;
   const Uint16 mod = key.keysym.mod;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "keyboard.h"
+#include "services/keyboard.h"
 
 namespace scr {
 

@@ -1,7 +1,7 @@
-#include "window_screenshot.h"
+#include "platform/sdl/window_screenshot.h"
 
-#include "dated_name.h"
-#include "png_writer.h"
+#include "platform/files/dated_name.h"
+#include "platform/files/png_writer.h"
 
 namespace scr {
 

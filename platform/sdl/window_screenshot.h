@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "display.h"
+#include "services/display.h"
 
 namespace scr {
 

@@ -15,17 +15,17 @@
 #include <optional>
 #include <string>
 
-#include "file_sink.h"
-#include "picture_layout.h"
-#include "picture_pixels.h"
-#include "script_player.h"
-#include "services.h"
-#include "window.h"
-#include "window_keys.h"
-#include "real_time_map.h"
-#include "window_screenshot.h"
-#include "window_title.h"
-#include "window_tone.h"
+#include "platform/common/picture_layout.h"
+#include "platform/common/picture_pixels.h"
+#include "platform/common/real_time_map.h"
+#include "platform/files/file_sink.h"
+#include "platform/sdl/window.h"
+#include "platform/sdl/window_keys.h"
+#include "platform/sdl/window_screenshot.h"
+#include "platform/sdl/window_title.h"
+#include "platform/sdl/window_tone.h"
+#include "script/script_player.h"
+#include "services/services.h"
 
 namespace scr {
 namespace {

@@ -1,11 +1,11 @@
-#include "window_tone.h"
+#include "platform/sdl/window_tone.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "quiet_sound_library.h"
+#include "platform/sdl/quiet_sound_library.h"
 
 namespace scr {
 

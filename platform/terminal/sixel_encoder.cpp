@@ -1,4 +1,4 @@
-#include "sixel_encoder.h"
+#include "platform/terminal/sixel_encoder.h"
 
 #include <algorithm>
 #include <array>

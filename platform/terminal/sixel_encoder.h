@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "display.h"
-#include "picture_layout.h"
-#include "picture_pixels.h"
+#include "platform/common/picture_layout.h"
+#include "platform/common/picture_pixels.h"
+#include "services/display.h"
 
 namespace scr {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string_view>
 
-#include "platform.h"
-#include "platform_settings.h"
-#include "script.h"
-#include "terminal_session.h"
+#include "platform/common/platform_settings.h"
+#include "platform/terminal/terminal_session.h"
+#include "script/script.h"
+#include "services/platform.h"
 
 namespace scr {
 

@@ -1,4 +1,4 @@
-#include "terminal_frames.h"
+#include "platform/terminal/terminal_frames.h"
 
 #include <algorithm>
 #include <array>

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "display.h"
-#include "picture_layout.h"
-#include "picture_pixels.h"
-#include "sixel_encoder.h"
+#include "platform/common/picture_layout.h"
+#include "platform/common/picture_pixels.h"
+#include "platform/terminal/sixel_encoder.h"
+#include "services/display.h"
 
 namespace scr {
 

@@ -1,4 +1,4 @@
-#include "terminal_keys.h"
+#include "platform/terminal/terminal_keys.h"
 
 #include <array>
 

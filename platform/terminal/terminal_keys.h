@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "keyboard.h"
-#include "picture_layout.h"
+#include "platform/common/picture_layout.h"
+#include "services/keyboard.h"
 
 namespace scr {
 

@@ -11,13 +11,13 @@
 #include <optional>
 #include <string>
 
-#include "file_sink.h"
-#include "real_time_map.h"
-#include "script_player.h"
-#include "services.h"
-#include "terminal.h"
-#include "terminal_frames.h"
-#include "terminal_keys.h"
+#include "platform/common/real_time_map.h"
+#include "platform/files/file_sink.h"
+#include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_frames.h"
+#include "platform/terminal/terminal_keys.h"
+#include "script/script_player.h"
+#include "services/services.h"
 
 namespace scr {
 namespace {

@@ -1,4 +1,4 @@
-#include "terminal_session.h"
+#include "platform/terminal/terminal_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "platform.h"
+#include "services/platform.h"
 
 namespace scr {
 namespace {

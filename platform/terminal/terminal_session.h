@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "picture_layout.h"
+#include "platform/common/picture_layout.h"
 
 namespace scr {
 

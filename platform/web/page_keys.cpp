@@ -1,4 +1,4 @@
-#include "page_keys.h"
+#include "platform/web/page_keys.h"
 
 #include <array>
 #include <charconv>

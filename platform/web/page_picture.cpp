@@ -1,9 +1,9 @@
-#include "page_picture.h"
+#include "platform/web/page_picture.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "page_bridge.h"
+#include "platform/web/page_bridge.h"
 
 namespace scr {
 

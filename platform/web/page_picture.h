@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "display.h"
-#include "picture_pixels.h"
-#include "platform_settings.h"
+#include "platform/common/picture_pixels.h"
+#include "platform/common/platform_settings.h"
+#include "services/display.h"
 
 namespace scr {
 

@@ -1,4 +1,4 @@
-#include "page_platform.h"
+#include "platform/web/page_platform.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -9,12 +9,12 @@
 #include <deque>
 #include <utility>
 
-#include "page_bridge.h"
-#include "page_keys.h"
-#include "page_picture.h"
-#include "picture_layout.h"
-#include "script_player.h"
-#include "services.h"
+#include "platform/common/picture_layout.h"
+#include "platform/web/page_bridge.h"
+#include "platform/web/page_keys.h"
+#include "platform/web/page_picture.h"
+#include "script/script_player.h"
+#include "services/services.h"
 
 namespace scr {
 namespace {

@@ -7,11 +7,11 @@
 
 #include <memory>
 
-#include "platform.h"
-#include "platform_settings.h"
-#include "script.h"
-#include "script_player.h"
-#include "snapshot_sink.h"
+#include "platform/common/platform_settings.h"
+#include "script/script.h"
+#include "script/script_player.h"
+#include "script/snapshot_sink.h"
+#include "services/platform.h"
 
 namespace scr {
 

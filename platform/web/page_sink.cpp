@@ -1,9 +1,9 @@
-#include "page_sink.h"
+#include "platform/web/page_sink.h"
 
 #include <vector>
 
-#include "page_bridge.h"
-#include "picture_pixels.h"
+#include "platform/common/picture_pixels.h"
+#include "platform/web/page_bridge.h"
 
 namespace scr {
 

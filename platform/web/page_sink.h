@@ -2,7 +2,7 @@
 // (through page_library.js), named as the script names them.
 #pragma once
 
-#include "snapshot_sink.h"
+#include "script/snapshot_sink.h"
 
 namespace scr {
 

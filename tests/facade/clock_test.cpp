@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "fake_platform.h"
-#include "services.h"
+#include "services/services.h"
+#include "tests/facade/fake_platform.h"
 
 namespace scr {
 namespace {

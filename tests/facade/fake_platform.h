@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform.h"
-#include "services.h"
-#include "types.h"
+#include "services/platform.h"
+#include "services/services.h"
+#include "services/types.h"
 
 namespace scr::testing {
 

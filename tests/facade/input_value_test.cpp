@@ -3,8 +3,8 @@
 #include <sstream>
 #include <string>
 
-#include "fake_platform.h"
-#include "services.h"
+#include "services/services.h"
+#include "tests/facade/fake_platform.h"
 
 namespace scr {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "fake_platform.h"
-#include "keyboard.h"
-#include "services.h"
+#include "services/keyboard.h"
+#include "services/services.h"
+#include "tests/facade/fake_platform.h"
 
 namespace scr {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "conversions.h"
-#include "flyboard_harness.h"
+#include "flyboard/conversions.h"
+#include "tests/flyboard/flyboard_harness.h"
 
 namespace flyboard_test {
 namespace {

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "display.h"
-#include "flyboard.h"
-#include "headless.h"
-#include "script.h"
-#include "services.h"
+#include "flyboard/flyboard.h"
+#include "platform/headless/headless.h"
+#include "script/script.h"
+#include "services/display.h"
+#include "services/services.h"
 
 namespace flyboard_test {
 

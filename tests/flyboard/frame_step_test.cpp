@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "flyboard_harness.h"
+#include "tests/flyboard/flyboard_harness.h"
 
 namespace flyboard_test {
 namespace {

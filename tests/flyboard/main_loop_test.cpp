@@ -3,8 +3,8 @@
 
 #include <sstream>
 
-#include "flyboard_harness.h"
-#include "runner.h"
+#include "runner/runner.h"
+#include "tests/flyboard/flyboard_harness.h"
 
 namespace flyboard_test {
 namespace {

@@ -1,7 +1,7 @@
 // The menu bar: headers, the highlight moved by Page Up and Page Down on both pages.
 #include <gtest/gtest.h>
 
-#include "flyboard_harness.h"
+#include "tests/flyboard/flyboard_harness.h"
 
 namespace flyboard_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "flyboard_harness.h"
+#include "tests/flyboard/flyboard_harness.h"
 
 namespace flyboard_test {
 namespace {

@@ -1,7 +1,7 @@
 // The finished start-up picture: panel, strips, texts, map and airports.
 #include <gtest/gtest.h>
 
-#include "flyboard_harness.h"
+#include "tests/flyboard/flyboard_harness.h"
 
 namespace flyboard_test {
 namespace {

@@ -1,9 +1,9 @@
 // Reading the built-in tables and the pass counts of the airport's angle loops.
 #include <gtest/gtest.h>
 
-#include "compass_rose.h"
-#include "map_tables.h"
-#include "table_reader.h"
+#include "flyboard/compass_rose.h"
+#include "flyboard/map_tables.h"
+#include "flyboard/table_reader.h"
 
 namespace flyboard_test {
 namespace {

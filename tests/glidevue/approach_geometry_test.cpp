@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "approach_state.h"
-#include "next_random.h"
+#include "glidevue/approach_state.h"
+#include "glidevue/next_random.h"
 
 namespace glidevue {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "program_run.h"
+#include "tests/glidevue/program_run.h"
 
 namespace glidevue {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "glidevue.h"
-#include "headless.h"
-#include "runner.h"
+#include "glidevue/glidevue.h"
+#include "platform/headless/headless.h"
+#include "runner/runner.h"
 
 namespace glidevue::testing {
 

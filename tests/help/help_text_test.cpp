@@ -1,5 +1,5 @@
 // --help against the key tables it is made from, and the README's tables against the same.
-#include "help_text.h"
+#include "runner/help_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "flyboard_info.h"
-#include "glidevue_info.h"
-#include "wayplot5_info.h"
+#include "flyboard/flyboard_info.h"
+#include "glidevue/glidevue_info.h"
+#include "wayplot5/wayplot5_info.h"
 
 namespace scr {
 namespace {

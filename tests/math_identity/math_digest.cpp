@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "approach_state.h"
-#include "compass_rose.h"
-#include "display_turtle_motion.h"
-#include "portable_math.h"
+#include "flyboard/compass_rose.h"
+#include "glidevue/approach_state.h"
+#include "services/display_turtle_motion.h"
+#include "services/portable_math.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "picture_layout.h"
+#include "platform/common/picture_layout.h"
 
 #include <gtest/gtest.h>
 
-#include "picture_pixels.h"
+#include "platform/common/picture_pixels.h"
 
 namespace scr {
 

@@ -1,10 +1,10 @@
-#include "real_time_map.h"
+#include "platform/common/real_time_map.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "platform.h"
+#include "services/platform.h"
 
 namespace scr {
 namespace {

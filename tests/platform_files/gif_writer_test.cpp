@@ -1,7 +1,7 @@
 // Frames written by the GIF writer read back by giflib: each frame's rectangle laid over the
 // picture shows the page, also when pictures come back (their compressed data reused) and when
 // a picture differs from one written before only in a pixel or in its rectangle.
-#include "gif_writer.h"
+#include "platform/files/gif_writer.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gif_image.h"
+#include "tests/support/gif_image.h"
 
 namespace {
 

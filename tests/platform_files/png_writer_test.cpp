@@ -1,4 +1,4 @@
-#include "png_writer.h"
+#include "platform/files/png_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "png_image.h"
+#include "tests/support/png_image.h"
 
 namespace scr {
 namespace {

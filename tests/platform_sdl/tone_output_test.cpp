@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "window_tone.h"
+#include "platform/sdl/window_tone.h"
 
 namespace scr {
 namespace {

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "picture_layout.h"
-#include "window_run.h"
+#include "platform/common/picture_layout.h"
+#include "tests/platform_sdl/window_run.h"
 
 namespace scr {
 namespace {

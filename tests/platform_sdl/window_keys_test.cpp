@@ -1,4 +1,4 @@
-#include "window_keys.h"
+#include "platform/sdl/window_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "keyboard.h"
+#include "services/keyboard.h"
 
 namespace scr {
 namespace {

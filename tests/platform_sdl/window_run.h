@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "options.h"
-#include "runner.h"
-#include "services.h"
-#include "window.h"
+#include "platform/sdl/window.h"
+#include "runner/options.h"
+#include "runner/runner.h"
+#include "services/services.h"
 
 namespace scr::testing_support {
 

@@ -1,4 +1,4 @@
-#include "window_screenshot.h"
+#include "platform/sdl/window_screenshot.h"
 
 #include <gtest/gtest.h>
 

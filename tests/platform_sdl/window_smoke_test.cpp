@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
-#include "picture_layout.h"
-#include "runner.h"
-#include "services.h"
-#include "window.h"
-#include "window_run.h"
+#include "platform/common/picture_layout.h"
+#include "platform/sdl/window.h"
+#include "runner/options.h"
+#include "runner/runner.h"
+#include "services/services.h"
+#include "tests/platform_sdl/window_run.h"
 
 namespace scr {
 namespace {

@@ -1,4 +1,4 @@
-#include "window_title.h"
+#include "platform/sdl/window_title.h"
 
 #include <gtest/gtest.h>
 

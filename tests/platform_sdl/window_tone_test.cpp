@@ -1,4 +1,4 @@
-#include "window_tone.h"
+#include "platform/sdl/window_tone.h"
 
 #include <gtest/gtest.h>
 

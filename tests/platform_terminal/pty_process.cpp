@@ -1,4 +1,4 @@
-#include "pty_process.h"
+#include "tests/platform_terminal/pty_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

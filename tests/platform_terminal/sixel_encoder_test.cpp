@@ -1,11 +1,11 @@
 // Pages encoded as sixel and decoded again by libsixel give back the picture at its scale.
-#include "sixel_encoder.h"
+#include "platform/terminal/sixel_encoder.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "terminal_picture.h"
+#include "tests/platform_terminal/terminal_picture.h"
 
 namespace scr {
 namespace {

@@ -1,11 +1,11 @@
 // Where the picture goes in the terminal, and the changed cells sent after the first frame.
-#include "terminal_frames.h"
+#include "platform/terminal/terminal_frames.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "terminal_picture.h"
+#include "tests/platform_terminal/terminal_picture.h"
 
 namespace scr {
 

@@ -1,5 +1,5 @@
 // Bytes from a terminal in raw mode become the keys the window delivers.
-#include "terminal_keys.h"
+#include "platform/terminal/terminal_keys.h"
 
 #include <gtest/gtest.h>
 

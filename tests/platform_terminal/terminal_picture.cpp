@@ -1,4 +1,4 @@
-#include "terminal_picture.h"
+#include "tests/platform_terminal/terminal_picture.h"
 
 #include <sixel.h>
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "display.h"
-#include "picture_layout.h"
-#include "picture_pixels.h"
+#include "platform/common/picture_layout.h"
+#include "platform/common/picture_pixels.h"
+#include "services/display.h"
 
 namespace scr {
 inline void PrintTo(const PixelRect& r, std::ostream* os) {

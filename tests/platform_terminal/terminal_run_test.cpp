@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "png_image.h"
-#include "pty_process.h"
-#include "terminal_frames.h"
-#include "terminal_picture.h"
+#include "platform/terminal/terminal_frames.h"
+#include "tests/platform_terminal/pty_process.h"
+#include "tests/platform_terminal/terminal_picture.h"
+#include "tests/support/png_image.h"
 
 namespace scr {
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "pty_process.h"
+#include "tests/platform_terminal/pty_process.h"
 
 namespace scr {
 namespace {

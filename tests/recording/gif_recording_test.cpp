@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "flyboard.h"
-#include "frame_timing.h"
-#include "gif_image.h"
-#include "glidevue.h"
-#include "recorded_run.h"
+#include "flyboard/flyboard.h"
+#include "glidevue/glidevue.h"
+#include "script/frame_timing.h"
+#include "tests/recording/recorded_run.h"
+#include "tests/support/gif_image.h"
 
 namespace scr::recording_test {
 namespace {

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "gif_image.h"
-#include "recorded_run.h"
+#include "tests/recording/recorded_run.h"
+#include "tests/support/gif_image.h"
 
 extern char** environ;
 

@@ -15,12 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "gif_recording.h"
-#include "headless.h"
-#include "observed_platform.h"
-#include "runner.h"
-#include "script.h"
-#include "services.h"
+#include "platform/files/gif_recording.h"
+#include "platform/headless/headless.h"
+#include "runner/runner.h"
+#include "script/observed_platform.h"
+#include "script/script.h"
+#include "services/services.h"
 
 namespace scr::recording_test {
 

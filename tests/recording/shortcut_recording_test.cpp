@@ -1,6 +1,6 @@
 // Shift+F12 in the window: a recording between two presses, into a dated file in the current
 // folder, said on standard error, with the title saying so meanwhile.
-#include "shortcut_recording.h"
+#include "platform/files/shortcut_recording.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "gif_image.h"
-#include "observed_platform.h"
-#include "platform_sdl/window_run.h"
-#include "runner.h"
-#include "services.h"
-#include "window.h"
+#include "platform/sdl/window.h"
+#include "runner/runner.h"
+#include "script/observed_platform.h"
+#include "services/services.h"
+#include "tests/platform_sdl/window_run.h"
+#include "tests/support/gif_image.h"
 
 namespace scr::recording_test {
 namespace {

@@ -11,17 +11,17 @@
 #include <utility>
 #include <vector>
 
-#include "flyboard.h"
-#include "headless.h"
-#include "key_recorder.h"
-#include "observed_platform.h"
-#include "platform_sdl/window_run.h"
-#include "recorded_run.h"
-#include "runner.h"
-#include "script.h"
-#include "services.h"
-#include "wayplot5.h"
-#include "window.h"
+#include "flyboard/flyboard.h"
+#include "platform/headless/headless.h"
+#include "platform/sdl/window.h"
+#include "runner/runner.h"
+#include "script/key_recorder.h"
+#include "script/observed_platform.h"
+#include "script/script.h"
+#include "services/services.h"
+#include "tests/platform_sdl/window_run.h"
+#include "tests/recording/recorded_run.h"
+#include "wayplot5/wayplot5.h"
 
 namespace scr::recording_test {
 namespace {

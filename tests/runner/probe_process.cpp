@@ -1,4 +1,4 @@
-#include "probe_process.h"
+#include "tests/runner/probe_process.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

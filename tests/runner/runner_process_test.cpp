@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "png_image.h"
-#include "probe_process.h"
+#include "tests/runner/probe_process.h"
+#include "tests/support/png_image.h"
 
 namespace scr {
 namespace {

@@ -1,5 +1,5 @@
 // Reading a script within its limits: whole up to them, one clear failure beyond.
-#include "script_file.h"
+#include "runner/script_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "probe_process.h"
-#include "script.h"
+#include "script/script.h"
+#include "tests/runner/probe_process.h"
 
 namespace scr {
 namespace {

@@ -1,7 +1,7 @@
 // The terminal's options on the command line.
 #include <gtest/gtest.h>
 
-#include "options.h"
+#include "runner/options.h"
 
 namespace scr {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "runner.h"
+#include "runner/runner.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // A run's keys written as a script, and that script read back.
-#include "key_recorder.h"
+#include "script/key_recorder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "script.h"
-#include "services.h"
+#include "script/script.h"
+#include "services/services.h"
 
 namespace scr {
 namespace {

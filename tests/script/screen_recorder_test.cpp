@@ -1,14 +1,14 @@
 // Which frames a screen recording takes, their rectangles and their delays, with a writer that
 // keeps them in memory.
-#include "screen_recorder.h"
+#include "script/screen_recorder.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <vector>
 
-#include "display.h"
-#include "frame_timing.h"
+#include "script/frame_timing.h"
+#include "services/display.h"
 
 namespace scr {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "script.h"
+#include "script/script.h"
 
 namespace scr {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "headless.h"
-#include "runner.h"
-#include "script.h"
-#include "services.h"
+#include "platform/headless/headless.h"
+#include "runner/runner.h"
+#include "script/script.h"
+#include "services/services.h"
 
 namespace scr {
 namespace {

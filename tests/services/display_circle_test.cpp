@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "display.h"
+#include "services/display.h"
 
 namespace scr {
 namespace {

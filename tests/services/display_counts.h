@@ -1,7 +1,7 @@
 // Pixel counts for display tests.
 #pragma once
 
-#include "display.h"
+#include "services/display.h"
 
 namespace scr::testing {
 

@@ -4,8 +4,8 @@
 #include <bit>
 #include <deque>
 
-#include "display.h"
-#include "display_counts.h"
+#include "services/display.h"
+#include "tests/services/display_counts.h"
 
 namespace scr {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "display.h"
+#include "services/display.h"
 
 namespace scr {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "display.h"
+#include "services/display.h"
 
 namespace scr {
 namespace {

@@ -1,5 +1,5 @@
 // Reading the number typed at an input_value prompt.
-#include "number_entry.h"
+#include "services/number_entry.h"
 
 #include <gtest/gtest.h>
 

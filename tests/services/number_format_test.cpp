@@ -1,5 +1,5 @@
 // The free number format of print_number.
-#include "number_format.h"
+#include "services/number_format.h"
 
 #include <gtest/gtest.h>
 

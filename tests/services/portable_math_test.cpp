@@ -1,7 +1,7 @@
 // The portable elementary functions against the host's C library: within a fraction of a unit
 // in the last place over the ranges the programs use and far beyond, and the same special
 // values. The host's long double (64-bit significand on x86) serves as the finer reference.
-#include "portable_math.h"
+#include "services/portable_math.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "font.h"
+#include "services/font.h"
 
 #define PSF_TO_TABLE_NO_MAIN
-#include "font_tool/psf_to_table.cpp"
+#include "services/font_tool/psf_to_table.cpp"
 
 namespace {
 

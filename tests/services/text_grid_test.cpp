@@ -1,6 +1,6 @@
 // The text grid: glyph cells, the cursor rules (wrapping, the long-text check, the pending wrap
 // at column 80, scrolling, row 25), per-page cursors and mirrors, locate and print_spaces.
-#include "text_grid.h"
+#include "services/text_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "display.h"
-#include "font.h"
+#include "services/display.h"
+#include "services/font.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "plot_harness.h"
+#include "tests/wayplot5/plot_harness.h"
 
 namespace wayplot5::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "plot_harness.h"
+#include "tests/wayplot5/plot_harness.h"
 
 namespace wayplot5::testing {
 namespace {

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "headless.h"
-#include "runner.h"
-#include "script.h"
-#include "services.h"
-#include "wayplot5.h"
+#include "platform/headless/headless.h"
+#include "runner/runner.h"
+#include "script/script.h"
+#include "services/services.h"
+#include "wayplot5/wayplot5.h"
 
 namespace wayplot5::testing {
 

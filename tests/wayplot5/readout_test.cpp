@@ -1,7 +1,7 @@
 // The readout line on text row 1.
 #include <gtest/gtest.h>
 
-#include "plot_harness.h"
+#include "tests/wayplot5/plot_harness.h"
 
 namespace wayplot5::testing {
 namespace {
