@@ -34,8 +34,10 @@ run:
 	$(BUILD_DIR)/$(PROGRAM)/$(PROGRAM) $(ARGS)
 
 # Every test, in an optimised build and again under AddressSanitizer + UndefinedBehaviorSanitizer,
-# then every fuzz harness over its committed corpus.
-test: test-fast test-sanitize test-fuzz
+# then every fuzz harness over its committed corpus: every stage runs even when one before it
+# failed, and the summary at the end says how each went.
+test:
+	@MAKE="$(MAKE)" ./tools/test-stages.sh test-fast test-sanitize test-fuzz
 
 test-fast: build web web-test-deps
 	cmake -S . -B $(BUILD_DIR) -DSCR_WEB_DIR=$(abspath $(WEB_DIR))

@@ -44,6 +44,10 @@ class RealTimeMap {
   bool paused_ = false;
 };
 
+// During fast-forward the events are looked at at least once in this much program time, so that
+// letting go of the key ends it within a fraction of a second of the program's time.
+constexpr int64_t kFastForwardLookUs = 100'000;
+
 // The longest single wait, so that a stop request from a signal is seen promptly.
 constexpr int kMaxWaitMs = 50;
 

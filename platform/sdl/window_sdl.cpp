@@ -103,9 +103,14 @@ class VideoSubsystem {
 
 // Room the window manager's frame takes around a window.
 constexpr PixelSize kDecoration{16, 48};
-// While fast-forwarding, how often the window's events are looked at (real microseconds):
-// often enough for the key's release, seldom enough not to slow the program down.
+// While fast-forwarding, how often the window's events are looked at in real microseconds (and
+// at least every kFastForwardLookUs of program time): often enough for the key's release,
+// seldom enough not to slow the program down.
 constexpr int64_t kFastForwardPollUs = 2'000;
+
+int64_t saturating_add(int64_t a, int64_t b) {
+  return a > Platform::kForever - b ? Platform::kForever : a + b;
+}
 
 class WindowPlatform final : public Platform {
  public:
@@ -159,6 +164,7 @@ class WindowPlatform final : public Platform {
   bool closed_ = false;
   bool fast_forward_ = false;
   int64_t next_poll_us_ = 0;
+  int64_t next_look_program_us_ = 0;
   bool window_dirty_ = true;  // exposed, resized, toggled: paint the whole window again
   int shown_page_ = -1;
   uint64_t shown_version_ = 0;
@@ -226,9 +232,10 @@ int64_t WindowPlatform::advance(Services& services, int64_t until_us, bool wake_
   int64_t reached = start;
   for (;;) {
     int64_t now = real_now_us();
-    if (!fast_forward_ || now >= next_poll_us_) {
+    if (!fast_forward_ || now >= next_poll_us_ || reached >= next_look_program_us_) {
       pump_events(services);
       next_poll_us_ = now + kFastForwardPollUs;
+      next_look_program_us_ = saturating_add(reached, kFastForwardLookUs);
     }
     if (closed_ || stop_requested()) throw ProgramExit{0, reached};
     now = real_now_us();
@@ -266,8 +273,8 @@ int64_t WindowPlatform::advance(Services& services, int64_t until_us, bool wake_
       wake = std::min(wake, clock_.real_time_of(script_due));
     }
     const int timeout = wait_timeout_ms(now, wake);
-    SDL_Event event;
-    if (timeout > 0 && SDL_WaitEventTimeout(&event, timeout) != 0) handle_event(services, event);
+    // Only waits: the events are read whole at the top of the loop.
+    if (timeout > 0 && SDL_WaitEventTimeout(nullptr, timeout) != 0) pump_events(services);
   }
 }
 
@@ -278,7 +285,10 @@ int64_t WindowPlatform::clock_horizon(int64_t target, int64_t stop_at, int64_t r
   const int64_t clock_time = clock_.program_time_at(real_now);
   if (!fast_forward_) return clock_time;
   const int64_t end = target != Platform::kForever ? stop_at : player_.next_due_us();
-  return end == Platform::kForever ? clock_time : std::max(clock_time, std::min(end, stop_at));
+  const int64_t hurried =
+      end == Platform::kForever ? clock_time : std::max(clock_time, std::min(end, stop_at));
+  // No further than the next look at the events, so that a release is seen in time.
+  return std::min(hurried, next_look_program_us_);
 }
 
 // Script commands run at their own program times, however fast the clock goes, so that a key
@@ -305,9 +315,15 @@ void WindowPlatform::keep_pace(int64_t program_us, int64_t real_now) {
   }
 }
 
+// Every event queued now, to the last. SDL_PollEvent is not used for this: it stops at the marker
+// it leaves at the end of each poll cycle, so an event queued behind an old marker would wait for
+// the next look, which during fast-forward may come only after the rest of the run.
 void WindowPlatform::pump_events(Services& services) {
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) handle_event(services, event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    handle_event(services, event);
+  }
 }
 
 void WindowPlatform::handle_event(Services& services, const SDL_Event& event) {

@@ -184,6 +184,8 @@ void TerminalPlatform::take_input(Services& services, int64_t now) {
     }
     set_geometry(size_);
   }
+  // An answer that came after the wait at the start still says how to leave the cursor.
+  if (input.cursor_shown) session_.cursor_was_shown(*input.cursor_shown);
   if (input.pixel_size && size_asked_) {
     size_.pixels = *input.pixel_size;
     set_geometry(size_);

@@ -44,6 +44,8 @@ class TerminalSession {
   std::string read_available();
   // Hides the cursor; `shown_before` says whether to show it again at the end.
   void hide_cursor(bool shown_before);
+  // A late answer to the question whether the cursor was shown before the run.
+  void cursor_was_shown(bool shown_before) { show_cursor_at_end_ = shown_before; }
   // The terminal hung up: its input ended (a raw terminal only ends on a hangup).
   bool hung_up() const { return hung_up_; }
 

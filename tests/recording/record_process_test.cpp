@@ -71,6 +71,16 @@ std::string folder_of(const std::string& path) {
   return std::filesystem::path(path).parent_path().string();
 }
 
+std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Cut short at whatever moment the signal lands: the file is whole, its blocks end in the
+// trailer, and its first frames decode. Walking the blocks is cheap however far the run got;
+// decoding every frame of a long one is not.
 TEST(RecordProcess, ARunCutShortBySigtermLeavesACompleteGif) {
   const std::string gif_path = temp_path("cut.gif");
   const std::string dir = folder_of(gif_path);
@@ -78,12 +88,26 @@ TEST(RecordProcess, ARunCutShortBySigtermLeavesACompleteGif) {
   const Child child = start(FLYBOARD_BINARY,
                             {"--headless", "--record-pixels", "screen", "--record", gif_path}, dir);
   ASSERT_GT(child.pid, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  // Until the recording is well under way (a generous bound for a busy machine).
+  const auto size = [&] {
+    std::error_code not_yet;
+    const auto bytes = std::filesystem::file_size(gif_path, not_yet);
+    return not_yet ? 0 : bytes;
+  };
+  for (int i = 0; i < 6000 && size() < 64 * 1024; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   kill(child.pid, SIGTERM);
   EXPECT_EQ(wait_for(child), 0) << read_text(child.err_path);
-  const GifPlayback gif = read_gif(gif_path);
-  EXPECT_GT(gif.frames.size(), 10u);
-  EXPECT_LT(gif.total_cs(), 3600 * 100);
+  const std::string bytes = read_bytes(gif_path);
+  const testing_support::GifLayout layout = testing_support::gif_layout(bytes);
+  EXPECT_TRUE(layout.complete);
+  ASSERT_GT(layout.frame_ends.size(), 10u);
+  EXPECT_LT(layout.total_cs, 3600 * 100);
+  // The first ten frames with the trailer after them: a GIF of their own that decodes.
+  const std::string first_path = temp_path("first.gif");
+  std::ofstream(first_path, std::ios::binary) << bytes.substr(0, layout.frame_ends[9]) << ';';
+  EXPECT_EQ(read_gif(first_path).frames.size(), 10u);
 }
 
 TEST(RecordProcess, ARunEndedByItsTimeLimitLastsExactlyThatLong) {

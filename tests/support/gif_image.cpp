@@ -85,4 +85,44 @@ GifPlayback read_gif(const std::string& path) {
   return out;
 }
 
+GifLayout gif_layout(const std::string& bytes) {
+  GifLayout layout;
+  const auto byte = [&](std::size_t at) { return static_cast<uint8_t>(bytes[at]); };
+  // A colour table of 2^(n+1) entries follows a block whose packed field has bit 7 set.
+  const auto table_size = [&](std::size_t packed_at) {
+    return (byte(packed_at) & 0x80) != 0 ? 3u << ((byte(packed_at) & 7) + 1) : 0u;
+  };
+  // Past the sub-blocks starting at `at`; 0 when they run off the end.
+  const auto skip_sub_blocks = [&](std::size_t at) -> std::size_t {
+    while (at < bytes.size()) {
+      const std::size_t length = byte(at);
+      if (length == 0) return at + 1;
+      at += length + 1;
+    }
+    return 0;
+  };
+  if (bytes.size() < 13 || bytes.compare(0, 6, "GIF89a") != 0) return layout;
+  std::size_t at = 13 + table_size(10);
+  while (at < bytes.size()) {
+    const uint8_t kind = byte(at);
+    if (kind == 0x3B) {
+      layout.complete = at + 1 == bytes.size();
+      return layout;
+    }
+    if (kind == 0x21 && at + 2 < bytes.size()) {
+      if (byte(at + 1) == 0xF9 && at + 6 < bytes.size()) {
+        layout.total_cs += byte(at + 4) | (byte(at + 5) << 8);
+      }
+      at = skip_sub_blocks(at + 2);
+    } else if (kind == 0x2C && at + 10 < bytes.size()) {
+      at = skip_sub_blocks(at + 10 + table_size(at + 9) + 1);  // after the LZW code size
+      if (at != 0) layout.frame_ends.push_back(at);
+    } else {
+      return layout;
+    }
+    if (at == 0) return layout;
+  }
+  return layout;
+}
+
 }  // namespace scr::testing_support

@@ -35,4 +35,13 @@ struct GifPlayback {
 // Fails the calling test (and returns no frames) when the file is no complete GIF.
 GifPlayback read_gif(const std::string& path);
 
+// The blocks of a GIF file, walked without decoding a pixel: cheap for a recording of any
+// length, where decoding every frame is not.
+struct GifLayout {
+  bool complete = false;                // every block whole, the trailer last
+  std::vector<std::size_t> frame_ends;  // the offset just past each frame's image data
+  int64_t total_cs = 0;                 // the frames' delays added up
+};
+GifLayout gif_layout(const std::string& bytes);
+
 }  // namespace scr::testing_support

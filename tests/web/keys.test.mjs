@@ -22,7 +22,7 @@ async function startReal(program) {
       };
     }));
   await opened.page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined,
-    {timeout: 30000});
+    {timeout: 60000});
   await opened.page.evaluate(() => {
     window.seenKeys = [];
     window.addEventListener('keydown', (e) => window.seenKeys.push([e.key, e.defaultPrevented]));
@@ -43,11 +43,12 @@ function cut(bits, right) {
   return rows.join('\n');
 }
 
-// Waits until the canvas region shows `expected` (keys take a frame or so to show).
+// Waits until the canvas region shows `expected` (keys take a frame or so to show; a busy machine
+// may take far longer, hence the generous bound).
 async function expectCanvas(page, expected, top, bottom, right, what) {
-  let shown = '';
-  for (let tries = 0; tries < 60; ++tries) {
-    shown = cut(await canvasBits(page, top, bottom), right);
+  const giveUp = Date.now() + 60000;
+  while (Date.now() < giveUp) {
+    const shown = cut(await canvasBits(page, top, bottom), right);
     if (shown === expected) return;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
@@ -73,7 +74,7 @@ test('FLYBOARD: Page Up, Enter, Alt+Q act as natively, Alt+Q again ends it', asy
   assert.deepEqual(await page.evaluate(() => window.tones.map((t) => t.type)), ['square']);
   assert.ok(await page.evaluate(() => window.tones[0].frequency.value > 0));
   await pressChord(page, 'Alt+q');
-  assert.equal(await waitForStatus(page, 10000), '0');
+  assert.equal(await waitForStatus(page), '0');
   const seen = await page.evaluate(() => window.seenKeys);
   assert.ok(seen.filter(([key]) => key !== 'Alt').every(([, prevented]) => prevented), JSON.stringify(seen));
   assert.equal(await page.evaluate(() => window.scrollY), 0, 'Page Down scrolled the page');
@@ -111,7 +112,7 @@ test('WAYPLOT5: F1, "250", Enter set the speed as natively', async () => {
 test('GLIDEVUE ends on Escape with status 0', async () => {
   const {page, errors} = await startReal('glidevue');
   await page.keyboard.press('Escape');
-  assert.equal(await waitForStatus(page, 10000), '0');
+  assert.equal(await waitForStatus(page), '0');
   assert.match(await page.$eval('#message', (m) => m.textContent), /GLIDEVUE ended with status 0/);
   assert.deepEqual(errors, []);
   await page.close();
@@ -145,7 +146,7 @@ test('the phosphor choice recolours the canvas, Save picture downloads the page,
   assert.deepEqual(await brightest(), [0xE8, 0xEC, 0xF0]);
   await page.select('#phosphor', 'amber');
   await page.waitForFunction(() => document.getElementById('screen').getContext('2d')
-    .getImageData(0, 0, 720, 14).data.some((v, i) => i % 4 === 1 && v === 0xB0), {timeout: 5000});
+    .getImageData(0, 0, 720, 14).data.some((v, i) => i % 4 === 1 && v === 0xB0), {timeout: 60000});
   assert.deepEqual(await brightest(), [0xFF, 0xB0, 0x00]);
   assert.match(page.url(), /phosphor=amber/);
 
@@ -169,7 +170,7 @@ test('the phosphor choice recolours the canvas, Save picture downloads the page,
   await page.keyboard.down('Alt');
   await page.keyboard.press('Enter');
   await page.keyboard.up('Alt');
-  await page.waitForFunction(() => document.fullscreenElement?.id === 'stage', {timeout: 5000});
+  await page.waitForFunction(() => document.fullscreenElement?.id === 'stage', {timeout: 60000});
   assert.deepEqual(errors, []);
   await page.close();
 });
