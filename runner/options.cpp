@@ -1,9 +1,9 @@
 #include "runner/options.h"
 
 #include <array>
-#include <cstdlib>
 
 #include "script/message_text.h"
+#include "services/decimal_scan.h"
 
 namespace scr {
 
@@ -14,33 +14,10 @@ std::string quoted(std::string_view s) {
 }
 
 // Decimal digits with an optional fraction and exponent ("12", "0.5", ".5", "1e3", "2.5E-2"):
-// what people type. strtod alone would also take blanks, hexadecimal, "inf" and "nan".
-bool is_decimal_number(std::string_view s) {
-  std::size_t i = 0, digits = 0;
-  const auto skip_digits = [&] {
-    std::size_t n = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++n;
-    return n;
-  };
-  digits += skip_digits();
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    digits += skip_digits();
-  }
-  if (digits == 0) return false;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    if (skip_digits() == 0) return false;
-  }
-  return i == s.size();
-}
-
-// Underflow gives 0 or a tiny value and overflow infinity (errno ERANGE either way); the range
-// check that follows decides about both, so the message says what the option takes.
+// what people type. Underflow gives 0 or a tiny value and overflow infinity; the range check
+// that follows decides about both, so the message says what the option takes.
 std::optional<double> parse_number(std::string_view text) {
-  if (!is_decimal_number(text)) return std::nullopt;
-  return std::strtod(std::string(text).c_str(), nullptr);
+  return decimal_double(text, DecimalForm{DecimalForm::Sign::None, DecimalForm::Exponent::E});
 }
 
 constexpr std::string_view kNumberForm =
