@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "platform/common/picture_layout.h"
 #include "runner/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   FUZZ_CHECK(std::isfinite(options.speed) && options.speed >= kMinSpeed &&
              options.speed <= kMaxSpeed);
-  if (options.scale) FUZZ_CHECK(*options.scale >= 1 && *options.scale <= 8);
+  if (options.scale) FUZZ_CHECK(*options.scale >= 1 && *options.scale <= kMaxScale);
   for (const auto& path : {options.script_path, options.record_path, options.record_keys_path})
     if (path) FUZZ_CHECK(!path->empty());
   return 0;

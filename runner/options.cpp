@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/common/picture_layout.h"
 #include "script/message_text.h"
 #include "services/decimal_scan.h"
 
@@ -120,7 +121,9 @@ Options parse_options(const std::vector<std::string_view>& args) {
     } else if (name == "--scale") {
       const std::string_view v = value();
       const std::optional<int> n = parse_int(v);
-      if (!n || *n < 1 || *n > 8) throw bad_value(v, "a whole number from 1 to 8");
+      if (!n || *n < 1 || *n > kMaxScale) {
+        throw bad_value(v, "a whole number from 1 to " + std::to_string(kMaxScale));
+      }
       options.scale = *n;
     } else if (name == "--scaling") {
       const std::string_view v = value();

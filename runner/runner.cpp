@@ -26,8 +26,6 @@ namespace scr {
 
 namespace {
 
-constexpr double kDefaultHeadlessMaxTimeS = 3600.0;
-
 extern "C" void on_stop_signal(int) {
   request_stop();
 }
@@ -103,9 +101,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
 
   std::unique_ptr<Platform> platform;
   if (options.headless) {
-    platform = std::make_unique<HeadlessPlatform>(
-        std::move(script), options.max_time_s.value_or(kDefaultHeadlessMaxTimeS),
-        PlayerSettings{command, info.escape_quits});
+    platform = std::make_unique<HeadlessPlatform>(std::move(script), options.max_time_s,
+                                                  PlayerSettings{command, info.escape_quits});
   } else if (options.terminal) {
     try {
       platform = make_terminal_platform(options, std::move(script), options.bell, command);

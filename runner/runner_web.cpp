@@ -23,8 +23,6 @@ namespace scr {
 
 namespace {
 
-constexpr double kDefaultHeadlessMaxTimeS = 3600.0;
-
 int end_run(int status, const std::string& message) {
   scr_page_end(status, message.c_str());
   return status;
@@ -80,8 +78,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   std::unique_ptr<Platform> platform;
   if (options.headless) {
     platform = make_page_unpaced(
-        std::make_unique<HeadlessPlatform>(
-            std::move(script), sink, options.max_time_s.value_or(kDefaultHeadlessMaxTimeS), player),
+        std::make_unique<HeadlessPlatform>(std::move(script), sink, options.max_time_s, player),
         options);
   } else {
     platform = make_page_platform(options, std::move(script), sink, player);
