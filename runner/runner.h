@@ -7,17 +7,17 @@
 #include <span>
 #include <string_view>
 
-#include "runner/help_row.h"
+#include "runner/key_tables.h"
 #include "services/services.h"
 
 namespace scr {
 
 struct ProgramInfo {
-  std::string_view name;          // "FLYBOARD", the window title
-  std::string_view command;       // "flyboard"
-  std::string_view summary;       // one line for --help
-  bool escape_quits = false;      // in a window, Escape ends a program that reads no keys
-  std::span<const HelpRow> keys;  // the program's own keys, for --help
+  std::string_view name;             // "FLYBOARD", the window title
+  std::string_view command;          // "flyboard"
+  std::string_view summary;          // one line for --help
+  bool escape_quits = false;         // in a window, Escape ends a program that reads no keys
+  std::span<const ProgramKey> keys;  // the program's own keys
 };
 
 using ProgramBody = std::function<void(Services&)>;
