@@ -124,6 +124,9 @@ test('the canvas is 1440 x 1044 in a large window and keeps that aspect in a sma
     c.getBoundingClientRect().height]);
   assert.deepEqual(await size(), [1440, 1044]);
   await page.setViewport({width: 800, height: 600});
+  // The page hears of the resize in its own time; a busy machine may take long.
+  await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width <= 800,
+    {timeout: 60000});
   const [width, height] = await size();
   assert.ok(width <= 800 && height <= 600 && width > 300, `${width} x ${height}`);
   assert.ok(Math.abs(width / height - 1440 / 1044) < 0.01, `${width} x ${height}`);
