@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include "runner/key_tables.h"
 #include "runner/option_table.h"
 #include "script/script.h"
+#include "tests/support/files.h"
 #include "wayplot5/wayplot5_info.h"
 
 namespace scr {
@@ -184,11 +184,8 @@ std::vector<std::string> whats(const Row& rows) {
 }
 
 TEST(HelpText, TheReadmesTablesListTheSameKeysAndCommands) {
-  std::ifstream in(README_PATH);
-  ASSERT_TRUE(in) << README_PATH;
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::vector<std::string> readme = lines_of(text.str());
+  const std::vector<std::string> readme = lines_of(testing_support::read_file(README_PATH));
+  ASSERT_FALSE(readme.empty()) << README_PATH;
   for (const ProgramInfo* info : kPrograms) {
     EXPECT_EQ(first_column_after(readme, "### " + std::string(info->name)), whats(info->keys))
         << info->name;

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "tests/support/files.h"
+
 namespace scr {
 namespace {
 
@@ -22,29 +24,22 @@ TEST(Screenshot, NamedAfterTheCommandAndTheTime) {
 // Two shots within a second must not overwrite each other.
 TEST(Screenshot, WritesIntoTheCurrentFolderWithoutOverwriting) {
   namespace fs = std::filesystem;
-  const fs::path before = fs::current_path();
-  const fs::path folder = fs::temp_directory_path() / "window_screenshot_test";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  fs::current_path(folder);
+  const testing_support::TempFolder temp("window_screenshot");
+  const fs::path folder = temp.path();
   Display::PageBits page{};
   page[0] = 0xFF;
   std::string first, second;
-  try {
+  {
+    const testing_support::CurrentFolder in_folder(folder);
     first = save_screenshot(page, "probe");
     second = save_screenshot(page, "probe");
-  } catch (...) {
-    fs::current_path(before);
-    throw;
   }
-  fs::current_path(before);
   EXPECT_NE(first, second);
   EXPECT_EQ(first.rfind("probe-", 0), 0u);
   for (const std::string& name : {first, second}) {
     ASSERT_TRUE(fs::exists(folder / name)) << name;
     EXPECT_GT(fs::file_size(folder / name), 8u);
   }
-  fs::remove_all(folder);
 }
 
 }  // namespace
