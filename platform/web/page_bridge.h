@@ -16,6 +16,10 @@ void scr_page_wait(double ms);
 void scr_page_wake();
 // A square-wave tone queued after the one still sounding; skipped until audio is allowed.
 void scr_page_tone(double frequency_hz, double seconds);
+// A pause holds the tone (1) until the run goes on (0).
+void scr_page_hold_tone(int held);
+// How the run's time goes when not as usual ("paused", "speed x4"; empty when as usual).
+void scr_page_status(const char* status);
 // A script's snapshot (720 x 348 RGBA) and text dump, handed to the page under their names.
 void scr_page_snapshot(const char* name, const void* rgba);
 void scr_page_text(const char* name, const char* text, int length);

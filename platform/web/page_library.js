@@ -1,7 +1,7 @@
 // The JavaScript half of the browser platform (emcc --js-library). It talks to the page only
-// through hooks the page may set on Module: onStart(width, height), onFirstFrame(), onSnapshot(name, dataUrl),
-// onText(name, text), onEnd(status, message), toggleFullscreen(), scriptText and
-// takePhosphor(). Everything here is safe to call when the page set none of them.
+// through hooks the page may set on Module: onStart(width, height), onFirstFrame(),
+// onSnapshot(name, dataUrl), onText(name, text), onStatus(text), onEnd(status, message),
+// toggleFullscreen(), scriptText and takePhosphor(). Everything here is safe to call when the page set none of them.
 mergeInto(LibraryManager.library, {
   $scrPage: {
     canvas: null,
@@ -110,6 +110,21 @@ mergeInto(LibraryManager.library, {
     oscillator.connect(gain).connect(audio.destination);
     oscillator.start(start);
     oscillator.stop(start + seconds);
+  },
+
+  scr_page_hold_tone__deps: ['$scrPage'],
+  scr_page_hold_tone: function (held) {
+    const audio = scrPage.audio;
+    if (!audio) return;
+    if (held) {
+      audio.suspend();
+    } else {
+      audio.resume();
+    }
+  },
+
+  scr_page_status: function (statusPtr) {
+    if (Module.onStatus) Module.onStatus(UTF8ToString(statusPtr));
   },
 
   scr_page_snapshot: function (namePtr, rgba) {
