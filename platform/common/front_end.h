@@ -3,7 +3,7 @@
 // clock and its speed, pause and fast-forward, the time limit, when a picture is due and how the
 // run ends. A front end only looks at its input, shows pictures, sleeps and sounds tones.
 //
-// Starting a new backend: copy platform/template/template_front_end.cpp, fill in its
+// Starting a new backend: copy platform/template/template_platform.cpp, fill in its
 // functions, and add a row to the runner's table of backends.
 #pragma once
 

@@ -7,8 +7,9 @@ extern "C" {
 
 // The picture's wanted size in CSS pixels; the page shrinks it to fit its window.
 void scr_page_start(int css_width, int css_height);
-// The box (x, y, width, height) of a 720 x 348 RGBA picture into the canvas.
-void scr_page_paint(const void* rgba, int x, int y, int width, int height);
+// The box (x, y, width, height) of a 720 x 348 RGBA picture into the canvas; `first` for the
+// first box of a new picture.
+void scr_page_paint(const void* rgba, int x, int y, int width, int height, int first);
 // Sleeps (Asyncify) until `ms` have passed or scr_page_wake is called; 0 just lets the browser
 // run its queued tasks.
 void scr_page_wait(double ms);
@@ -30,4 +31,6 @@ char* scr_page_script();
 // A phosphor chosen on the page since the last call (0 white, 1 amber, 2 green), or -1.
 int scr_page_take_phosphor();
 void scr_page_toggle_fullscreen();
+// 1 while the focus is in one of the page's form controls, whose keys are their own.
+int scr_page_focus_in_form();
 }

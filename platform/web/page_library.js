@@ -47,10 +47,12 @@ mergeInto(LibraryManager.library, {
   },
 
   scr_page_paint__deps: ['$scrPage'],
-  scr_page_paint: function (rgba, x, y, width, height) {
+  scr_page_paint: function (rgba, x, y, width, height, first) {
     const context = scrPage.context2d();
     if (!context) return;
     context.putImageData(scrPage.picture(rgba), 0, 0, x, y, width, height);
+    // How many pictures have gone to the canvas, for those who watch the page (its tests).
+    if (first) Module.pictures = (Module.pictures || 0) + 1;
     if (!scrPage.painted) {
       scrPage.painted = true;
       if (Module.onFirstFrame) Module.onFirstFrame();
@@ -159,6 +161,12 @@ mergeInto(LibraryManager.library, {
 
   scr_page_take_phosphor: function () {
     return Module.takePhosphor ? Module.takePhosphor() : -1;
+  },
+
+  scr_page_focus_in_form: function () {
+    const e = document.activeElement;
+    return e && (e.tagName === 'SELECT' || e.tagName === 'INPUT' || e.tagName === 'TEXTAREA' ||
+      e.isContentEditable) ? 1 : 0;
   },
 
   scr_page_toggle_fullscreen: function () {

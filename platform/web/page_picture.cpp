@@ -35,14 +35,16 @@ void PagePicture::show(const Display& display, PictureTracker& shown) {
   const Display::PageBits& bits = display.bits(display.visible_page());
   // Only what changed goes to the canvas, one box per band of rows: a flip in FLYBOARD changes
   // the symbol and a readout far from it, and one box around both would be most of the page.
+  bool first = true;
   for (const PixelRect& box : shown.changes(display, kBandRows)) {
-    paint_box(bits, box.y, box.y + box.height, box.x / 8, (box.x + box.width + 7) / 8);
+    paint_box(bits, box.y, box.y + box.height, box.x / 8, (box.x + box.width + 7) / 8, first);
+    first = false;
   }
   shown.take(display);
 }
 
 void PagePicture::paint_box(const Display::PageBits& bits, int first_row, int end_row,
-                            int first_byte, int end_byte) {
+                            int first_byte, int end_byte, bool first) {
   for (int row = first_row; row < end_row; ++row) {
     const std::size_t at = static_cast<std::size_t>(row) * Display::kBytesPerRow;
     uint32_t* out = pixels_.data() + static_cast<std::size_t>(row) * kWidth;
@@ -51,7 +53,7 @@ void PagePicture::paint_box(const Display::PageBits& bits, int first_row, int en
     }
   }
   scr_page_paint(pixels_.data(), first_byte * 8, first_row, (end_byte - first_byte) * 8,
-                 end_row - first_row);
+                 end_row - first_row, first ? 1 : 0);
 }
 
 }  // namespace scr

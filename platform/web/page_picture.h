@@ -27,7 +27,7 @@ class PagePicture {
   static constexpr int kBandRows = 24;
   void use_phosphor(Phosphor phosphor);
   void paint_box(const Display::PageBits& bits, int first_row, int end_row, int first_byte,
-                 int end_byte);
+                 int end_byte, bool first);
 
   PixelLut lut_{};
   std::vector<uint32_t> pixels_;

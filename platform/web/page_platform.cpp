@@ -45,15 +45,6 @@ void tell_page_the_size(const PlatformSettings& settings) {
   scr_page_start(size.width, size.height);
 }
 
-// Keys typed into the page's own form controls (the phosphor list) are theirs.
-bool typing_into_a_form_control() {
-  return EM_ASM_INT({
-           const e = document.activeElement;
-           return e && (e.tagName == = 'SELECT' || e.tagName == = 'INPUT' || e.tagName ==
-                        = 'TEXTAREA' || e.isContentEditable);
-         }) != 0;
-}
-
 class PageFrontEnd final : public FrontEnd {
  public:
   PageFrontEnd(const PlatformSettings& settings)
@@ -104,7 +95,8 @@ class PageFrontEnd final : public FrontEnd {
 
 EM_BOOL PageFrontEnd::on_key(int event_type, const EmscriptenKeyboardEvent* event, void* self_ptr) {
   auto* self = static_cast<PageFrontEnd*>(self_ptr);
-  if (typing_into_a_form_control()) return EM_FALSE;
+  // Keys typed into the page's own form controls (the phosphor list) are theirs.
+  if (scr_page_focus_in_form() != 0) return EM_FALSE;
   const BrowserKey key{event->key,          event->code,
                        event->altKey != 0,  event->ctrlKey != 0,
                        event->metaKey != 0, event->shiftKey != 0,
