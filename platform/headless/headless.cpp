@@ -1,3 +1,12 @@
+// The headless backend.
+//   Platform:     none: no window, no terminal, no sound; runs anywhere, in CI, in the browser's
+//                 page for headless=1 (wrapped by platform/web).
+//   Depends on:   the script player; snapshots go to files (headless_files.cpp, native) or to
+//                 a sink the caller gives.
+//   Cannot:       show anything or take keys from a person: keys come from the script only.
+//                 Program time has no real clock: it jumps from one script command to the next,
+//                 so an hour of a program takes well under a second.
+//   Tested by:    nearly every program and script test (tests/flyboard, tests/script, ...).
 #include "platform/headless/headless.h"
 
 #include <algorithm>
