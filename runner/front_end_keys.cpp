@@ -48,13 +48,13 @@ constexpr std::array kRows{
     FrontEndKey{.what = "Ctrl+C", .does = "quit at once, status 0", .terminal = true},
 };
 
-bool belongs_to(const FrontEndKey& key, FrontEnd front_end) {
+bool belongs_to(const FrontEndKey& key, FrontEndKind front_end) {
   switch (front_end) {
-    case FrontEnd::Window:
+    case FrontEndKind::Window:
       return key.window;
-    case FrontEnd::Terminal:
+    case FrontEndKind::Terminal:
       return key.terminal;
-    case FrontEnd::Page:
+    case FrontEndKind::Page:
       return key.page;
   }
   return false;
@@ -62,7 +62,7 @@ bool belongs_to(const FrontEndKey& key, FrontEnd front_end) {
 
 }  // namespace
 
-std::vector<HelpRow> front_end_keys(FrontEnd front_end) {
+std::vector<HelpRow> front_end_keys(FrontEndKind front_end) {
   std::vector<HelpRow> rows;
   for (const FrontEndKey& key : kRows) {
     if (belongs_to(key, front_end)) rows.push_back({key.what, key.does});

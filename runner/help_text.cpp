@@ -64,12 +64,12 @@ std::string help_text(const ProgramInfo& info, Host host) {
   }
   if (native) {
     text += "\nKeys of the window (never passed to the program):\n";
-    append_help_rows(text, front_end_keys(FrontEnd::Window));
+    append_help_rows(text, front_end_keys(FrontEndKind::Window));
     text += "\nKeys of the terminal (--terminal; never passed to the program):\n";
-    append_help_rows(text, front_end_keys(FrontEnd::Terminal));
+    append_help_rows(text, front_end_keys(FrontEndKind::Terminal));
   } else {
     text += "\nKeys of the page (never passed to the program):\n";
-    append_help_rows(text, front_end_keys(FrontEnd::Page));
+    append_help_rows(text, front_end_keys(FrontEndKind::Page));
   }
   text += std::string("\nScript commands (") + (native ? "--script" : "script=") +
           "; one a line, a blank and # start a comment):\n";

@@ -18,7 +18,7 @@ struct ProgramKey {
 };
 
 // The front ends where a person presses keys; a key of one of them never reaches the program.
-enum class FrontEnd { Window, Terminal, Page };
+enum class FrontEndKind { Window, Terminal, Page };
 
 struct FrontEndKey {
   std::string_view what;
@@ -29,6 +29,6 @@ struct FrontEndKey {
 };
 
 // The rows of one front end's keys, in the table's order.
-std::vector<HelpRow> front_end_keys(FrontEnd front_end);
+std::vector<HelpRow> front_end_keys(FrontEndKind front_end);
 
 }  // namespace scr

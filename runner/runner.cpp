@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/common/backend.h"
+#include "platform/files/file_sink.h"
 #include "platform/headless/headless.h"
 #include "platform/sdl/window.h"
 #include "platform/terminal/terminal.h"
@@ -60,6 +63,26 @@ int print_to_stdout(const std::string& command, const std::string& text) {
   return 1;
 }
 
+// The backends a run may use, the first whose choice the options make.
+struct Backend {
+  std::string_view name;
+  bool (*chosen)(const Options& options);
+  std::unique_ptr<Platform> (*create)(BackendContext context);
+};
+
+constexpr Backend kBackends[] = {
+    {"headless", [](const Options& o) { return o.headless; }, make_headless_platform},
+    {"terminal", [](const Options& o) { return o.terminal; }, make_terminal_platform},
+    {"window", [](const Options&) { return true; }, make_window_platform},
+};
+
+const Backend& backend_for(const Options& options) {
+  for (const Backend& backend : kBackends) {
+    if (backend.chosen(options)) return backend;
+  }
+  return kBackends[std::size(kBackends) - 1];
+}
+
 }  // namespace
 
 int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBody& body) {
@@ -99,27 +122,17 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   install_stop_handlers();
   options.escape_quits = info.escape_quits;
 
+  FileSink sink;
   std::unique_ptr<Platform> platform;
-  if (options.headless) {
-    platform = std::make_unique<HeadlessPlatform>(std::move(script), options.max_time_s,
-                                                  PlayerSettings{command, info.escape_quits});
-  } else if (options.terminal) {
-    try {
-      platform = make_terminal_platform(options, std::move(script), options.bell, command);
-    } catch (const TerminalUnavailable& e) {
-      std::cerr << command << ": " << e.what() << '\n';
-      recordings.discard();
-      return 2;
-    }
-  } else {
-    try {
-      platform = make_window_platform(options, std::move(script), info.name, info.command,
-                                      recordings.shortcut());
-    } catch (const DisplayUnavailable& e) {
-      std::cerr << command << ": " << e.what() << '\n';
-      recordings.discard();
-      return 2;
-    }
+  const Backend& backend = backend_for(options);
+  try {
+    platform = backend.create(BackendContext{options, std::move(script), sink,
+                                             PlayerSettings{command, info.escape_quits}, info.name,
+                                             recordings.shortcut(), options.bell});
+  } catch (const BackendUnavailable& e) {
+    std::cerr << command << ": " << e.what() << '\n';
+    recordings.discard();
+    return 2;
   }
   // In the terminal, messages would land on the picture: they wait until it is put away.
   std::ostringstream held_errors;

@@ -85,7 +85,7 @@ TEST(HelpText, ShowsTheProgramItsKeysTheWindowsAndTheTerminalsKeysAndTheScriptCo
     expect_common_parts(*info, help);
     EXPECT_NE(help.find("Usage: " + std::string(info->command) + " [OPTION]..."),
               std::string::npos);
-    for (const FrontEnd front_end : {FrontEnd::Window, FrontEnd::Terminal}) {
+    for (const FrontEndKind front_end : {FrontEndKind::Window, FrontEndKind::Terminal}) {
       for (const HelpRow& row : front_end_keys(front_end)) {
         EXPECT_TRUE(shows_row(help, row.what, row.does)) << row.what;
       }
@@ -101,7 +101,7 @@ TEST(HelpText, ThePagesHelpShowsOnlyThePagesKeysAndParameters) {
   for (const ProgramInfo* info : kPrograms) {
     const std::string help = help_text(*info, Host::Page);
     expect_common_parts(*info, help);
-    for (const HelpRow& row : front_end_keys(FrontEnd::Page)) {
+    for (const HelpRow& row : front_end_keys(FrontEndKind::Page)) {
       EXPECT_TRUE(shows_row(help, row.what, row.does)) << row.what;
     }
     for (const OptionRow& row : option_rows()) {
@@ -190,11 +190,12 @@ TEST(HelpText, TheReadmesTablesListTheSameKeysAndCommands) {
     EXPECT_EQ(first_column_after(readme, "### " + std::string(info->name)), whats(info->keys))
         << info->name;
   }
-  EXPECT_EQ(first_column_after(readme, "### The window"), whats(front_end_keys(FrontEnd::Window)));
+  EXPECT_EQ(first_column_after(readme, "### The window"),
+            whats(front_end_keys(FrontEndKind::Window)));
   EXPECT_EQ(first_column_after(readme, "### The terminal"),
-            whats(front_end_keys(FrontEnd::Terminal)));
+            whats(front_end_keys(FrontEndKind::Terminal)));
   EXPECT_EQ(first_column_after(readme, "### In a web browser"),
-            whats(front_end_keys(FrontEnd::Page)));
+            whats(front_end_keys(FrontEndKind::Page)));
   EXPECT_EQ(first_column_after(readme, "## Script language"), whats(kScriptCommands));
 }
 

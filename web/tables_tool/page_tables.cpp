@@ -67,7 +67,7 @@ std::string page_tables_script(std::span<const ProgramInfo* const> programs) {
     out += "     ]},\n";
   }
   out += "  ],\n  pageKeys: [\n";
-  for (const HelpRow& row : front_end_keys(FrontEnd::Page)) {
+  for (const HelpRow& row : front_end_keys(FrontEndKind::Page)) {
     out += "    " + key_row(row.what, row.does) + "},\n";
   }
   // Every name the parser knows, so that the page passes each on in its form (a flag without a
