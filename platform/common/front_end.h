@@ -28,6 +28,7 @@ enum class Control {
   RewindStart,        // a key held down: the run goes back, pictures shown on the way...
   RewindStop,         // ... and let go: the run goes on from the moment shown
   RewindToggle,       // where keys are not seen let go: on, and off again
+  LetGo,              // the key holding either let go (Ctrl), or the focus lost
   ToStart,            // back to program time 0
   Quit,               // end the run at once, status 0
 };

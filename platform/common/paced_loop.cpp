@@ -260,6 +260,10 @@ void PacedLoop::control(Control control) {
     case Control::RewindStop:
       if (mode_ == Mode::Rewinding) stop_rewind();
       break;
+    case Control::LetGo:
+      set_fast_forward(false);
+      if (mode_ == Mode::Rewinding) stop_rewind();
+      break;
     case Control::ToStart:
       if (can_go_back()) pending_restart_ = Restart{0, clock_.paused()};
       break;

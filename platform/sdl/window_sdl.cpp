@@ -247,7 +247,7 @@ void WindowFrontEnd::handle(const SDL_Event& event, const Display& display, Inpu
           input.picture_lost();
           return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          input.control(Control::FastForwardStop);  // its key's release goes elsewhere
+          input.control(Control::LetGo);  // the release of a held key goes elsewhere
           return;
         default:
           return;
@@ -289,6 +289,18 @@ void WindowFrontEnd::obey(WindowCommand command, const Display& display, InputSi
       return;
     case WindowCommand::FastForwardStop:
       input.control(Control::FastForwardStop);
+      return;
+    case WindowCommand::RewindStart:
+      input.control(Control::RewindStart);
+      return;
+    case WindowCommand::RewindStop:
+      input.control(Control::RewindStop);
+      return;
+    case WindowCommand::HeldKeysLetGo:
+      input.control(Control::LetGo);
+      return;
+    case WindowCommand::ToStart:
+      input.control(Control::ToStart);
       return;
     case WindowCommand::ToggleFullscreen:
       toggle_fullscreen();
