@@ -26,6 +26,7 @@ struct PlatformSettings {
   Scaling scaling = Scaling::Integer;
   double speed = 1.0;         // the window's starting speed factor; headless runs ignore it
   bool escape_quits = false;  // set by the program, not the command line
+  bool screenshot_screen_pixels = false;  // a screenshot at 720 x 348, not as the window shows it
 };
 
 // The run's time limit in microseconds of program time; Platform::kForever without one.

@@ -148,6 +148,7 @@ class WindowPlatform final : public Platform {
   FileSink sink_;  // before the player, which keeps a reference to it
   ScriptPlayer player_;
   uint32_t lit_rgb_;
+  FilePixels screenshot_pixels_;
   PixelLut lut_{};
   std::optional<ScaleMap> map_;
   Display::PageBits shown_bits_{};
@@ -177,6 +178,8 @@ WindowPlatform::WindowPlatform(const PlatformSettings& settings, Script script,
     : keys_(settings.escape_quits),
       player_(std::move(script), sink_, {std::string(command), settings.escape_quits}),
       lit_rgb_(phosphor_colour(settings.phosphor)),
+      screenshot_pixels_(settings.screenshot_screen_pixels ? FilePixels::Screen
+                                                           : FilePixels::Window),
       title_(title),
       command_(command),
       recording_(recording),
@@ -404,7 +407,8 @@ void WindowPlatform::obey(Services& services, WindowCommand command) {
     case WindowCommand::Screenshot:
       try {
         const Display& display = services.display();
-        const std::string path = save_screenshot(display.bits(display.visible_page()), command_);
+        const std::string path = save_screenshot(display.bits(display.visible_page()), command_,
+                                                 screenshot_pixels_, lit_rgb_);
         std::cerr << command_ << ": screenshot written to " << path << "\n";
       } catch (const std::exception& e) {
         std::cerr << command_ << ": could not write the screenshot: " << e.what() << "\n";
