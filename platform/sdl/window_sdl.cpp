@@ -20,6 +20,7 @@
 #include "platform/common/real_time_map.h"
 #include "platform/files/file_sink.h"
 #include "platform/sdl/window.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_keys.h"
 #include "platform/sdl/window_screenshot.h"
 #include "platform/sdl/window_title.h"
@@ -217,6 +218,7 @@ void WindowPlatform::create_window(const PlatformSettings& settings) {
   window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  size.width, size.height, flags));
   if (!window_) no_display("window");
+  set_window_icon(window_.get(), settings.icon, lit_rgb_);
   SDL_SetWindowMinimumSize(window_.get(), smallest.width, smallest.height);
   if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
 
