@@ -59,12 +59,13 @@ test-fuzz: fuzz-build
 fuzz: fuzz-build
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
 
-# The browser build: the glyph table comes from a native psf_to_table, the rest is em++.
+# The browser build: the glyph table and the icons come from a native build, the rest is em++.
 web: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD_DIR) --target psf_to_table -j $(JOBS)
+	cmake --build $(BUILD_DIR) --target psf_to_table program_icons -j $(JOBS)
 	NODE_PATH=$(EMSDK_NODE_PATH) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release \
-	  -DSCR_PSF_TO_TABLE=$(abspath $(BUILD_DIR))/services/psf_to_table
+	  -DSCR_PSF_TO_TABLE=$(abspath $(BUILD_DIR))/services/psf_to_table \
+	  -DSCR_ICON_DIR=$(abspath $(BUILD_DIR))/icons
 	NODE_PATH=$(EMSDK_NODE_PATH) cmake --build $(WEB_DIR) -j $(JOBS)
 
 # The page tests' node packages, as pinned by web/package-lock.json.
