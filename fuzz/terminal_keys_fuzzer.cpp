@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "fuzz/byte_reader.h"
@@ -19,7 +20,9 @@ namespace {
 using namespace scr;
 
 void check(const TerminalInput& in) {
-  for (const Key key : in.keys) FUZZ_CHECK(fuzz::deliverable(key));
+  for (const TerminalEvent& event : in.events) {
+    if (const Key* key = std::get_if<Key>(&event)) FUZZ_CHECK(fuzz::deliverable(*key));
+  }
   if (in.pixel_size) FUZZ_CHECK(in.pixel_size->width > 0 && in.pixel_size->height > 0);
 }
 

@@ -77,6 +77,17 @@ void ScriptPlayer::end_of_run_time(int64_t end_us) const {
   throw ProgramExit{0, end_us};
 }
 
+int64_t ScriptPlayer::play(Services& services, int64_t from, int64_t until, bool wake_on_key) {
+  int64_t at = from;
+  for (;;) {
+    // What is due by now runs now; then time moves on to the next command's own time.
+    if (run_due(services, at) && wake_on_key) return at;
+    if (at >= until) return at;
+    const int64_t due = next_due_us();
+    at = due > at && due < until ? due : until;
+  }
+}
+
 bool ScriptPlayer::run_due(Services& services, int64_t time_us) {
   bool key_entered = false;
   while (!done() && due_us_ <= time_us) {

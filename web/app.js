@@ -200,6 +200,10 @@ function startProgram(command, program) {
     },
     onSnapshot: addSnapshot,
     onText: addText,
+    // How the run's time goes when not as usual: "paused", "speed x4", "fast-forward".
+    onStatus: (text) => {
+      $('status').textContent = text;
+    },
     toggleFullscreen,
     takePhosphor: () => {
       const chosen = phosphorRequest;

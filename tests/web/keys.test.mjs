@@ -241,3 +241,54 @@ test('the phosphor choice recolours the canvas, Save picture downloads the page,
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+// Pause, Ctrl+P, Ctrl+Up / Ctrl+Down, Ctrl+0 and held Ctrl+Right ask something of the run, never
+// of the program; #status says how the run's time goes, and while paused the picture stands
+// still.
+test('the run\'s own keys: pause, speed and fast-forward, shown in #status', async () => {
+  const {page, errors} = await startReal('glidevue');
+  const status = () => page.$eval('#status', (e) => e.textContent);
+  const expectStatus = async (text, what) => {
+    await page.waitForFunction((t) => document.getElementById('status').textContent === t,
+      {timeout: 60000}, text).catch(() => {});
+    assert.equal(await status(), text, what);
+  };
+  const chord = async (key) => {
+    await page.keyboard.down('Control');
+    await page.keyboard.press(key);
+    await page.keyboard.up('Control');
+  };
+  await chord('ArrowUp');
+  await expectStatus('speed x2', 'Ctrl+Up');
+  await chord('ArrowUp');
+  await expectStatus('speed x4', 'Ctrl+Up again');
+  await chord('ArrowDown');
+  await expectStatus('speed x2', 'Ctrl+Down');
+  await page.keyboard.press('Pause');
+  await expectStatus('paused, speed x2', 'Pause');
+  // Paused, the program draws nothing: at most what it drew just before goes to the canvas.
+  const pictures = () => page.evaluate(() => window.Module.pictures || 0);
+  const before = await pictures();
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const during = (await pictures()) - before;
+  assert.ok(during <= 1, `${during} pictures while paused`);
+  await chord('p');
+  await expectStatus('speed x2', 'Ctrl+P');
+  await chord('0');
+  await expectStatus('', 'Ctrl+0');
+  await page.keyboard.down('Control');
+  await page.keyboard.down('ArrowRight');
+  await expectStatus('fast-forward', 'held Ctrl+Right');
+  await page.keyboard.up('ArrowRight');
+  await page.keyboard.up('Control');
+  await expectStatus('', 'Ctrl+Right let go');
+  const seen = await page.evaluate(() => window.seenKeys);
+  for (const key of ['Pause', 'p', '0', 'ArrowUp', 'ArrowDown', 'ArrowRight']) {
+    const event = seen.find(([k]) => k === key);
+    assert.ok(event && event[1], `${key} was left to the browser: ${JSON.stringify(seen)}`);
+  }
+  await chord('q');
+  assert.equal(await waitForStatus(page), '0');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
