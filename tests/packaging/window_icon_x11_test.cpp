@@ -24,7 +24,7 @@ namespace {
 using std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(60);
 
-// A child process, killed and reaped when it goes out of scope.
+// A child process, ended and reaped when it goes out of scope.
 class Child {
  public:
   // `env` entries ("NAME=value") replace the test's own; `keep_fd` stays open in the child.
@@ -57,10 +57,20 @@ class Child {
       _exit(127);
     }
   }
+  // Asked to end first, so that the X server removes its lock file and socket; killed if it
+  // has not ended after a generous while.
   ~Child() {
     if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    kill(pid_, SIGTERM);
+    const auto end = steady_clock::now() + kPatience;
+    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+      if (steady_clock::now() > end) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
