@@ -58,6 +58,12 @@ T one_of(std::string_view value, const Word<T> (&words)[N], std::string_view nee
   throw BadValue{std::string(needs)};
 }
 
+// A picture file's pixels: the default window's 1440 x 1044 (false) or the screen's own (true).
+bool screen_pixels(std::string_view value) {
+  constexpr Word<bool> kWords[] = {{"window", false}, {"screen", true}};
+  return one_of(value, kWords, "window or screen");
+}
+
 std::string whole_text(double value) {
   return std::to_string(static_cast<long long>(value));
 }
@@ -171,16 +177,18 @@ std::vector<OptionRow> make_rows() {
        .value = "P",
        .applies = Applies::Native,
        .help = "window (1440 x 1044, the default) or screen (720 x 348)",
-       .set =
-           [](Options& o, std::string_view v) {
-             constexpr Word<bool> kWords[] = {{"window", false}, {"screen", true}};
-             o.record_screen_pixels = one_of(v, kWords, "window or screen");
-           }},
+       .set = [](Options& o, std::string_view v) { o.record_screen_pixels = screen_pixels(v); }},
       {.name = "record-keys",
        .value = "FILE",
        .applies = Applies::Native,
        .help = "write the keys as a script that replays the run",
        .set = [](Options& o, std::string_view v) { o.record_keys_path = file_name(v); }},
+      {.name = "screenshot-pixels",
+       .value = "P",
+       .applies = Applies::Both,
+       .help = "a screenshot's pixels: window (1440 x 1044, the default)\nor screen (720 x 348)",
+       .set = [](Options& o,
+                 std::string_view v) { o.screenshot_screen_pixels = screen_pixels(v); }},
       {.name = "help",
        .value = "",
        .applies = Applies::Both,

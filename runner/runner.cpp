@@ -121,14 +121,17 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
 
   install_stop_handlers();
   options.escape_quits = info.escape_quits;
+  options.icon = info.icon;
 
   FileSink sink;
   std::unique_ptr<Platform> platform;
   const Backend& backend = backend_for(options);
   try {
-    platform = backend.create(BackendContext{options, std::move(script), sink,
-                                             PlayerSettings{command, info.escape_quits}, info.name,
-                                             recordings.shortcut(), options.bell});
+    BackendContext context(options, std::move(script), sink,
+                           PlayerSettings{command, info.escape_quits}, info.name);
+    context.recording = recordings.shortcut();
+    context.bell = options.bell;
+    platform = backend.create(std::move(context));
   } catch (const BackendUnavailable& e) {
     std::cerr << command << ": " << e.what() << '\n';
     recordings.discard();

@@ -59,7 +59,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   const PlayerSettings player{std::string(info.command), info.escape_quits};
   PageSink sink;
   std::unique_ptr<Platform> platform;
-  BackendContext context{options, std::move(script), sink, player, info.name};
+  BackendContext context(options, std::move(script), sink, player, info.name);
   if (options.headless) {
     platform = make_page_unpaced(make_headless_platform(std::move(context)), options);
   } else {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -55,5 +56,12 @@ class ScriptPlayer {
   bool waiting_for_room_ = false;
   int64_t due_us_ = 0;  // time at which command next_ is due
 };
+
+// The same for several scripts played side by side (nulls are skipped), each command at its own
+// time and, at the same time, in the order of the players.
+int64_t play_together(std::span<ScriptPlayer* const> players, Services& services, int64_t from,
+                      int64_t until, bool wake_on_key);
+// When the first of them has a command due (Platform::kForever when none has).
+int64_t next_due_of(std::span<ScriptPlayer* const> players);
 
 }  // namespace scr

@@ -25,8 +25,15 @@ enum class Control {
   FastForwardStart,   // a key held down...
   FastForwardStop,    // ... and let go, or the focus lost
   FastForwardToggle,  // where keys are not seen let go (a terminal): on, and off again
+  RewindStart,        // a key held down: the run goes back, pictures shown on the way...
+  RewindStop,         // ... and let go: the run goes on from the moment shown
+  RewindToggle,       // where keys are not seen let go: on, and off again
+  LetGo,              // the key holding either let go (Ctrl), or the focus lost
+  ToStart,            // back to program time 0
   Quit,               // end the run at once, status 0
 };
+// Paused, RewindStart and RewindToggle step back one frame, FastForwardStart and
+// FastForwardToggle one frame on.
 
 // Where a front end puts what it found when it looked at its input, in the order it came.
 class InputSink {
@@ -34,6 +41,8 @@ class InputSink {
   virtual ~InputSink() = default;
   virtual void key(Key key) = 0;  // for the program
   virtual void control(Control control) = 0;
+  // Show the run at this program time, paused (a timeline dragged to it).
+  virtual void seek(int64_t moment_us) = 0;
   // What was shown is gone (exposed, resized, recoloured): the next picture goes whole.
   virtual void picture_lost() = 0;
 };
@@ -60,6 +69,9 @@ class FrontEnd {
   // How the run's time goes when not as usual ("paused", "speed x4", "fast-forward"; empty when
   // as usual), to show where the person looks: a title, a status line.
   virtual void show_status(std::string_view status) = 0;
+  // Where the run stands in program time and the furthest it has been, a few times a second and
+  // whenever it jumps, for a front end with a timeline to show.
+  virtual void show_moment(int64_t /*at_us*/, int64_t /*furthest_us*/) {}
 
   // The shortest time between two pictures (a display's refresh, a terminal's pace).
   virtual int64_t frame_interval_us() const = 0;

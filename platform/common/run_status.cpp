@@ -1,5 +1,6 @@
 #include "platform/common/run_status.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +33,14 @@ std::string run_status(bool paused, double factor, bool fast_forward) {
     add("speed x" + speed_text(factor));
   }
   return status;
+}
+
+std::string moment_text(int64_t us) {
+  const int64_t tenths = std::max<int64_t>(us, 0) / 100'000;
+  std::array<char, 40> text{};
+  std::snprintf(text.data(), text.size(), "%lld:%02lld.%lld", static_cast<long long>(tenths / 600),
+                static_cast<long long>(tenths / 10 % 60), static_cast<long long>(tenths % 10));
+  return text.data();
 }
 
 }  // namespace scr

@@ -2,6 +2,7 @@
 // "speed x4", "paused, speed x1/8", "fast-forward"; empty when as usual.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace scr {
@@ -10,5 +11,8 @@ namespace scr {
 std::string speed_text(double factor);
 
 std::string run_status(bool paused, double factor, bool fast_forward);
+
+// "1:23.4": a program time as minutes, seconds and tenths, for the moment shown while rewinding.
+std::string moment_text(int64_t us);
 
 }  // namespace scr

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_pixels.h"
 #include "platform/files/gif_lzw.h"
 #include "script/screen_recorder.h"
 
@@ -14,9 +15,7 @@ struct GifFileType;
 
 namespace scr {
 
-// The picture's pixels: 2 x 3 device pixels for each screen pixel, as the default window shows
-// it (1440 x 1044), or the screen's own 720 x 348.
-enum class GifPixels { Window, Screen };
+using GifPixels = FilePixels;
 
 class GifFileWriter final : public FrameWriter {
  public:

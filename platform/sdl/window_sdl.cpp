@@ -26,6 +26,7 @@
 #include "platform/common/picture_pixels.h"
 #include "platform/common/real_time_map.h"
 #include "platform/sdl/window.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_keys.h"
 #include "platform/sdl/window_screenshot.h"
 #include "platform/sdl/window_title.h"
@@ -152,6 +153,7 @@ class WindowFrontEnd final : public FrontEnd {
   ToneOutput tone_;
   KeyTranslator keys_;
   uint32_t lit_rgb_;
+  FilePixels screenshot_pixels_;
   PixelLut lut_{};
   std::optional<ScaleMap> map_;
   std::string title_;
@@ -167,6 +169,8 @@ WindowFrontEnd::WindowFrontEnd(const PlatformSettings& settings, std::string_vie
                                std::string_view command, RecordingSwitch* recording)
     : keys_(settings.escape_quits),
       lit_rgb_(phosphor_colour(settings.phosphor)),
+      screenshot_pixels_(settings.screenshot_screen_pixels ? FilePixels::Screen
+                                                           : FilePixels::Window),
       title_(title),
       command_(command),
       recording_(recording),
@@ -200,6 +204,7 @@ void WindowFrontEnd::create_window(const PlatformSettings& settings) {
   window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  size.width, size.height, flags));
   if (!window_) no_display("window");
+  set_window_icon(window_.get(), settings.icon, lit_rgb_);
   SDL_SetWindowMinimumSize(window_.get(), smallest.width, smallest.height);
   SDL_SetWindowMaximumSize(window_.get(), kMaxSurfaceSide, kMaxSurfaceSide);
   if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
@@ -247,7 +252,7 @@ void WindowFrontEnd::handle(const SDL_Event& event, const Display& display, Inpu
           input.picture_lost();
           return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          input.control(Control::FastForwardStop);  // its key's release goes elsewhere
+          input.control(Control::LetGo);  // the release of a held key goes elsewhere
           return;
         default:
           return;
@@ -290,6 +295,18 @@ void WindowFrontEnd::obey(WindowCommand command, const Display& display, InputSi
     case WindowCommand::FastForwardStop:
       input.control(Control::FastForwardStop);
       return;
+    case WindowCommand::RewindStart:
+      input.control(Control::RewindStart);
+      return;
+    case WindowCommand::RewindStop:
+      input.control(Control::RewindStop);
+      return;
+    case WindowCommand::HeldKeysLetGo:
+      input.control(Control::LetGo);
+      return;
+    case WindowCommand::ToStart:
+      input.control(Control::ToStart);
+      return;
     case WindowCommand::ToggleFullscreen:
       toggle_fullscreen();
       input.picture_lost();
@@ -306,7 +323,8 @@ void WindowFrontEnd::obey(WindowCommand command, const Display& display, InputSi
       return;
     case WindowCommand::Screenshot:
       try {
-        const std::string path = save_screenshot(display.bits(display.visible_page()), command_);
+        const std::string path = save_screenshot(display.bits(display.visible_page()), command_,
+                                                 screenshot_pixels_, lit_rgb_);
         std::cerr << command_ << ": screenshot written to " << path << "\n";
       } catch (const std::exception& e) {
         std::cerr << command_ << ": could not write the screenshot: " << e.what() << "\n";

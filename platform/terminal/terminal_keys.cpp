@@ -85,7 +85,8 @@ CsiParameters parse_parameters(std::string_view text) {
 }
 
 // Modifiers ("CSI 1 ; 2 A" is Shift+Up) are dropped, as the window gives Up for Shift+Up. Ctrl
-// with Up, Down or Right asks something of the run (speed, fast-forward), never of the program.
+// with Up, Down, Right, Left or Home asks something of the run (speed, fast-forward, rewind, back
+// to the start), never of the program.
 std::optional<Control> run_control(const CsiParameters& p, char final) {
   const bool ctrl = p.count >= 2 && p.values[1] >= 1 && ((p.values[1] - 1) & 4) != 0;
   if (!ctrl) return std::nullopt;
@@ -97,6 +98,10 @@ std::optional<Control> run_control(const CsiParameters& p, char final) {
     case 'C':
       // No release is ever sent: a second Ctrl+Right (or any key) stops it.
       return Control::FastForwardToggle;
+    case 'D':
+      return Control::RewindToggle;
+    case 'H':
+      return Control::ToStart;
     default:
       return std::nullopt;
   }

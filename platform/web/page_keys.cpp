@@ -70,6 +70,8 @@ std::optional<Control> ctrl_control(std::string_view key) {
   if (key == "ArrowUp") return Control::SpeedUp;
   if (key == "ArrowDown") return Control::SpeedDown;
   if (key == "ArrowRight") return Control::FastForwardStart;
+  if (key == "ArrowLeft") return Control::RewindStart;
+  if (key == "Home") return Control::ToStart;
   if (key == "q" || key == "Q") return Control::Quit;
   return std::nullopt;
 }
@@ -78,10 +80,11 @@ std::optional<Control> ctrl_control(std::string_view key) {
 
 PageKeyOutcome translate_browser_key(const BrowserKey& event, bool escape_quits) {
   if (event.released) {
-    // Letting go of Right or Ctrl ends a fast-forward, as in the window.
-    if (event.key == "ArrowRight" || event.key == "Control") {
-      return {{}, Control::FastForwardStop, false, false};
-    }
+    // Letting go of Right ends a fast-forward, of Left a rewind, of Ctrl either, as in the
+    // window.
+    if (event.key == "ArrowRight") return {{}, Control::FastForwardStop, false, false};
+    if (event.key == "ArrowLeft") return {{}, Control::RewindStop, false, false};
+    if (event.key == "Control") return {{}, Control::LetGo, false, false};
     return {};
   }
   if (event.key == "Pause")

@@ -111,7 +111,7 @@ EM_BOOL PageFrontEnd::on_key(int event_type, const EmscriptenKeyboardEvent* even
 
 // The release of a held key goes elsewhere once the page has lost the focus.
 EM_BOOL PageFrontEnd::on_blur(int, const EmscriptenFocusEvent*, void* self_ptr) {
-  static_cast<PageFrontEnd*>(self_ptr)->queue(Control::FastForwardStop);
+  static_cast<PageFrontEnd*>(self_ptr)->queue(Control::LetGo);
   return EM_FALSE;
 }
 

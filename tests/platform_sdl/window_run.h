@@ -22,9 +22,10 @@ inline std::unique_ptr<Platform> open_window(const PlatformSettings& options, Sc
                                              RecordingSwitch* recording = nullptr,
                                              std::string_view title = "PROBE") {
   static FileSink sink;
-  return make_window_platform(BackendContext{options, std::move(script), sink,
-                                             PlayerSettings{"probe", options.escape_quits}, title,
-                                             recording});
+  BackendContext context(options, std::move(script), sink,
+                         PlayerSettings{"probe", options.escape_quits}, title);
+  context.recording = recording;
+  return make_window_platform(std::move(context));
 }
 
 class WindowTest : public ::testing::Test {

@@ -21,7 +21,7 @@ TEST(TemplatePlatform, RunsAProgramOnTheRealClockToItsTimeLimit) {
   PlatformSettings settings;
   settings.max_time_s = 0.05;
   NoFiles sink;
-  auto platform = make_template_platform({settings, {}, sink, {"probe"}, "PROBE"});
+  auto platform = make_template_platform(BackendContext(settings, {}, sink, {"probe"}, "PROBE"));
   Services services(*platform);
   const auto start = std::chrono::steady_clock::now();
   int64_t ended_at = -1;

@@ -103,7 +103,9 @@ TEST(TerminalKeys, EverySequenceGivesTheWindowsKey) {
       // Modifiers are dropped, as the window gives Up for Shift+Up and Left for Ctrl+Left;
       // Ctrl+Up, Ctrl+Down and Ctrl+Right ask something of the run, never of the program.
       {"\x1b[1;2A", {ext(scan::kUp)}},
-      {"\x1b[1;5D", {ext(scan::kLeft)}},
+      {"\x1b[1;5D", {Control::RewindToggle}},
+      {"\x1b[1;5H", {Control::ToStart}},
+      {"\x1b[1;5F", {ext(scan::kEnd)}},
       {"\x1b[1;5A", {Control::SpeedUp}},
       {"\x1b[1;5B", {Control::SpeedDown}},
       {"\x1b[1;6C", {Control::FastForwardToggle}},
@@ -137,7 +139,7 @@ TEST(TerminalKeys, EverySequenceGivesTheWindowsKey) {
 }
 
 TEST(TerminalKeys, SequencesSplitAcrossReadsAreOneKey) {
-  const std::string bytes = "\x1b[21~\x1bOP\x1b[1;5Dq";
+  const std::string bytes = "\x1b[21~\x1bOP\x1b[1;2Dq";
   const Events want{ext(scan::function_key(10)), ext(scan::function_key(1)), ext(scan::kLeft),
                     ch('q')};
   for (std::size_t cut = 1; cut < bytes.size(); ++cut) {

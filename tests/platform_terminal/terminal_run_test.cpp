@@ -384,10 +384,9 @@ TEST_F(TerminalRun, TheRunsOwnKeysAndTheStatusRow) {
     const char* typed;
     const char* status;
   };
-  for (const Step& step : {Step{"\x10", "paused"}, Step{"\x10", ""},
-                           Step{"\x1b[1;5A", "speed x2"}, Step{"\x1b[1;5A", "speed x4"},
-                           Step{"\x1b[1;5B", "speed x2"}, Step{"\x12", ""},
-                           Step{"\x1b[1;5C", "fast-forward"}, Step{"x", ""}}) {
+  for (const Step& step : {Step{"\x10", "paused"}, Step{"\x10", ""}, Step{"\x1b[1;5A", "speed x2"},
+                           Step{"\x1b[1;5A", "speed x4"}, Step{"\x1b[1;5B", "speed x2"},
+                           Step{"\x12", ""}, Step{"\x1b[1;5C", "fast-forward"}, Step{"x", ""}}) {
     run.type(step.typed);
     EXPECT_TRUE(says(step.status)) << ::testing::PrintToString(std::string(step.typed));
   }

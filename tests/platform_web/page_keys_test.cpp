@@ -64,7 +64,7 @@ TEST(BrowserKeys, LeavesToTheBrowserWhatTheProgramsCannotSee) {
       {.key = "Tab", .code = "Tab", .ctrl = true},
       {.key = "PageUp", .code = "PageUp", .ctrl = true},
       {.key = "PageDown", .code = "PageDown", .ctrl = true},
-      {.key = "ArrowLeft", .code = "ArrowLeft", .ctrl = true},
+      {.key = "End", .code = "End", .ctrl = true},
       {.key = "c", .code = "KeyC", .meta = true},
       {.key = "1", .code = "Digit1", .alt = true},
       {.key = "é", .code = "Digit2"},
@@ -111,6 +111,8 @@ TEST(BrowserKeys, TheRunsOwnKeys) {
       {{.key = "ArrowUp", .code = "ArrowUp", .ctrl = true}, Control::SpeedUp},
       {{.key = "ArrowDown", .code = "ArrowDown", .ctrl = true}, Control::SpeedDown},
       {{.key = "ArrowRight", .code = "ArrowRight", .ctrl = true}, Control::FastForwardStart},
+      {{.key = "ArrowLeft", .code = "ArrowLeft", .ctrl = true}, Control::RewindStart},
+      {{.key = "Home", .code = "Home", .ctrl = true}, Control::ToStart},
       {{.key = "q", .code = "KeyQ", .ctrl = true}, Control::Quit},
       {{.key = "p", .code = "KeyP", .ctrl = true, .repeat = true}, std::nullopt},
       {{.key = "ArrowUp", .code = "ArrowUp", .ctrl = true, .repeat = true}, std::nullopt},
@@ -119,11 +121,14 @@ TEST(BrowserKeys, TheRunsOwnKeys) {
     const PageKeyOutcome outcome = translate_browser_key(row.key, false);
     EXPECT_EQ(outcome, (PageKeyOutcome{{}, row.control, false, true})) << row.key.key;
   }
-  for (const char* released : {"ArrowRight", "Control"}) {
+  const std::pair<const char*, Control> let_go[] = {{"ArrowRight", Control::FastForwardStop},
+                                                    {"ArrowLeft", Control::RewindStop},
+                                                    {"Control", Control::LetGo}};
+  for (const auto& [released, control] : let_go) {
     EXPECT_EQ(
         translate_browser_key({.key = released, .code = "", .ctrl = true, .released = true}, false)
             .control,
-        Control::FastForwardStop)
+        control)
         << released;
   }
   EXPECT_EQ(translate_browser_key({.key = "a", .code = "KeyA", .released = true}, false),
