@@ -61,14 +61,14 @@ bool RunRecordings::open(const Options& options, const std::string& command) {
 }
 
 void RunRecordings::attach(ObservedPlatform& platform, Services& services, std::ostream& messages) {
+  // The key recorder watches each fresh start of the program; the rest watch the whole run.
+  keys_ = std::make_unique<KeyRecorder>(services.keyboard(), replay_command_, &history_);
+  platform.add(*keys_);
+  if (messages_ != nullptr) return;
   messages_ = &messages;
   if (gif_) {
     gif_->say_to(messages);
     platform.add(*gif_);
-  }
-  if (keys_file_.is_open()) {
-    keys_ = std::make_unique<KeyRecorder>(services.keyboard(), replay_command_);
-    platform.add(*keys_);
   }
   if (shortcut_) {
     shortcut_->say_to(messages);
@@ -76,19 +76,25 @@ void RunRecordings::attach(ObservedPlatform& platform, Services& services, std::
   }
 }
 
+void RunRecordings::detach_keys(ObservedPlatform& platform) {
+  if (!keys_) return;
+  platform.remove(*keys_);
+  keys_.reset();
+}
+
 int RunRecordings::finish(ObservedPlatform& platform, const Services& services, int status) {
   platform.end_run(services);
   if (gif_ && gif_->failed()) status = 2;
-  if (keys_) {
-    keys_file_ << keys_->script();
+  if (keys_file_.is_open()) {
+    keys_file_ << history_.text(replay_command_);
     keys_file_.close();
     if (!keys_file_) {
       *messages_ << command_ << ": cannot write '" << keys_path_ << "'\n";
       status = 2;
     }
-    // The recorder lets go of the keyboard while the services it belongs to still exist.
-    keys_.reset();
   }
+  // The recorder lets go of the keyboard while the services it belongs to still exist.
+  detach_keys(platform);
   return status;
 }
 

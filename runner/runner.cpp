@@ -19,6 +19,7 @@
 #include "runner/help_text.h"
 #include "runner/options.h"
 #include "runner/recordings.h"
+#include "runner/restartable_run.h"
 #include "runner/script_file.h"
 #include "script/message_text.h"
 #include "script/observed_platform.h"
@@ -131,6 +132,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
                            PlayerSettings{command, info.escape_quits}, info.name);
     context.recording = recordings.shortcut();
     context.bell = options.bell;
+    context.history = recordings.history();
+    context.run = replay_run(body);
     platform = backend.create(std::move(context));
   } catch (const BackendUnavailable& e) {
     std::cerr << command << ": " << e.what() << '\n';
@@ -143,10 +146,13 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   int status = 0;
   {
     ObservedPlatform observed(*platform);
-    Services services(observed);
-    recordings.attach(observed, services, err);
-    status = run_body(services, body, err);
-    status = recordings.finish(observed, services, status);
+    const RunHooks hooks{
+        .started = [&](Services& services) { recordings.attach(observed, services, err); },
+        .restarting = [&](Services&) { recordings.detach_keys(observed); },
+        .ended = [&](Services& services,
+                     int ended) { return recordings.finish(observed, services, ended); },
+    };
+    status = run_restartable(observed, body, err, hooks);
   }
   platform.reset();
   std::cerr << held_errors.str();
