@@ -3,6 +3,9 @@
 # window icon cut from the program's own picture (packaging/icons).
 set(SCR_PROGRAMS flyboard wayplot5 glidevue)
 set(SCR_ICON_SIZES 32 64 128 256)
+# The desktop takes the sizes above; a web app manifest wants one of 512 too (a home screen's
+# splash), which render_icon cuts beside them.
+set(SCR_RENDERED_ICON_SIZES ${SCR_ICON_SIZES} 512)
 if(CMAKE_CROSSCOMPILING)
   # A cross build (the browser's) takes the icons a native build made (make web builds them).
   set(SCR_ICON_DIR "" CACHE PATH "icons folder of a native build (its program_icons target)")

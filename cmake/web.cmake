@@ -1,6 +1,7 @@
 # The browser build (emcmake cmake): C++ exceptions caught as natively, Asyncify so that the
 # programs' blocking loops can sleep on the browser's timers, and each program as <name>.js +
-# <name>.wasm beside the page (web/) at the top of the build folder. No Emscripten port is used.
+# <name>.wasm beside the page (web/) in the build folder's site/: the site and nothing else, to
+# copy to any static host. No Emscripten port is used.
 add_compile_options(-fexceptions)
 add_link_options(
   -fexceptions
@@ -42,4 +43,5 @@ list(JOIN scr_never_sleeping "\n" scr_never_sleeping_lines)
 # Rewritten only when the list changes; the programs are linked again then (platform/web).
 set(SCR_ASYNCIFY_REMOVE_FILE ${CMAKE_BINARY_DIR}/asyncify_never_sleeping.txt)
 file(CONFIGURE OUTPUT ${SCR_ASYNCIFY_REMOVE_FILE} CONTENT "${scr_never_sleeping_lines}\n" @ONLY)
-set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set(SCR_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${SCR_SITE_DIR})

@@ -1,6 +1,7 @@
 #include "script/key_history.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace scr {
@@ -99,22 +100,41 @@ void KeyHistory::ended(int64_t end_us, bool by_platform) {
   if (by_platform) quit_us_ = end_us > last_wait_start_us_ ? end_us : last_wait_start_us_ + 1;
 }
 
-std::string KeyHistory::text(const std::string& replay_command) const {
+namespace {
+
+// Waits from `written` on to `at_us`, appended to `body`.
+void wait_until(int64_t at_us, int64_t& written, std::string& body) {
+  while (at_us > written) {
+    const int64_t wait = std::min(at_us - written, kLongestWaitUs);
+    body += "wait " + wait_text(wait) + '\n';
+    written += wait;
+  }
+}
+
+// The entries stamped up to `until_us` as script lines; `written` is where their waits end.
+std::string entry_lines(const std::vector<StampedKeys>& entries, int64_t until_us,
+                        int64_t& written) {
   std::string body;
-  int64_t written = 0;
-  const auto wait_until = [&](int64_t at_us) {
-    while (at_us > written) {
-      const int64_t wait = std::min(at_us - written, kLongestWaitUs);
-      body += "wait " + wait_text(wait) + '\n';
-      written += wait;
-    }
-  };
-  for (const StampedKeys& entry : entries_) {
-    wait_until(entry.at_us);
+  for (const StampedKeys& entry : entries) {
+    if (entry.at_us > until_us) break;
+    wait_until(entry.at_us, written, body);
     write_keys(entry.keys, body);
   }
+  return body;
+}
+
+}  // namespace
+
+std::string KeyHistory::lines_until(int64_t moment_us) const {
+  int64_t written = 0;
+  return entry_lines(entries_, moment_us, written);
+}
+
+std::string KeyHistory::text(const std::string& replay_command) const {
+  int64_t written = 0;
+  std::string body = entry_lines(entries_, INT64_MAX, written);
   if (quit_us_) {
-    wait_until(*quit_us_);
+    wait_until(*quit_us_, written, body);
     body += "quit\n";
   }
   // Whole seconds, and one more, so that a replay's own end comes after the recorded one; no

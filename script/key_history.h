@@ -52,6 +52,9 @@ class KeyHistory {
   // with a time limit long enough for the whole run), then "wait", "key" and "type" lines, and
   // "quit" where the platform ended the run.
   std::string text(const std::string& replay_command) const;
+  // The keys stamped up to `moment_us` as script lines ("wait", "key", "type"), nothing else: a
+  // run with them as its script has had the same keys by that moment (a shared link).
+  std::string lines_until(int64_t moment_us) const;
 
  private:
   std::vector<StampedKeys> entries_;

@@ -1,7 +1,8 @@
 // The page: the index of the programs, or one program running on the canvas. URL parameters
 // other than those the page reads itself (`program`, `script`) become the program's command-line
 // options (`speed=2` -> `--speed=2`, `headless=1` -> `--headless`), checked by the program's own
-// option parser, which also refuses what only a native program does.
+// option parser, which also refuses what only a native program does. A link made by Share
+// carries its keys in the fragment (`#keys=`) and the moment in `start-at=`.
 'use strict';
 
 // The programs, their keys, the page's keys and the parameters come from page_tables.js, which
@@ -9,12 +10,34 @@
 const PROGRAMS = Object.fromEntries(PAGE_TABLES.programs.map((program) => [program.command, program]));
 const PAGE_KEYS = PAGE_TABLES.pageKeys.concat([
   {what: 'Save picture', does: 'download the visible page as PNG (F12 belongs to the browser)'},
+  {what: 'Record', does: 'start / stop a GIF of the canvas, downloaded when it stops (Shift+F12)'},
+  {what: 'Save keys', does: 'download the keys so far as a script that replays the run natively'},
+  {what: 'Keys', does: 'show / hide the on-screen keys (shown at first on touch screens)'},
+  {what: 'the timeline', does: 'drag to see that moment, paused; ▶ goes on from there'},
+  {what: 'Share', does: 'a link to the moment shown, with the keys up to it'},
 ]);
 const PHOSPHORS = ['white', 'amber', 'green'];
-const BAR_HEIGHT = 41 + 8 + 8;  // the bar, the stage's top padding and a margin below
 
 const $ = (id) => document.getElementById(id);
 const params = new URLSearchParams(location.search);
+
+// Settings kept between visits; a URL parameter still wins for its visit.
+const stored = {
+  get(name) {
+    try {
+      return localStorage.getItem('flight-displays.' + name);
+    } catch {
+      return null;  // storage refused (private mode, a sandboxed frame)
+    }
+  },
+  set(name, value) {
+    try {
+      localStorage.setItem('flight-displays.' + name, value);
+    } catch {
+      // nothing kept then
+    }
+  },
+};
 
 function showMessage(text) {
   $('message').textContent = text;
@@ -47,8 +70,9 @@ function fillKeyTable(program) {
   $('keys').hidden = false;
 }
 
-// The URL's parameters as options; null (and a message) for one that cannot be one.
-function optionArguments() {
+// The URL's parameters as options, with the phosphor kept from an earlier visit when the URL
+// names none.
+function optionArguments(extra) {
   const args = [];
   for (const [name, value] of params) {
     const parameter = Object.hasOwn(PAGE_TABLES.parameters, name) ? PAGE_TABLES.parameters[name] : null;
@@ -61,29 +85,31 @@ function optionArguments() {
       args.push('--' + name + '=' + value);
     }
   }
-  return args;
+  return args.concat(extra);
 }
 
 let wanted = {width: 1440, height: 1044};
 
-// The picture's wanted size, shrunk with its aspect to fit the window (or the screen).
+// The picture as large as the stage holds, at most the size asked for (scale=), its shape kept.
 function fitCanvas() {
   const canvas = $('screen');
-  const full = document.fullscreenElement === $('stage');
+  const stage = $('stage');
+  const style = getComputedStyle(stage);
   const room = {
-    width: full ? window.innerWidth : window.innerWidth - 24,
-    height: full ? window.innerHeight : window.innerHeight - BAR_HEIGHT,
+    width: stage.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
+    height: stage.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom),
   };
-  const factor = Math.min(1, room.width / wanted.width, room.height / wanted.height);
+  const factor = Math.max(0, Math.min(1, room.width / wanted.width, room.height / wanted.height));
   canvas.style.width = Math.max(1, Math.floor(wanted.width * factor)) + 'px';
   canvas.style.height = Math.max(1, Math.floor(wanted.height * factor)) + 'px';
 }
 
+// Full screen holds the picture, its keys and the timeline, so that a phone can still be played.
 function toggleFullscreen() {
   if (document.fullscreenElement) {
     document.exitFullscreen().catch(() => {});
   } else {
-    $('stage').requestFullscreen().catch(() => {});
+    $('app').requestFullscreen().catch(() => {});
   }
 }
 
@@ -92,6 +118,19 @@ function localStamp(date) {
   const two = (n) => String(n).padStart(2, '0');
   return String(date.getFullYear()) + two(date.getMonth() + 1) + two(date.getDate()) + '-' +
     two(date.getHours()) + two(date.getMinutes()) + two(date.getSeconds());
+}
+
+function download(name, href) {
+  const link = document.createElement('a');
+  link.download = name;
+  link.href = href;
+  link.click();
+}
+
+function downloadBlob(name, parts, type) {
+  const url = URL.createObjectURL(new Blob(parts, {type}));
+  download(name, url);
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
 // The visible page as the default window shows it, as F12 saves it natively: each screen pixel
@@ -106,11 +145,7 @@ function savePicture(command) {
   const context = picture.getContext('2d');
   context.imageSmoothingEnabled = false;
   context.drawImage(screen, 0, 0, picture.width, picture.height);
-  const link = document.createElement('a');
-  link.download = command + '-' + localStamp(new Date()) + '.png';
-  link.href = picture.toDataURL('image/png');
-  link.click();
-  screen.focus();
+  download(command + '-' + localStamp(new Date()) + '.png', picture.toDataURL('image/png'));
 }
 
 function addSnapshot(name, dataUrl) {
@@ -130,42 +165,150 @@ function addText(name, text) {
   $('snaps').append(pre);
 }
 
-function startProgram(command, program) {
+// The focus back on the page, off a button or the timeline: keys belong to the program.
+function backToPage() {
+  $('screen').focus({preventScroll: true});
+}
+
+// On touch screens the on-screen keys are there at first; elsewhere behind the Keys button.
+function setUpKeypad(program, run) {
+  const keypad = $('keypad');
+  buildKeypad(keypad, program, (name) => run().press(name));
+  const toggle = $('keys-toggle');
+  const touch = navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;
+  const shown = (stored.get('keypad') ?? (touch ? 'shown' : 'hidden')) === 'shown';
+  const show = (on) => {
+    keypad.hidden = !on;
+    toggle.setAttribute('aria-pressed', on ? 'true' : 'false');
+  };
+  show(shown);
+  toggle.addEventListener('click', () => {
+    show(keypad.hidden);
+    stored.set('keypad', keypad.hidden ? 'hidden' : 'shown');
+    backToPage();
+  });
+}
+
+function setUpPhosphor() {
+  const select = $('phosphor');
+  const asked = params.get('phosphor');
+  const kept = stored.get('phosphor');
+  // The URL's choice is this visit's; the one kept applies where the URL names none.
+  const extra = [];
+  if (PHOSPHORS.includes(asked)) {
+    select.value = asked;
+  } else if (!params.has('phosphor') && PHOSPHORS.includes(kept)) {
+    select.value = kept;
+    extra.push('--phosphor=' + kept);
+  }
+  let request = -1;
+  select.addEventListener('change', () => {
+    request = PHOSPHORS.indexOf(select.value);
+    stored.set('phosphor', select.value);
+    params.set('phosphor', select.value);
+    history.replaceState(null, '', '?' + params.toString() + location.hash);
+    backToPage();
+  });
+  const take = () => {
+    const chosen = request;
+    request = -1;
+    return chosen;
+  };
+  return {extra, take};
+}
+
+function setUpMenu() {
+  const menu = $('menu');
+  menu.addEventListener('click', () => {
+    const open = document.body.classList.toggle('menu-open');
+    menu.setAttribute('aria-expanded', open ? 'true' : 'false');
+  });
+  // A choice made in the folded menu closes it.
+  $('controls').addEventListener('click', (event) => {
+    if (event.target.closest('button')) {
+      document.body.classList.remove('menu-open');
+      menu.setAttribute('aria-expanded', 'false');
+    }
+  });
+}
+
+async function startProgram(command, program) {
   document.title = program.name;
+  document.body.classList.add('running');
+  $('favicon').href = 'icons/' + command + '-32.png';
+  $('touch-icon').href = 'icons/' + command + '-256.png';
+  const manifest = document.createElement('link');
+  manifest.rel = 'manifest';
+  manifest.href = command + '.webmanifest';
+  document.head.append(manifest);
   $('controls').hidden = false;
-  $('stage').hidden = false;
+  $('play').hidden = false;
   fillKeyTable(program);
 
-  let phosphorRequest = -1;
-  const select = $('phosphor');
-  const initial = params.get('phosphor');
-  if (PHOSPHORS.includes(initial)) select.value = initial;
-  select.addEventListener('change', () => {
-    phosphorRequest = PHOSPHORS.indexOf(select.value);
-    params.set('phosphor', select.value);
-    history.replaceState(null, '', '?' + params.toString());
-    $('screen').focus();
-  });
+  // A shared link: the kept keys up to its moment, as the run's script.
+  let scriptText = params.has('script') ? params.get('script') : undefined;
+  if (location.hash.startsWith('#keys=')) {
+    try {
+      scriptText = await unpackKeys(location.hash.slice('#keys='.length));
+    } catch {
+      fail('bad link: the keys after # cannot be read');
+      return;
+    }
+  }
+  const shared = location.hash.startsWith('#keys=');
+
+  const phosphor = setUpPhosphor();
+  const live = !params.has('headless') || ['0', 'false'].includes(params.get('headless'));
+  let run = {press() {}, control() { return false; }, seek() {}, record() {},
+    keysText() { return null; }, keysUntil() { return null; }};
+  const timeline = startTimeline({
+    control: (name) => run.control(name),
+    seek: (us) => run.seek(us),
+    keysUntil: (us) => run.keysUntil(us),
+  }, backToPage, showMessage);
+  $('transport').hidden = !live;
+  setUpKeypad(program, () => run);
+  if (!live) $('keypad').hidden = true;
+  setUpMenu();
+
   $('fullscreen').addEventListener('click', () => {
     toggleFullscreen();
-    $('screen').focus();
+    backToPage();
   });
-  $('save').addEventListener('click', () => savePicture(command));
+  $('save').addEventListener('click', () => {
+    savePicture(command);
+    backToPage();
+  });
+  $('record').addEventListener('click', () => {
+    run.record();
+    backToPage();
+  });
+  $('save-keys').addEventListener('click', () => {
+    const name = command + '-' + localStamp(new Date()) + '.txt';
+    const text = run.keysText(command + ' --headless --script ' + name);
+    if (text !== null) downloadBlob(name, [text], 'text/plain');
+    backToPage();
+  });
+  new ResizeObserver(fitCanvas).observe($('stage'));
   window.addEventListener('resize', fitCanvas);
   document.addEventListener('fullscreenchange', fitCanvas);
-  $('stage').addEventListener('pointerdown', () => $('screen').focus());
+  $('stage').addEventListener('pointerdown', backToPage);
 
   const said = [];  // what the program wrote to its standard error
+  let recordingName = null;
   window.Module = {
-    arguments: optionArguments(),
-    scriptText: params.has('script') ? params.get('script') : undefined,
+    arguments: optionArguments(phosphor.extra),
+    scriptText,
     print: (line) => said.push(line),
     printErr: (line) => said.push(line),
     onStart: (width, height) => {
       document.body.dataset.startMs = String(performance.now());
       wanted = {width, height};
+      run = window.Module.run ?? run;
+      // Opened from a shared link: shown paused at its moment, and goes on at ▶.
+      if (shared && live) run.control('pause');
       fitCanvas();
-      $('screen').focus();
+      backToPage();
     },
     onFirstFrame: () => {
       document.body.dataset.firstFrameMs = String(Math.round(performance.now()));
@@ -175,13 +318,23 @@ function startProgram(command, program) {
     // How the run's time goes when not as usual: "paused", "speed x4", "fast-forward".
     onStatus: (text) => {
       $('status').textContent = text;
+      timeline.status(text);
+    },
+    onMoment: (atUs, furthestUs) => timeline.moment(atUs, furthestUs),
+    onRecording: (on) => {
+      if (on && recordingName === null) recordingName = command + '-' + localStamp(new Date()) + '.gif';
+      $('record').setAttribute('aria-pressed', on ? 'true' : 'false');
+      $('record').textContent = on ? 'Stop recording' : 'Record';
+    },
+    onRecorded: (bytes) => {
+      downloadBlob(recordingName ?? command + '-' + localStamp(new Date()) + '.gif', [bytes],
+        'image/gif');
+      recordingName = null;
+      $('record').setAttribute('aria-pressed', 'false');
+      $('record').textContent = 'Record';
     },
     toggleFullscreen,
-    takePhosphor: () => {
-      const chosen = phosphorRequest;
-      phosphorRequest = -1;
-      return chosen;
-    },
+    takePhosphor: phosphor.take,
     onEnd: (status, message) => {
       document.body.dataset.endMs = String(performance.now());
       const lines = said.concat(message ? [message.replace(/\n$/, '')] : []);

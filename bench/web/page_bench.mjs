@@ -7,7 +7,7 @@ import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {launch, NATIVE_DIR, programUrl, serve, WEB_DIR} from '../../tests/web/support.mjs';
+import {launch, NATIVE_DIR, programUrl, serve, SITE_DIR} from '../../tests/web/support.mjs';
 
 const PROGRAMS = ['flyboard', 'wayplot5', 'glidevue'];
 const TICKS_PER_SECOND = 100;  // USER_HZ of /proc/<pid>/stat
@@ -144,7 +144,7 @@ const server = await serve();
 const browser = await launch();
 try {
   if (!only || only === 'size') for (const program of PROGRAMS) {
-    const bytes = fs.statSync(path.join(WEB_DIR, program + '.wasm')).size;
+    const bytes = fs.statSync(path.join(SITE_DIR, program + '.wasm')).size;
     console.log(`${program}.wasm: ${(bytes / 1024).toFixed(0)} KiB (${bytes} bytes)`);
   }
   if (!only || only === 'load') for (const program of PROGRAMS) {

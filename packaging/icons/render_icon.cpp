@@ -4,7 +4,7 @@
 //
 //   render_icon PROGRAM OUTPUT_DIR
 //
-// writes OUTPUT_DIR/PROGRAM-32.png ... PROGRAM-256.png and OUTPUT_DIR/PROGRAM_icon.cpp.
+// writes OUTPUT_DIR/PROGRAM-32.png ... PROGRAM-512.png and OUTPUT_DIR/PROGRAM_icon.cpp.
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -51,7 +51,9 @@ const IconSource kSources[] = {
     {"glidevue", run_program<glidevue::Glidevue>, 2000, {492, 430, 256}},
 };
 
-constexpr int kIconSizes[] = {32, 64, 128, 256};
+// 32 to 256 for the desktop, 512 for the page's web app manifest (cmake/program.cmake). Each is
+// a multiple or a divisor of every crop's side above.
+constexpr int kIconSizes[] = {32, 64, 128, 256, 512};
 constexpr int kWindowIconSize = 64;
 
 scr::Display::PageBits start_up_picture(const IconSource& source) {

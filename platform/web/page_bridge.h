@@ -33,4 +33,23 @@ int scr_page_take_phosphor();
 void scr_page_toggle_fullscreen();
 // 1 while the focus is in one of the page's form controls, whose keys are their own.
 int scr_page_focus_in_form();
+// Where the run stands in program time and the furthest it has been (microseconds), for the
+// page's timeline.
+void scr_page_moment(double at_us, double furthest_us);
+// A recording of the canvas has started (1) or is stopping (0).
+void scr_page_recording(int on);
+// A finished recording (`length` bytes of a GIF) for the page to download.
+void scr_page_recorded(const void* bytes, int length);
+
+// Called by the page (its buttons, timeline and links), outside the program's stack: each is
+// queued for the loop's next look, as keys are. Strings are the caller's; returned ones are
+// malloc'd for the page to free.
+void scr_page_press(const char* script_key);  // a key named as a script's `key` names it
+int scr_page_control(const char* name);       // 0 for a name page_keys.h does not know
+void scr_page_seek(double moment_us);         // show the run at that moment, paused
+void scr_page_record();                       // a recording of the canvas on / off
+// The kept keys as a script that replays the run natively, starting with `replay_command`.
+char* scr_page_keys_text(const char* replay_command);
+// The kept keys up to `moment_us` as script lines, for a link to that moment.
+char* scr_page_keys_until(double moment_us);
 }

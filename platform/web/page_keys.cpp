@@ -4,6 +4,8 @@
 #include <charconv>
 #include <optional>
 
+#include "script/script.h"
+
 namespace scr {
 namespace {
 
@@ -63,6 +65,24 @@ PageKeyOutcome control(Control c) {
   return {{}, c, false, true};
 }
 
+struct ControlRow {
+  std::string_view name;
+  Control control;
+};
+
+constexpr std::array kNamedControls{
+    ControlRow{"pause", Control::TogglePause},
+    ControlRow{"faster", Control::SpeedUp},
+    ControlRow{"slower", Control::SpeedDown},
+    ControlRow{"speed-reset", Control::SpeedReset},
+    ControlRow{"rewind", Control::RewindStart},
+    ControlRow{"rewind-stop", Control::RewindStop},
+    ControlRow{"forward", Control::FastForwardStart},
+    ControlRow{"forward-stop", Control::FastForwardStop},
+    ControlRow{"start", Control::ToStart},
+    ControlRow{"quit", Control::Quit},
+};
+
 // Ctrl with these keys asks something of the run; Chromium lets a page take them.
 std::optional<Control> ctrl_control(std::string_view key) {
   if (key == "p" || key == "P") return Control::TogglePause;
@@ -89,6 +109,10 @@ PageKeyOutcome translate_browser_key(const BrowserKey& event, bool escape_quits)
   }
   if (event.key == "Pause")
     return event.repeat ? PageKeyOutcome{{}, {}, false, true} : control(Control::TogglePause);
+  // F12 itself stays the browser's (its developer tools); with Shift it records, as in the window.
+  if (event.key == "F12" && event.shift && !event.ctrl && !event.alt && !event.meta) {
+    return {{}, {}, false, true, !event.repeat};
+  }
   // Ctrl and Meta chords are otherwise the browser's and the desktop's (copy, reload, close the
   // tab). Ctrl+Alt is how some systems type AltGr characters: those come through as characters.
   if (event.ctrl && !event.alt && !event.meta && !event.shift) {
@@ -99,9 +123,7 @@ PageKeyOutcome translate_browser_key(const BrowserKey& event, bool escape_quits)
   }
   if (event.meta || (event.ctrl && !event.alt)) return {};
   const bool alt = event.alt && !event.ctrl;
-  if (alt && event.key == "Enter") {
-    return {{}, std::nullopt, !event.repeat, true};
-  }
+  if (alt && event.key == "Enter") return {{}, std::nullopt, !event.repeat, true};
   if (event.key == "Escape" && escape_quits) return control(Control::Quit);
   if (alt) {
     if (const auto letter = code_letter(event.code)) {
@@ -116,6 +138,22 @@ PageKeyOutcome translate_browser_key(const BrowserKey& event, bool escape_quits)
     if (c >= 0x20 && c < 0x7F) return one_key(Key::character(c));
   }
   return {};
+}
+
+PageKeyOutcome translate_script_key(std::string_view name, bool escape_quits) {
+  const std::optional<Key> key = key_from_name(name);
+  if (!key) return {};
+  if (escape_quits && !key->is_extended() && key->ch == ascii::kEscape) {
+    return control(Control::Quit);
+  }
+  return one_key(*key);
+}
+
+std::optional<Control> control_named(std::string_view name) {
+  for (const ControlRow& row : kNamedControls) {
+    if (row.name == name) return row.control;
+  }
+  return std::nullopt;
 }
 
 }  // namespace scr

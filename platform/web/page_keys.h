@@ -32,6 +32,7 @@ struct PageKeyOutcome {
   // printing on Ctrl+P) is prevented exactly for the keys that mean something here, held ones
   // included.
   bool handled = false;
+  bool record = false;  // Shift+F12: a recording of the canvas on / off
   friend bool operator==(const PageKeyOutcome&, const PageKeyOutcome&) = default;
 };
 
@@ -40,5 +41,14 @@ struct PageKeyOutcome {
 // Ctrl+Q; every other Ctrl or Meta chord is left to the browser (new tab or window, closing,
 // switching tabs), as are F11, F12, dead keys and characters beyond ASCII.
 PageKeyOutcome translate_browser_key(const BrowserKey& event, bool escape_quits);
+
+// A key of the page's on-screen keypad, named as a script's `key` command names it ("F1", "PgUp",
+// "Alt+Q", "Esc", "7"); Escape ends the run where it ends it from the keyboard. Nothing for a
+// name no script knows.
+PageKeyOutcome translate_script_key(std::string_view name, bool escape_quits);
+
+// A control of the page's buttons by name: "pause", "faster", "slower", "speed-reset",
+// "rewind" / "rewind-stop", "forward" / "forward-stop", "start", "quit".
+std::optional<Control> control_named(std::string_view name);
 
 }  // namespace scr

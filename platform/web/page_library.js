@@ -1,7 +1,9 @@
 // The JavaScript half of the browser platform (emcc --js-library). It talks to the page only
 // through hooks the page may set on Module: onStart(width, height), onFirstFrame(),
-// onSnapshot(name, dataUrl), onText(name, text), onStatus(text), onEnd(status, message),
-// toggleFullscreen(), scriptText and takePhosphor(). Everything here is safe to call when the page set none of them.
+// onSnapshot(name, dataUrl), onText(name, text), onStatus(text), onMoment(atUs, furthestUs),
+// onRecording(on), onRecorded(bytes), onEnd(status, message), toggleFullscreen(), scriptText
+// and takePhosphor(). Everything here is safe to call when the page set none of them. In turn it
+// gives the page Module.run, the run's buttons (see scr_page_start).
 mergeInto(LibraryManager.library, {
   $scrPage: {
     canvas: null,
@@ -38,11 +40,36 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  scr_page_start__deps: ['$scrPage'],
+  scr_page_start__deps: ['$scrPage', '$stringToNewUTF8', 'free', 'scr_page_press',
+    'scr_page_control', 'scr_page_seek', 'scr_page_record', 'scr_page_keys_text',
+    'scr_page_keys_until'],
   scr_page_start: function (width, height) {
     for (const type of ['keydown', 'pointerdown']) {
       window.addEventListener(type, scrPage.allowAudio, {capture: true});
     }
+    const withText = (call, text) => {
+      const ptr = stringToNewUTF8(text);
+      try {
+        return call(ptr);
+      } finally {
+        _free(ptr);
+      }
+    };
+    const takeText = (ptr) => {
+      if (!ptr) return null;
+      const text = UTF8ToString(ptr);
+      _free(ptr);
+      return text;
+    };
+    // What the page's buttons, timeline and links ask of the run; each only queues and wakes.
+    Module.run = {
+      press: (scriptKey) => withText(_scr_page_press, scriptKey),
+      control: (name) => withText(_scr_page_control, name) === 1,
+      seek: (momentUs) => _scr_page_seek(momentUs),
+      record: () => _scr_page_record(),
+      keysText: (replayCommand) => takeText(withText(_scr_page_keys_text, replayCommand)),
+      keysUntil: (momentUs) => takeText(_scr_page_keys_until(momentUs)),
+    };
     if (Module.onStart) Module.onStart(width, height);
   },
 
@@ -123,6 +150,18 @@ mergeInto(LibraryManager.library, {
     } else {
       audio.resume();
     }
+  },
+
+  scr_page_moment: function (atUs, furthestUs) {
+    if (Module.onMoment) Module.onMoment(atUs, furthestUs);
+  },
+
+  scr_page_recording: function (on) {
+    if (Module.onRecording) Module.onRecording(on !== 0);
+  },
+
+  scr_page_recorded: function (bytes, length) {
+    if (Module.onRecorded) Module.onRecorded(HEAPU8.slice(bytes, bytes + length));
   },
 
   scr_page_status: function (statusPtr) {

@@ -16,7 +16,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <string>
 #include <utility>
 #include <variant>
 
@@ -26,6 +29,8 @@
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_keys.h"
 #include "platform/web/page_picture.h"
+#include "script/key_history.h"
+#include "script/observed_platform.h"
 #include "script/picture_tracker.h"
 #include "services/services.h"
 
@@ -47,9 +52,14 @@ void tell_page_the_size(const PlatformSettings& settings) {
 
 class PageFrontEnd final : public FrontEnd {
  public:
-  PageFrontEnd(const PlatformSettings& settings)
-      : picture_(settings.phosphor), escape_quits_(settings.escape_quits) {
-    tell_page_the_size(settings);
+  explicit PageFrontEnd(const BackendContext& context)
+      : picture_(context.settings.phosphor),
+        escape_quits_(context.settings.escape_quits),
+        history_(context.history),
+        recording_(context.recording) {
+    // Before the page hears of the start, so that what it asks then is queued.
+    running_ = this;
+    tell_page_the_size(context.settings);
     emscripten_set_keydown_callback(kWindow, this, true, &PageFrontEnd::on_key);
     emscripten_set_keyup_callback(kWindow, this, true, &PageFrontEnd::on_key);
     emscripten_set_blur_callback(kWindow, this, true, &PageFrontEnd::on_blur);
@@ -57,10 +67,32 @@ class PageFrontEnd final : public FrontEnd {
   PageFrontEnd(const PageFrontEnd&) = delete;
   PageFrontEnd& operator=(const PageFrontEnd&) = delete;
   ~PageFrontEnd() override {
+    running_ = nullptr;
     emscripten_set_keydown_callback(kWindow, nullptr, true, nullptr);
     emscripten_set_keyup_callback(kWindow, nullptr, true, nullptr);
     emscripten_set_blur_callback(kWindow, nullptr, true, nullptr);
   }
+
+  // The front end of the run going on, for the page's buttons; null when none is.
+  static PageFrontEnd* running() { return running_; }
+  // What the page's buttons ask, queued like keys: they arrive outside the program's stack.
+  void press(std::string_view script_key) {
+    queue_outcome(translate_script_key(script_key, escape_quits_));
+  }
+  bool control(std::string_view name) {
+    const std::optional<Control> asked = control_named(name);
+    if (asked) queue(*asked);
+    return asked.has_value();
+  }
+  // Only the latest position of a dragged timeline is sought.
+  void seek(int64_t moment_us) {
+    std::erase_if(pending_, [](const Event& e) { return std::holds_alternative<Seek>(e); });
+    queue(Seek{moment_us});
+  }
+  void toggle_recording() { queue(ToggleRecording{}); }
+  const KeyHistory* history() const { return history_; }
+  // Where the run stood when the page was last told.
+  int64_t moment_us() const { return moment_us_; }
 
   int64_t now_us() override { return real_now_us(); }
   void look(const Display& display, InputSink& input) override;
@@ -77,17 +109,30 @@ class PageFrontEnd final : public FrontEnd {
     const std::string text(status);
     scr_page_status(text.c_str());
   }
+  void show_moment(int64_t at_us, int64_t furthest_us) override {
+    moment_us_ = at_us;
+    scr_page_moment(static_cast<double>(at_us), static_cast<double>(furthest_us));
+  }
   int64_t frame_interval_us() const override { return kFrameUs; }
   int64_t shortest_sleep_us() const override { return kShortestSleepUs; }
 
  private:
-  using Event = std::variant<Key, Control>;
+  struct Seek {
+    int64_t moment_us;
+  };
+  struct ToggleRecording {};
+  using Event = std::variant<Key, Control, Seek, ToggleRecording>;
   static EM_BOOL on_key(int event_type, const EmscriptenKeyboardEvent* event, void* self);
   static EM_BOOL on_blur(int event_type, const EmscriptenFocusEvent* event, void* self);
   void queue(Event event);
+  void queue_outcome(const PageKeyOutcome& outcome);
 
+  static inline PageFrontEnd* running_ = nullptr;
   PagePicture picture_;
   bool escape_quits_;
+  KeyHistory* history_;
+  RecordingSwitch* recording_;
+  int64_t moment_us_ = 0;
   // Filled by the browser's event callbacks, which run outside the program's stack; emptied at
   // the loop's next look.
   std::deque<Event> pending_;
@@ -102,11 +147,16 @@ EM_BOOL PageFrontEnd::on_key(int event_type, const EmscriptenKeyboardEvent* even
                        event->metaKey != 0, event->shiftKey != 0,
                        event->repeat != 0,  event_type == EMSCRIPTEN_EVENT_KEYUP};
   const PageKeyOutcome outcome = translate_browser_key(key, self->escape_quits_);
-  for (const Key k : outcome.keys) self->queue(k);
-  if (outcome.control) self->queue(*outcome.control);
+  self->queue_outcome(outcome);
   // Still inside the key's event handler, which the browser requires for full screen.
   if (outcome.fullscreen) scr_page_toggle_fullscreen();
   return outcome.handled ? EM_TRUE : EM_FALSE;
+}
+
+void PageFrontEnd::queue_outcome(const PageKeyOutcome& outcome) {
+  for (const Key k : outcome.keys) queue(k);
+  if (outcome.control) queue(*outcome.control);
+  if (outcome.record) queue(ToggleRecording{});
 }
 
 // The release of a held key goes elsewhere once the page has lost the focus.
@@ -128,8 +178,12 @@ void PageFrontEnd::look(const Display&, InputSink& input) {
     pending_.pop_front();
     if (const Key* key = std::get_if<Key>(&event)) {
       input.key(*key);
-    } else {
-      input.control(std::get<Control>(event));
+    } else if (const Control* control = std::get_if<Control>(&event)) {
+      input.control(*control);
+    } else if (const Seek* seek = std::get_if<Seek>(&event)) {
+      input.seek(seek->moment_us);
+    } else if (recording_ != nullptr) {
+      scr_page_recording(recording_->toggle() ? 1 : 0);
     }
   }
 }
@@ -186,7 +240,7 @@ class UnpacedPagePlatform final : public Platform {
 }  // namespace
 
 std::unique_ptr<Platform> make_page_platform(BackendContext context) {
-  auto front = std::make_unique<PageFrontEnd>(context.settings);
+  auto front = std::make_unique<PageFrontEnd>(context);
   return make_paced_platform(std::move(front), std::move(context));
 }
 
@@ -196,3 +250,57 @@ std::unique_ptr<Platform> make_page_unpaced(std::unique_ptr<Platform> inner,
 }
 
 }  // namespace scr
+
+namespace {
+
+// A copy the page takes and frees.
+char* malloc_copy(const std::string& text) {
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+// Program time from the page: whole microseconds within what the loop holds.
+int64_t page_moment_us(double us) {
+  return us > 0 && us < 9e15 ? static_cast<int64_t>(us) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void scr_page_press(const char* script_key) {
+  if (auto* front = scr::PageFrontEnd::running()) front->press(script_key);
+}
+
+EMSCRIPTEN_KEEPALIVE int scr_page_control(const char* name) {
+  auto* front = scr::PageFrontEnd::running();
+  return front != nullptr && front->control(name) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void scr_page_seek(double moment_us) {
+  if (auto* front = scr::PageFrontEnd::running()) front->seek(page_moment_us(moment_us));
+}
+
+EMSCRIPTEN_KEEPALIVE void scr_page_record() {
+  if (auto* front = scr::PageFrontEnd::running()) front->toggle_recording();
+}
+
+EMSCRIPTEN_KEEPALIVE char* scr_page_keys_text(const char* replay_command) {
+  auto* front = scr::PageFrontEnd::running();
+  if (front == nullptr || front->history() == nullptr) return nullptr;
+  // As --record-keys writes a run the window ended: the keys, then "quit" where the run stands,
+  // so that the replay lasts as long as the run has so far.
+  scr::KeyHistory ended = *front->history();
+  int64_t end_us = front->moment_us();
+  if (!ended.entries().empty()) end_us = std::max(end_us, ended.entries().back().at_us);
+  ended.ended(end_us, true);
+  return malloc_copy(ended.text(replay_command));
+}
+
+EMSCRIPTEN_KEEPALIVE char* scr_page_keys_until(double moment_us) {
+  auto* front = scr::PageFrontEnd::running();
+  if (front == nullptr || front->history() == nullptr) return nullptr;
+  return malloc_copy(front->history()->lines_until(page_moment_us(moment_us)));
+}
+}

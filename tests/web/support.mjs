@@ -14,6 +14,8 @@ const puppeteer = require('puppeteer-core');
 const {PNG} = require('pngjs');
 
 export const WEB_DIR = process.env.SCR_WEB_DIR;
+// What `make web` ships: the tests run against the site folder alone.
+export const SITE_DIR = WEB_DIR && path.join(WEB_DIR, 'site');
 export const NATIVE_DIR = process.env.SCR_NATIVE_DIR;
 const CHROMIUM = process.env.SCR_CHROMIUM || '/usr/bin/chromium';
 if (!WEB_DIR || !NATIVE_DIR) throw new Error('set SCR_WEB_DIR and SCR_NATIVE_DIR');
@@ -25,10 +27,11 @@ const TYPES = {
   '.css': 'text/css',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// Serves WEB_DIR on a free loopback port; resolves to {url, close}.
-export function serve(root = WEB_DIR) {
+// Serves SITE_DIR on a free loopback port; resolves to {url, close}.
+export function serve(root = SITE_DIR) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);

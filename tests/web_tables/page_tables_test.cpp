@@ -48,7 +48,7 @@ TEST(PageTables, HoldTheProgramsThePagesKeysAndItsParameters) {
   }
   const std::string page_keys = script.substr(script.find("pageKeys"));
   for (const char* window_only :
-       {"'F12'", "'Shift+F12'", "'Ctrl+S'", "'Alt+Enter or F11'", "'Ctrl+C'", "'Ctrl+R'"}) {
+       {"'F12'", "'Ctrl+S'", "'Alt+Enter or F11'", "'Ctrl+C'", "'Ctrl+R'"}) {
     EXPECT_EQ(page_keys.substr(0, page_keys.find("parameters")).find(window_only),
               std::string::npos)
         << window_only;

@@ -1,18 +1,35 @@
-// Writes the page's tables (page_tables.h) to the file named on the command line.
+// Writes the page's tables (page_tables.h) to the file named first on the command line and, when
+// a folder follows, each program's web app manifest (<program>.webmanifest) into it.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <string>
 
 #include "flyboard/flyboard_info.h"
 #include "glidevue/glidevue_info.h"
 #include "runner/help_text.h"
 #include "wayplot5/wayplot5_info.h"
 #include "web/tables_tool/page_tables.h"
+#include "web/tables_tool/web_manifest.h"
+
+namespace {
+
+bool write_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (out) return true;
+  std::cerr << "write_page_tables: cannot write " << path << '\n';
+  std::remove(path.c_str());
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: write_page_tables OUTPUT.js\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: write_page_tables OUTPUT.js [MANIFEST_DIR]\n";
     return 2;
   }
   const scr::ProgramInfo* const programs[] = {&flyboard::kProgramInfo, &wayplot5::kProgramInfo,
@@ -24,13 +41,13 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-  out << scr::page_tables_script(programs);
-  out.close();
-  if (!out) {
-    std::cerr << "write_page_tables: cannot write " << argv[1] << '\n';
-    std::remove(argv[1]);
-    return 1;
+  if (!write_file(argv[1], scr::page_tables_script(programs))) return 1;
+  if (argc == 3) {
+    for (const scr::ProgramInfo* info : programs) {
+      const std::string path =
+          std::string(argv[2]) + "/" + std::string(info->command) + ".webmanifest";
+      if (!write_file(path, scr::web_manifest(*info))) return 1;
+    }
   }
   return 0;
 }

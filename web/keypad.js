@@ -1,0 +1,68 @@
+// The on-screen keys: a button for each key the program reads, made from the program's rows of
+// the key table (page_tables.js), each named as a script's `key` command names it. A press goes
+// to the run as a key typed; held, the keys a keyboard repeats repeat.
+'use strict';
+
+const KEYPAD_LABELS = {
+  Up: '↑', Down: '↓', Left: '←', Right: '→', PgUp: 'Page Up', PgDn: 'Page Down',
+  Backspace: '⌫', Esc: 'Esc', Enter: 'Enter',
+};
+// Keys a keyboard repeats while held; the others act once a press.
+const KEYPAD_REPEATS = new Set(['Up', 'Down', 'Left', 'Right', 'PgUp', 'PgDn', 'Backspace']);
+const REPEAT_DELAY_MS = 500;
+const REPEAT_EVERY_MS = 50;
+
+// A button that never takes the focus (a focused button would take Enter and Space as clicks,
+// and the keys belong to the program): `down` on each press, `up` when it is let go.
+function pressButton(button, down, up = () => {}) {
+  let held = false;
+  button.tabIndex = -1;
+  button.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    if (event.button !== 0 || held) return;
+    held = true;
+    button.setPointerCapture?.(event.pointerId);
+    down();
+  });
+  const release = () => {
+    if (!held) return;
+    held = false;
+    up();
+  };
+  for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
+    button.addEventListener(type, release);
+  }
+  // Touch would otherwise also send mouse events and a click (and a click focuses).
+  button.addEventListener('click', (event) => event.preventDefault());
+  button.addEventListener('contextmenu', (event) => event.preventDefault());
+}
+
+// Fills `keypad` with the program's keys; `press(name)` delivers one.
+function buildKeypad(keypad, program, press) {
+  const seen = new Set();
+  for (const row of program.keys) {
+    for (const name of row.scriptKeys) {
+      if (seen.has(name)) continue;
+      seen.add(name);
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.dataset.key = name;
+      button.textContent = KEYPAD_LABELS[name] ?? name;
+      button.title = row.what + ': ' + row.does;
+      let timer = null;
+      const stop = () => {
+        clearTimeout(timer);
+        clearInterval(timer);
+        timer = null;
+      };
+      pressButton(button, () => {
+        press(name);
+        if (!KEYPAD_REPEATS.has(name)) return;
+        timer = setTimeout(() => {
+          timer = setInterval(() => press(name), REPEAT_EVERY_MS);
+        }, REPEAT_DELAY_MS);
+      }, stop);
+      keypad.append(button);
+    }
+  }
+}
