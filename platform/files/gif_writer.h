@@ -1,17 +1,15 @@
-// A screen recording as an animated GIF file (giflib): a two-colour palette, black and the
-// phosphor's colour; each frame only the rectangle that changed, laid over the frames before it.
+// A screen recording as an animated GIF file: the bytes of GifEncoder (platform/common), written
+// as they come.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "platform/common/gif_encoder.h"
 #include "platform/files/file_pixels.h"
-#include "platform/files/gif_lzw.h"
 #include "script/screen_recorder.h"
-
-struct GifFileType;
 
 namespace scr {
 
@@ -30,35 +28,17 @@ class GifFileWriter final : public FrameWriter {
   // For a run that never started: closes the file and removes it.
   void discard();
 
-  int width() const { return kWidth * scale_x_; }
-  int height() const { return kHeight * scale_y_; }
+  int width() const { return encoder_->width(); }
+  int height() const { return encoder_->height(); }
 
  private:
+  void write(const uint8_t* bytes, std::size_t length);
   [[noreturn]] void fail(int error);
   void close_quietly();
 
   std::string path_;
   std::FILE* file_ = nullptr;
-  GifFileType* gif_ = nullptr;
-  int scale_x_ = 1, scale_y_ = 1;
-  // The compressed data of the frame, taken from the cache when it was written lately.
-  const std::vector<uint8_t>& frame_data(const Display::PageBits& page, PixelRect rect);
-  void encode(const Display::PageBits& page, PixelRect rect, std::vector<uint8_t>& out);
-
-  std::vector<uint8_t> line_;  // one output row of palette indices
-  GifLzwEncoder lzw_;
-  // Programs that flip between two pages show the same few pictures over and over; a handful
-  // of recent frames keep their compressed data (bounded, so memory stays flat).
-  struct CachedFrame {
-    PixelRect rect{};
-    std::vector<uint8_t> content;  // the page bytes the rectangle covers
-    std::vector<uint8_t> data;
-    uint64_t last_use = 0;
-  };
-  static constexpr std::size_t kCachedFrames = 4;
-  std::vector<CachedFrame> cache_;
-  std::vector<uint8_t> key_;
-  uint64_t uses_ = 0;
+  std::unique_ptr<GifEncoder> encoder_;
 };
 
 }  // namespace scr

@@ -24,10 +24,12 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Version) =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "Version: $(field Version)"
 [ "$(dpkg-deb --field "$deb" Description | wc -l)" -gt 5 ] || fail "no long description"
 depends=$(field Depends)
-for library in libsdl2-2.0-0 libpng16-16 libgif7 libasound2 libc6 libstdc++6; do
+for library in libsdl2-2.0-0 libpng16-16 libasound2 libc6 libstdc++6; do
   [[ ", $depends," == *", $library "* ]] || fail "Depends lacks $library: $depends"
 done
+# The tests alone link libsixel (to read sixels back) and giflib (to read recordings back).
 [[ $depends != *sixel* ]] || fail "Depends names libsixel (only the tests link it): $depends"
+[[ $depends != *libgif* ]] || fail "Depends names giflib (only the tests link it): $depends"
 
 diff -u <(sed 's|^|./usr/|' "$here/installed_files.txt") \
   <(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sort) ||

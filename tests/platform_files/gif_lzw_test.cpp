@@ -1,6 +1,6 @@
 // The frame coder's data read back by giflib's decoder: the same pixels, whatever the picture
 // (the string table filling up, kept full, cleared again, pictures of every size).
-#include "platform/files/gif_lzw.h"
+#include "platform/common/gif_lzw.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

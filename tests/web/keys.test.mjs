@@ -237,7 +237,7 @@ test('the phosphor choice recolours the canvas, Save picture downloads the page,
   await page.keyboard.down('Alt');
   await page.keyboard.press('Enter');
   await page.keyboard.up('Alt');
-  await page.waitForFunction(() => document.fullscreenElement?.id === 'stage', {timeout: 60000});
+  await page.waitForFunction(() => document.fullscreenElement?.id === 'app', {timeout: 60000});
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -1,4 +1,4 @@
-#include "platform/files/gif_lzw.h"
+#include "platform/common/gif_lzw.h"
 
 #include <algorithm>
 
