@@ -13,6 +13,7 @@
 #include "platform/headless/headless.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_platform.h"
+#include "platform/web/page_recording.h"
 #include "platform/web/page_sink.h"
 #include "runner/help_text.h"
 #include "runner/options.h"
@@ -68,12 +69,16 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   BackendContext context(options, std::move(script), sink, player, info.name);
   context.history = &history;
   context.run = replay_run(body);
+  // The Record button's recording, of what the canvas shows.
+  PageRecording recording(options.phosphor);
   if (options.headless) {
     platform = make_page_unpaced(make_headless_platform(std::move(context)), options);
   } else {
+    context.recording = &recording;
     platform = make_page_platform(std::move(context));
   }
   ObservedPlatform observed(*platform);
+  if (!options.headless) observed.add(recording);
   std::unique_ptr<KeyRecorder> keys;
   std::ostringstream err;
   const RunHooks hooks{

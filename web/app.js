@@ -335,6 +335,7 @@ async function startProgram(command, program) {
     },
     toggleFullscreen,
     takePhosphor: phosphor.take,
+    phosphorShown: () => PHOSPHORS.indexOf($('phosphor').value),
     onEnd: (status, message) => {
       document.body.dataset.endMs = String(performance.now());
       const lines = said.concat(message ? [message.replace(/\n$/, '')] : []);

@@ -40,6 +40,8 @@ void scr_page_moment(double at_us, double furthest_us);
 void scr_page_recording(int on);
 // A finished recording (`length` bytes of a GIF) for the page to download.
 void scr_page_recorded(const void* bytes, int length);
+// The phosphor the page shows now (0 white, 1 amber, 2 green), or -1 when it does not say.
+int scr_page_phosphor_shown();
 
 // Called by the page (its buttons, timeline and links), outside the program's stack: each is
 // queued for the loop's next look, as keys are. Strings are the caller's; returned ones are

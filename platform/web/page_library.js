@@ -1,8 +1,8 @@
 // The JavaScript half of the browser platform (emcc --js-library). It talks to the page only
 // through hooks the page may set on Module: onStart(width, height), onFirstFrame(),
 // onSnapshot(name, dataUrl), onText(name, text), onStatus(text), onMoment(atUs, furthestUs),
-// onRecording(on), onRecorded(bytes), onEnd(status, message), toggleFullscreen(), scriptText
-// and takePhosphor(). Everything here is safe to call when the page set none of them. In turn it
+// onRecording(on), onRecorded(bytes), onEnd(status, message), toggleFullscreen(), scriptText,
+// takePhosphor() and phosphorShown(). Everything here is safe to call when the page set none of them. In turn it
 // gives the page Module.run, the run's buttons (see scr_page_start).
 mergeInto(LibraryManager.library, {
   $scrPage: {
@@ -196,6 +196,10 @@ mergeInto(LibraryManager.library, {
     const ptr = _malloc(size);
     stringToUTF8(text, ptr, size);
     return ptr;
+  },
+
+  scr_page_phosphor_shown: function () {
+    return Module.phosphorShown ? Module.phosphorShown() : -1;
   },
 
   scr_page_take_phosphor: function () {
