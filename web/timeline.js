@@ -55,6 +55,7 @@ function startTimeline(run, backToPage, say) {
   let at = 0;
   let furthest = 0;
   let dragging = false;
+  let told = 0;
 
   for (const button of document.querySelectorAll('#transport button[data-control]')) {
     const held = button.dataset.held;
@@ -70,6 +71,8 @@ function startTimeline(run, backToPage, say) {
     if (moment.value !== text) moment.value = text;
     range.dataset.atUs = String(at);
     range.dataset.furthestUs = String(furthest);
+    // How many times the run has said where it stands, for those who watch the page (its tests).
+    range.dataset.told = String(told);
   };
   // Only the latest position while dragging is sought; the run pauses there.
   range.addEventListener('input', () => {
@@ -111,6 +114,7 @@ function startTimeline(run, backToPage, say) {
 
   return {
     moment(atUs, furthestUs) {
+      ++told;
       at = atUs;
       furthest = furthestUs;
       show();

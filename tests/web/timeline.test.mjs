@@ -1,0 +1,188 @@
+// Going back in a run on the page, in real time with real input: the timeline dragged, the
+// run's buttons, a shared link. Wherever it stops, the canvas is what a native headless run of
+// the page's kept keys ("Save keys") shows at that program time, pixel for pixel.
+import assert from 'node:assert/strict';
+import {test} from 'node:test';
+
+import {canvasBits, openPage, programUrl, runNative, snapshotBits, useBrowser} from './support.mjs';
+
+const use = useBrowser();
+
+async function openReal(url, context = use.browser) {
+  const opened = await openPage(context, url, (page) => page.setViewport({width: 1280, height: 720}));
+  await opened.page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined,
+    {timeout: 60000});
+  return opened;
+}
+
+const timeline = (page) => page.$eval('#timeline', (range) => ({
+  at: Number(range.dataset.atUs ?? 0),
+  furthest: Number(range.dataset.furthestUs ?? 0),
+  told: Number(range.dataset.told ?? 0),
+  value: Number(range.value),
+}));
+
+const status = (page) => page.$eval('#status', (e) => e.textContent);
+
+async function untilFurthest(page, us) {
+  await page.waitForFunction((us) => Number(document.getElementById('timeline').dataset.furthestUs) >= us,
+    {timeout: 60000}, us);
+}
+
+// Paused, and told where it stands since: the moment shown.
+async function pausedMoment(page) {
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('paused'),
+    {timeout: 60000});
+  const {told} = await timeline(page);
+  await page.waitForFunction((told) => Number(document.getElementById('timeline').dataset.told) > told,
+    {timeout: 60000}, told);
+  return (await timeline(page)).at;
+}
+
+// The script "Save keys" downloads.
+async function savedKeys(page) {
+  await page.evaluate(() => {
+    window.saved = [];
+    HTMLAnchorElement.prototype.click = function () {
+      window.saved.push({name: this.download, href: this.href});
+    };
+  });
+  await page.click('#save-keys');
+  return page.evaluate(async () => {
+    const {name, href} = window.saved.at(-1);
+    return {name, text: await (await fetch(href)).text()};
+  });
+}
+
+// The native picture at `atUs` of a run of the saved keys: their closing quit (and the wait to
+// it) give way to a wait to the moment and a snapshot.
+function nativeAt(program, saved, atUs) {
+  const lines = saved.split('\n').filter((line) => line !== '');
+  assert.equal(lines.pop(), 'quit', saved);
+  if (lines.at(-1).startsWith('wait ')) lines.pop();
+  let waited = 0;
+  for (const line of lines) {
+    if (line.startsWith('wait ')) waited += Math.round(Number(line.slice(5)) * 1000);
+  }
+  assert.ok(waited <= atUs, `${waited} > ${atUs}`);
+  if (atUs > waited) lines.push(`wait ${(atUs - waited) / 1000}`);
+  const run = runNative(program, lines.concat(['snap at.png', 'quit', '']).join('\n'));
+  assert.equal(run.status, 0, run.stderr);
+  return snapshotBits(run.snaps.get('at.png'), 0, 348);
+}
+
+async function expectCanvas(page, expected, what) {
+  await page.waitForFunction((expected) => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 720, 348).data;
+    for (let i = 0, p = 0; i < data.length; i += 4, ++p) {
+      if ((data[i] + data[i + 1] + data[i + 2] > 192 ? '1' : '0') !== expected[p]) return false;
+    }
+    return true;
+  }, {timeout: 60000, polling: 200}, expected).catch(() => {});
+  assert.ok((await canvasBits(page, 0, 348)) === expected, `${what}: the canvas differs from native`);
+}
+
+// FLYBOARD steered with real keys: a turn, more speed, a menu moved.
+async function flyAWhile(page) {
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  await untilFurthest(page, 1_500_000);
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('PageUp');
+  await untilFurthest(page, 3_000_000);
+}
+
+test('the timeline dragged back shows that moment paused, as natively; the focus goes back to the page', async () => {
+  const {page, errors} = await openReal(programUrl(use.server.url, {program: 'flyboard'}));
+  await flyAWhile(page);
+  const box = await (await page.$('#timeline')).boundingBox();
+  const y = box.y + box.height / 2;
+  await page.mouse.move(box.x + box.width - 4, y);
+  await page.mouse.down();
+  for (const share of [0.8, 0.6, 0.35]) await page.mouse.move(box.x + box.width * share, y, {steps: 3});
+  await page.mouse.up();
+  const {value} = await timeline(page);
+  const at = await pausedMoment(page);
+  // Only the last place dragged to is where the run stands.
+  assert.equal(at, value * 1000);
+  assert.ok(at > 0 && at < 3_000_000, String(at));
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  const saved = await savedKeys(page);
+  assert.match(saved.name, /^flyboard-\d{8}-\d{6}\.txt$/);
+  assert.match(saved.text, new RegExp(`^# replay: flyboard --headless --script ${saved.name} --max-time \\d+\\n`));
+  await expectCanvas(page, nativeAt('flyboard', saved.text, at), 'dragged back');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the run\'s buttons: held rewind, pause, a frame back and on, back to the start', async () => {
+  const {page, errors} = await openReal(programUrl(use.server.url, {program: 'flyboard'}));
+  await flyAWhile(page);
+  const rewind = await (await page.$('#transport [data-control="rewind"]')).boundingBox();
+  await page.mouse.move(rewind.x + rewind.width / 2, rewind.y + rewind.height / 2);
+  await page.mouse.down();
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('rewinding'),
+    {timeout: 60000});
+  const from = (await timeline(page)).furthest;
+  // Held until the pictures have gone back a second.
+  await page.waitForFunction((from) => Number(document.getElementById('timeline').dataset.atUs) < from - 1_000_000,
+    {timeout: 60000}, from);
+  await page.mouse.up();
+  await page.waitForFunction(() => !document.getElementById('status').textContent.startsWith('rewinding'),
+    {timeout: 60000});
+  await page.click('#play-pause');
+  const paused = await pausedMoment(page);
+  assert.ok(paused < from, `${paused} >= ${from}`);
+  await expectCanvas(page, nativeAt('flyboard', (await savedKeys(page)).text, paused), 'rewound and paused');
+
+  // Paused, ◀◀ steps back a frame and ▶▶ one on.
+  for (const [control, frames] of [['rewind', -1], ['rewind', -2], ['forward', -1]]) {
+    const {told} = await timeline(page);
+    await page.click(`#transport [data-control="${control}"]`);
+    await page.waitForFunction((told) => Number(document.getElementById('timeline').dataset.told) > told,
+      {timeout: 60000}, told);
+    const {at} = await timeline(page);
+    assert.ok(Math.abs(at - (paused + frames * 1e6 / 60)) <= 1e6 / 60, `${control}: ${at} after ${paused}`);
+  }
+  const stepped = (await timeline(page)).at;
+  await expectCanvas(page, nativeAt('flyboard', (await savedKeys(page)).text, stepped), 'stepped');
+
+  await page.click('#transport [data-control="start"]');
+  await page.waitForFunction(() => document.getElementById('timeline').dataset.atUs === '0', {timeout: 60000});
+  assert.match(await status(page), /^paused/);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a shared link opens at its moment, paused, with the same pixels; play goes on', async () => {
+  const {page, errors} = await openReal(programUrl(use.server.url, {program: 'flyboard'}));
+  await flyAWhile(page);
+  await page.click('#play-pause');
+  const at = await pausedMoment(page);
+  await page.click('#share');
+  await page.waitForFunction(() => !document.getElementById('share-link').hidden, {timeout: 60000});
+  const link = await page.$eval('#share-link', (a) => a.href);
+  const url = new URL(link);
+  assert.equal(url.searchParams.get('program'), 'flyboard');
+  assert.equal(Math.round(Number(url.searchParams.get('start-at')) * 1e6), at);
+  assert.match(url.hash, /^#keys=[A-Za-z0-9_-]+$/);
+  // The picture of the moment, once the canvas has it.
+  const shown = nativeAt('flyboard', (await savedKeys(page)).text, at);
+  await expectCanvas(page, shown, 'paused before sharing');
+  await page.close();
+
+  // A fresh visitor: nothing kept from the first page.
+  const context = await use.browser.createBrowserContext();
+  try {
+    const opened = await openReal(link, context);
+    assert.equal(await pausedMoment(opened.page), at);
+    await expectCanvas(opened.page, shown, 'the shared moment');
+    await opened.page.click('#play-pause');
+    await untilFurthest(opened.page, at + 500_000);
+    assert.doesNotMatch(await status(opened.page), /paused/);
+    assert.deepEqual(opened.errors, []);
+  } finally {
+    await context.close();
+  }
+  assert.deepEqual(errors, []);
+});
