@@ -26,17 +26,40 @@ mergeInto(LibraryManager.library, {
     picture: function (rgba) {
       return new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 720 * 348 * 4), 720, 348);
     },
-    // Audio may start only after a user gesture; until then there is no context and tones are
-    // skipped.
+    // Audio may start only after a user gesture; until then tones are skipped. The context is
+    // made for the first tone after one and runs only while tones sound: suspended, it costs no
+    // audio rendering, so a silent run (or a silent stretch) has none.
+    allowed: false,
+    held: false,
+    suspendTimer: null,
     allowAudio: function () {
-      if (scrPage.audio) return;
-      const AudioContext = window.AudioContext || window.webkitAudioContext;
-      if (!AudioContext) return;
-      try {
-        scrPage.audio = new AudioContext();
-      } catch (e) {
-        scrPage.audio = null;
+      scrPage.allowed = true;
+    },
+    audioContext: function () {
+      if (!scrPage.audio && scrPage.allowed) {
+        const AudioContext = window.AudioContext || window.webkitAudioContext;
+        if (!AudioContext) return null;
+        try {
+          scrPage.audio = new AudioContext();
+        } catch (e) {
+          scrPage.allowed = false;
+          return null;
+        }
       }
+      return scrPage.audio;
+    },
+    // Suspends the context once the last tone queued has ended.
+    suspendWhenSilent: function () {
+      const audio = scrPage.audio;
+      if (scrPage.suspendTimer !== null) clearTimeout(scrPage.suspendTimer);
+      scrPage.suspendTimer = null;
+      if (!audio || scrPage.held) return;
+      const left = scrPage.audioQueueEnd - audio.currentTime;
+      if (left <= 0) {
+        audio.suspend().catch(() => {});
+        return;
+      }
+      scrPage.suspendTimer = setTimeout(scrPage.suspendWhenSilent, left * 1000 + 50);
     },
   },
 
@@ -121,14 +144,17 @@ mergeInto(LibraryManager.library, {
 
   scr_page_tone__deps: ['$scrPage'],
   scr_page_tone: function (frequency, seconds) {
-    const audio = scrPage.audio;
-    if (!audio || !(frequency > 0) || !(seconds > 0) || !isFinite(frequency)) return;
+    if (!(frequency > 0) || !(seconds > 0) || !isFinite(frequency)) return;
+    const audio = scrPage.audioContext();
+    if (!audio) return;
+    if (audio.state === 'suspended') audio.resume().catch(() => {});
     // Longer tones are cut short and nothing more is queued while two minutes are waiting, so a
     // runaway program cannot queue sound without end.
     seconds = Math.min(seconds, 60);
     const start = Math.max(audio.currentTime, scrPage.audioQueueEnd);
     if (start - audio.currentTime > 120) return;
     scrPage.audioQueueEnd = start + seconds;
+    scrPage.suspendWhenSilent();
     // Above half the sample rate the tone could not be heard: it is silence of its length.
     if (frequency * 2 > audio.sampleRate) return;
     const oscillator = audio.createOscillator();
@@ -143,13 +169,16 @@ mergeInto(LibraryManager.library, {
 
   scr_page_hold_tone__deps: ['$scrPage'],
   scr_page_hold_tone: function (held) {
+    scrPage.held = held !== 0;
     const audio = scrPage.audio;
     if (!audio) return;
-    if (held) {
-      audio.suspend();
-    } else {
-      audio.resume();
+    if (scrPage.held) {
+      audio.suspend().catch(() => {});
+    } else if (scrPage.audioQueueEnd > audio.currentTime) {
+      // A tone was sounding when the pause came: it goes on.
+      audio.resume().catch(() => {});
     }
+    scrPage.suspendWhenSilent();
   },
 
   scr_page_moment: function (atUs, furthestUs) {

@@ -71,6 +71,15 @@ async function startReal(program) {
     await page.evaluateOnNewDocument(() => {
       // Every oscillator the page starts, to see the tones it plays.
       window.tones = [];
+      // Every audio context the page makes, to see that it runs only while a tone sounds.
+      window.audioContexts = [];
+      const Original = window.AudioContext;
+      window.AudioContext = class extends Original {
+        constructor(...options) {
+          super(...options);
+          window.audioContexts.push(this);
+        }
+      };
       const create = AudioContext.prototype.createOscillator;
       AudioContext.prototype.createOscillator = function () {
         const oscillator = create.call(this);
@@ -124,6 +133,8 @@ test('FLYBOARD: Page Up, Enter, Alt+Q act as natively, Alt+Q again ends it', asy
     [['Alt+q'], 'key PgUp\nwait 300\nkey Enter\nwait 300\nkey PgDn\nwait 300\nkey Alt+Q'],
   ];
   for (const [presses, script] of steps) {
+    // Until the first tone no audio runs, keys or not.
+    assert.deepEqual(await page.evaluate(() => window.audioContexts.length), 0);
     for (const press of presses) await pressChord(page, press);
     await expectCanvas(page, nativeRegion('flyboard', script, top, bottom, right), top, bottom,
       right, presses.join(' '));
@@ -131,6 +142,9 @@ test('FLYBOARD: Page Up, Enter, Alt+Q act as natively, Alt+Q again ends it', asy
   // Closing the list beeps: one square wave, audio being allowed after the first key.
   assert.deepEqual(await page.evaluate(() => window.tones.map((t) => t.type)), ['square']);
   assert.ok(await page.evaluate(() => window.tones[0].frequency.value > 0));
+  // Once the beep has ended the audio is suspended again: a silent stretch costs no audio work.
+  await page.waitForFunction(() => window.audioContexts.length === 1 &&
+    window.audioContexts[0].state === 'suspended', {timeout: 60000});
   await pressChord(page, 'Alt+q');
   assert.equal(await waitForStatus(page), '0');
   const seen = await page.evaluate(() => window.seenKeys);

@@ -143,7 +143,7 @@ test('a held arrow repeats as a keyboard does', async () => {
   await page.close();
 });
 
-test('F2 ends FLYBOARD with the focus off the canvas, and Enter on a keypad button is the program\'s', async () => {
+test('F2 ends FLYBOARD with the focus off the canvas', async () => {
   const {page, errors} = await openProgram({program: 'flyboard'}, LAPTOP);
   await page.click('#keys-toggle');
   await page.click('#key-table');
