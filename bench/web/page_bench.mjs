@@ -1,5 +1,6 @@
 // The browser build's performance figures (not a test: it prints them). Run by `make bench-web`:
-//   FLYBOARD flying in real time for 10 s: the page's main-thread task time (CDP
+//   in real time, a minimal canvas page, FLYBOARD flying, WAYPLOT5 waiting for a key and GLIDEVUE
+//   blinking, interleaved five times: the page's main-thread task time (CDP
 //   Performance.getMetrics TaskDuration) and the CPU time of all of Chromium's processes;
 //   an hour of FLYBOARD headless in the browser against the same natively;
 //   each program's .wasm size; page load to the first frame.
@@ -66,42 +67,83 @@ async function taskSeconds(session) {
   return metrics.find((m) => m.name === 'TaskDuration').value;
 }
 
-async function realTimeCpu(browser, base) {
+const SECONDS = 8;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The least a page can do that shows a changing picture: one box of a 720 x 348 canvas, shown
+// 1440 x 1044 and crisp as the programs' is, put anew 60 times a second.
+const MINIMAL_PAGE = `<!doctype html><body style="margin:0;background:#000">
+<canvas id="screen" width="720" height="348" style="width:1440px;height:1044px;image-rendering:pixelated"></canvas>
+<script>
+const context = document.getElementById('screen').getContext('2d', {alpha: false, desynchronized: true});
+const box = new ImageData(24, 24);
+let step = 0;
+setInterval(() => {
+  box.data.fill(255 * (step & 1));
+  context.putImageData(box, (step * 7) % 696, (step * 3) % 324);
+  ++step;
+}, 1000 / 60);
+</script></body>`;
+
+// The runs measured, each set going when its page is ready to be measured.
+const RUNS = {
+  minimal: async (page) => {
+    await page.setContent(MINIMAL_PAGE);
+  },
+  // Steering keeps the picture changing: a turn and the highest speed.
+  flyboard: async (page, base) => {
+    await page.goto(programUrl(base, {program: 'flyboard'}));
+    await page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined);
+    await page.keyboard.press('ArrowRight');
+    for (let i = 0; i < 9; ++i) await page.keyboard.press('ArrowUp');
+  },
+  // Asking for a speed, it waits for a key: the tab should be idle meanwhile.
+  wayplot5: async (page, base) => {
+    await page.goto(programUrl(base, {program: 'wayplot5'}));
+    await page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined);
+    await page.keyboard.press('F1');
+  },
+  // Past its first approach (2.7 s), the marker blinks for 24 minutes.
+  glidevue: async (page, base) => {
+    await page.goto(programUrl(base, {program: 'glidevue'}));
+    await page.waitForFunction(() => Number(document.getElementById('timeline').dataset.furthestUs) > 3_500_000,
+      {timeout: 60000});
+  },
+};
+
+// CPU while one run goes on for SECONDS: the page's main thread (CDP TaskDuration) and all of
+// Chromium's processes together, as shares of a core.
+async function measure(browser, base, name) {
   const page = await browser.newPage();
+  await page.setViewport({width: 1600, height: 1200});
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
-  await page.goto(programUrl(base, {program: 'flyboard'}));
-  await page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined);
-  // Steering keeps the picture changing: a turn and the highest speed.
-  await page.keyboard.press('ArrowRight');
-  for (let i = 0; i < 9; ++i) await page.keyboard.press('ArrowUp');
-  await new Promise((resolve) => setTimeout(resolve, 1000));
-  const seconds = 10;
+  await RUNS[name](page, base);
+  await sleep(1000);
   const task0 = await taskSeconds(session);
   const cpu0 = treeCpuSeconds(browser.process().pid);
-  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  await sleep(SECONDS * 1000);
   const task = (await taskSeconds(session)) - task0;
-  const cpu = percentages(treeCpuSeconds(browser.process().pid), cpu0, seconds);
+  const cpu = treeCpuSeconds(browser.process().pid);
   await page.close();
-  return {taskPercent: (100 * task) / seconds, cpu};
+  return {main: (100 * task) / SECONDS, all: (100 * (cpu.total - cpu0.total)) / SECONDS,
+    byType: percentages(cpu, cpu0, SECONDS)};
 }
 
-// The best of three runs each, so that a busy moment of the machine counts less.
-// WAYPLOT5 asking for a speed waits for a key: the tab should be idle meanwhile.
-async function idleCpu(browser, base) {
-  const page = await browser.newPage();
-  const session = await page.createCDPSession();
-  await session.send('Performance.enable');
-  await page.goto(programUrl(base, {program: 'wayplot5'}));
-  await page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined);
-  await page.keyboard.press('F1');
-  await new Promise((resolve) => setTimeout(resolve, 500));
-  const seconds = 5;
-  const task0 = await taskSeconds(session);
-  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-  const task = (await taskSeconds(session)) - task0;
-  await page.close();
-  return (100 * task) / seconds;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// Five rounds, each measuring every run once, so that the machine's busy moments fall on all.
+async function realTimeCpu(browser, base) {
+  const figures = Object.fromEntries(Object.keys(RUNS).map((name) => [name, []]));
+  for (let round = 0; round < 5; ++round) {
+    for (const name of Object.keys(RUNS)) figures[name].push(await measure(browser, base, name));
+  }
+  const medians = {};
+  for (const [name, runs] of Object.entries(figures)) {
+    medians[name] = {main: median(runs.map((r) => r.main)), all: median(runs.map((r) => r.all)),
+      byType: runs[Math.floor(runs.length / 2)].byType};
+  }
+  return medians;
 }
 
 async function headlessHour(browser, base) {
@@ -139,7 +181,7 @@ async function firstFrameMs(browser, base, program) {
   return times[2];
 }
 
-const only = process.argv[2];  // "cpu", "idle", "hour", "load" or "size" for one figure
+const only = process.argv[2];  // "cpu", "hour", "load" or "size" for one figure
 const server = await serve();
 const browser = await launch();
 try {
@@ -152,11 +194,18 @@ try {
   }
   if (!only || only === 'cpu') {
     const cpu = await realTimeCpu(browser, server.url);
-    console.log(`FLYBOARD flying in real time, 10 s: page main thread ${cpu.taskPercent.toFixed(1)} % of a core (TaskDuration), CPU of Chromium's processes ${JSON.stringify(cpu.cpu)}`);
-  }
-  if (!only || only === 'idle') {
-    const idle = await idleCpu(browser, server.url);
-    console.log(`WAYPLOT5 waiting for a number, 5 s: page main thread ${idle.toFixed(2)} % of a core`);
+    const percent = (value) => value.toFixed(2) + ' %';
+    const minimal = cpu.minimal;
+    console.log(`CPU in real time, ${SECONDS} s each, median of 5 interleaved rounds, as shares of a core ` +
+      '(main: the page\'s main thread; all: every Chromium process):');
+    for (const [name, figure] of Object.entries(cpu)) {
+      console.log(`  ${name.padEnd(9)} main ${percent(figure.main)}, all ${percent(figure.all)} ` +
+        `(${(figure.all / minimal.all).toFixed(2)} x the minimal page) ${JSON.stringify(figure.byType)}`);
+    }
+    console.log(`FLYBOARD flying / the minimal canvas page, all processes: ` +
+      `${(cpu.flyboard.all / minimal.all).toFixed(2)} (goal <= 1.1)`);
+    console.log(`WAYPLOT5 waiting for a number: ${percent(cpu.wayplot5.all)} of a core, ` +
+      `GLIDEVUE blinking: ${percent(cpu.glidevue.all)} (goal <= 1 % each)`);
   }
   if (!only || only === 'hour') {
     const hour = await headlessHour(browser, server.url);

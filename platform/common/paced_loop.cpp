@@ -49,6 +49,7 @@ PacedLoop::PacedLoop(std::unique_ptr<FrontEnd> front, Script script, SnapshotSin
 int64_t PacedLoop::advance(Services& services, int64_t until_us, bool wake_on_key) {
   services_ = &services;
   const int64_t start = services.now_us();
+  wait_start_us_ = start;
   const int64_t target = std::max(until_us, start);
   const int64_t stop_at = std::min(target, max_time_us_);
   int64_t reached = start;
@@ -223,6 +224,12 @@ void PacedLoop::control(Control control) {
         clock_.pause(now);
       }
       step_until_us_ = -1;
+      // Paused before any time of this wait has passed, the program has already drawn what it
+      // drew since the last one, which a headless run shows only once time passes in this wait:
+      // the run stops a microsecond into it, where both show the same picture.
+      if (clock_.paused() && mode_ == Mode::Live && at_us_ == wait_start_us_) {
+        step_forward(at_us_ + 1);
+      }
       front_->hold_tone(clock_.paused());
       break;
     case Control::SpeedUp:

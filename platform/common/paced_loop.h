@@ -107,6 +107,7 @@ class PacedLoop final : public Platform, private InputSink {
   int64_t max_time_us_;
   double start_speed_;
   Services* services_ = nullptr;  // while advance runs: where keys go
+  int64_t wait_start_us_ = 0;     // where the wait advance is in began
   PictureTracker shown_;
   int64_t last_present_us_;
   bool fast_forward_ = false;

@@ -35,11 +35,15 @@ class Stamping final : public Platform {
  public:
   Stamping(Platform& inner, KeyHistory& history) : inner_(inner), history_(history) {}
   int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override {
+    if (before_wait) before_wait(services.now_us());
     const int64_t reached = inner_.advance(services, until_us, wake_on_key);
     history_.stamp(reached);
     return reached;
   }
   void start_tone(double hz, double s) override { inner_.start_tone(hz, s); }
+
+  // Told where each of the program's waits begins, before the loop has it.
+  std::function<void(int64_t wait_start_us)> before_wait;
 
  private:
   Platform& inner_;
@@ -128,6 +132,7 @@ class Timeline {
 
   FakeFrontEnd& front() { return *front_; }
   PacedLoop& loop() { return *loop_; }
+  Stamping& platform() { return *stamping_; }
   const KeyHistory& history() const { return history_; }
   int restarts() const { return restarts_; }
   const Display::PageBits& last_picture() const { return last_picture_; }
@@ -267,6 +272,38 @@ TEST(Timeline, SeekingShowsTheMomentPaused) {
   for (const FakeFrontEnd::Moment& m : t.front().moments) told.push_back(m.at_us);
   EXPECT_NE(std::find(told.begin(), told.end(), 400'000), told.end());
   EXPECT_NE(std::find(told.begin(), told.end(), 700'000), told.end());
+  EXPECT_EQ(t.last_picture(), t.headless_picture(end));
+}
+
+// Paused between two waits (the program has drawn, no time of the next wait has passed), the run
+// stops a microsecond into the next wait, where a headless run shows what the program drew: the
+// moment told and the picture shown agree with it.
+TEST(Timeline, APauseBetweenTwoWaitsShowsAMomentAHeadlessRunAgreesWith) {
+  Timeline t(clock_face(), [](FakeFrontEnd& f) { f.control_at(1'500'000, Control::TogglePause); },
+             {.max_time_us = 2'000'000});
+  int64_t paused_at = -1;
+  t.platform().before_wait = [&](int64_t wait_start_us) {
+    if (paused_at >= 0 || wait_start_us < 1'000'000) return;
+    paused_at = wait_start_us;
+    t.front().at_next_look([](InputSink& in) { in.control(Control::TogglePause); });
+  };
+  const int64_t end = t.run();
+  ASSERT_GE(paused_at, 1'000'000);
+  // The program drew between the two waits: a headless run shows it once time passes.
+  ASSERT_NE(t.headless_picture(paused_at), t.headless_picture(paused_at + 1));
+  int paused_moments = 0;
+  for (const FakeFrontEnd::Moment& m : t.front().moments) {
+    if (m.at_us < paused_at || m.real_us >= 1'500'000) continue;
+    ++paused_moments;
+    EXPECT_EQ(m.at_us, paused_at + 1);
+  }
+  EXPECT_GT(paused_moments, 0);
+  // The last picture shown before the run went on.
+  std::size_t shown = 0;
+  while (shown < t.front().presents.size() && t.front().presents[shown].real_us < 1'500'000)
+    ++shown;
+  ASSERT_GT(shown, 0u);
+  EXPECT_EQ(t.front().pictures[shown - 1], t.headless_picture(paused_at + 1));
   EXPECT_EQ(t.last_picture(), t.headless_picture(end));
 }
 
