@@ -130,6 +130,7 @@ class PacedLoop final : public Platform, private InputSink {
   // Kept keys after the moment gone back to, played at their times until the person types.
   std::vector<StampedKeys> ahead_;
   std::optional<ScriptPlayer> ahead_player_;
+  int64_t script_from_us_ = 0;  // the script waits until the run is back where it had got to
   // Rewinding: from where, since when, how fast, and the frame shown.
   int64_t rewind_from_us_ = 0;
   int64_t rewind_real_start_us_ = 0;

@@ -112,6 +112,7 @@ void PacedLoop::restart(const Restart& restart) {
   }
   ahead_ = std::move(ahead);
   ahead_player_.reset();
+  script_from_us_ = std::max(script_from_us_, at_us_);
   catch_up_player_.emplace(history_->script(), sink_, player_settings_);
   catch_up_to_us_ = restart.moment_us;
   paused_after_catch_up_ = restart.paused;
