@@ -21,6 +21,7 @@
 #include "script/key_history.h"
 #include "script/key_recorder.h"
 #include "script/observed_platform.h"
+#include "script/run_view.h"
 #include "script/script.h"
 
 namespace scr {
@@ -85,12 +86,14 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   BackendContext context(options, std::move(script), sink, player, info.name);
   context.history = &history;
   context.run = replay_run(body);
+  RunView view;
+  context.view = &view;
   if (options.headless) {
     platform = make_page_unpaced(make_headless_platform(std::move(context)), options);
   } else {
     platform = make_page_platform(std::move(context));
   }
-  ObservedPlatform observed(*platform);
+  ObservedPlatform observed(*platform, &view);
   std::unique_ptr<KeyRecorder> keys;
   std::ostringstream err;
   const RunHooks hooks{

@@ -37,11 +37,13 @@ PacedLoop::PacedLoop(std::unique_ptr<FrontEnd> front, Script script, SnapshotSin
       // usually drawn its start-up picture, which then goes whole once rather than in pieces.
       last_present_us_(front_->now_us()),
       history_(timeline.history),
-      run_(std::move(timeline.run)) {
+      run_(std::move(timeline.run)),
+      view_(timeline.view) {
   if (settings.start_at_us > 0) {
-    // The script's own commands up to the moment, at full speed.
+    // The script's own commands up to the moment, at full speed; what is shown starts there.
     mode_ = Mode::CatchingUp;
     catch_up_to_us_ = std::min(settings.start_at_us, max_time_us_);
+    if (view_ != nullptr) view_->hide();
   }
   say_status();
 }
@@ -312,7 +314,7 @@ std::unique_ptr<Platform> make_paced_platform(std::unique_ptr<FrontEnd> front,
   return std::make_unique<PacedLoop>(
       std::move(front), std::move(context.script), context.sink, std::move(context.player),
       LoopSettings{max_time_us(settings), settings.speed, start_at_us},
-      LoopTimeline{context.history, std::move(context.run)});
+      LoopTimeline{context.history, std::move(context.run), context.view});
 }
 
 }  // namespace scr

@@ -17,6 +17,7 @@
 #include "script/key_history.h"
 #include "script/key_recorder.h"
 #include "script/observed_platform.h"
+#include "script/run_view.h"
 #include "services/services.h"
 #include "tests/support/fake_front_end.h"
 
@@ -36,8 +37,8 @@ class TimelineRun {
     setup(*front_);
     loop_ = std::make_unique<PacedLoop>(std::move(front), std::move(script), sink_,
                                         PlayerSettings{"probe"}, settings,
-                                        LoopTimeline{&history_, replay_run(replay_body_)});
-    observed_ = std::make_unique<ObservedPlatform>(*loop_);
+                                        LoopTimeline{&history_, replay_run(replay_body_), &view_});
+    observed_ = std::make_unique<ObservedPlatform>(*loop_, &view_);
   }
 
   // Runs to the end; returns the program time it ended at.
@@ -122,6 +123,9 @@ class TimelineRun {
     return out;
   }
 
+  // Watches the whole run (a recording of the screen), from before it starts.
+  void watch(RunObserver& observer) { observed_->add(observer); }
+
   FakeFrontEnd& front() { return *front_; }
   PacedLoop& loop() { return *loop_; }
   const KeyHistory& history() const { return history_; }
@@ -141,6 +145,7 @@ class TimelineRun {
   ProgramBody replay_body_;
   NoFiles sink_;
   KeyHistory history_;
+  RunView view_;
   FakeFrontEnd* front_ = nullptr;
   std::unique_ptr<PacedLoop> loop_;
   std::unique_ptr<ObservedPlatform> observed_;

@@ -10,8 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/gif_recording.h"
 #include "script/frame_timing.h"
 #include "services/services.h"
+#include "tests/support/gif_image.h"
 #include "tests/support/timeline_run.h"
 
 namespace scr {
@@ -221,6 +223,41 @@ TEST(Timeline, StartAtRunsTheScriptToTheMomentAndGoesOnLive) {
   EXPECT_GE(t.history().entries()[0].at_us, 1'000'000);
   EXPECT_LE(t.history().entries()[0].at_us, 1'011'000);
   EXPECT_EQ(t.last_picture(), t.headless_picture(end));
+}
+
+// A recording of the screen keeps what was shown, in the order it was shown: the run up to the
+// rewind, the pictures going back at the pace they were shown, then the run from the moment.
+TEST(Timeline, ARecordingKeepsWhatWasShownRewindingIncluded) {
+  const std::string path = ::testing::TempDir() + "/timeline_rewind.gif";
+  Timeline t(clock_face(),
+             [](FakeFrontEnd& f) {
+               f.control_at(2'000'000, Control::RewindStart);
+               f.control_at(2'500'000, Control::RewindStop);
+             },
+             {.max_time_us = 3'000'000});
+  GifRecording gif(path, {GifPixels::Screen, 0xFFFFFFFFu}, 0, "probe",
+                   GifRecording::OnFailure::EndRun);
+  t.watch(gif);
+  t.run();
+  const testing_support::GifPlayback playback = testing_support::read_gif(path);
+  // Two seconds forward, half a second going back, two seconds from the moment to the end.
+  EXPECT_NEAR(static_cast<double>(playback.total_cs()), 450, 3);
+  // A quarter second into the rewind the picture is that of a moment half a second back.
+  int64_t at_cs = 0;
+  const std::vector<uint8_t>* shown = nullptr;
+  for (const auto& frame : playback.frames) {
+    if (at_cs > 225) break;
+    shown = &frame.screen;
+    at_cs += frame.delay_cs;
+  }
+  ASSERT_NE(shown, nullptr);
+  bool found = false;
+  for (int64_t index = 85; index <= 95; ++index) {
+    const Display::PageBits want = t.headless_picture(frame_timing::boundary_us(index));
+    found = found || std::equal(want.begin(), want.end(), shown->begin(), shown->end());
+  }
+  EXPECT_TRUE(found);
+  std::remove(path.c_str());
 }
 
 }  // namespace
