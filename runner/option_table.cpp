@@ -1,11 +1,10 @@
 #include "runner/option_table.h"
 
-#include <utility>
-
 #include "platform/common/picture_layout.h"
 #include "platform/headless/headless.h"
 #include "runner/help_text.h"
 #include "services/decimal_scan.h"
+#include "services/text_scan.h"
 
 namespace scr {
 
@@ -32,7 +31,7 @@ int whole_within(std::string_view value, int low, int high) {
   if (value.empty() || value.size() > 9) throw BadValue{needs};
   int n = 0;
   for (const char c : value) {
-    if (c < '0' || c > '9') throw BadValue{needs};
+    if (!is_digit(c)) throw BadValue{needs};
     n = n * 10 + (c - '0');
   }
   if (n < low || n > high) throw BadValue{needs};
