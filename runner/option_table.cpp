@@ -87,7 +87,7 @@ std::vector<OptionRow> make_rows() {
       {.name = "script",
        .value = "TEXT",
        .applies = Applies::Page,
-       .help = "keys and snapshots from TEXT, a script itself",
+       .help = "keys and snapshots from TEXT, a script's whole text",
        .set = nullptr},
       {.name = "headless",
        .value = "",
