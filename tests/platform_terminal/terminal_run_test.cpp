@@ -2,13 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/terminal/terminal_frames.h"
 #include "tests/platform_terminal/pty_process.h"
 #include "tests/platform_terminal/terminal_picture.h"
+#include "tests/support/files.h"
 #include "tests/support/png_image.h"
 
 namespace scr {
@@ -30,27 +28,14 @@ const winsize kTerminal = window_size(100, 50, 1600, 1150);
 
 class TerminalRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "/terminal_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string path(const std::string& name) const { return folder_.file(name); }
   void write(const std::string& name, const std::string& text) const {
-    std::ofstream(path(name)) << text;
+    testing_support::write_file(path(name), text);
   }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path(name));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string read(const std::string& name) const { return testing_support::read_file(path(name)); }
 
-  std::string dir_;
+  testing_support::TempFolder folder_{"terminal"};
+  const std::string& dir_ = folder_.path();
 };
 
 bool has_an_image(const std::string& out) {
