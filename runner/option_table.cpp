@@ -132,6 +132,16 @@ std::vector<OptionRow> make_rows() {
              o.speed =
                  number_within(v, kMinSpeed, kMaxSpeed, "a factor from 1/64 (0.015625) to 64");
            }},
+      {.name = "start-at",
+       .value = "T",
+       .applies = Applies::Both,
+       .help =
+           "run the script up to T s of program time at full\nspeed, then go on live from there",
+       .set =
+           [](Options& o, std::string_view v) {
+             o.start_at_s =
+                 number_within(v, 0, kMaxTimeLimitS, "a number of seconds from 0 to 1e9");
+           }},
       {.name = "scaling",
        .value = "MODE",
        .applies = Applies::Native,

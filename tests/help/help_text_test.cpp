@@ -61,7 +61,7 @@ bool shows_option(const std::string& help, const OptionRow& row, Host host) {
 
 void expect_common_parts(const ProgramInfo& info, const std::string& help) {
   const std::vector<std::string> lines = lines_of(help);
-  EXPECT_LT(lines.size(), 70u) << info.name;
+  EXPECT_LT(lines.size(), 80u) << info.name;
   for (const std::string& line : lines) EXPECT_LE(columns(line), 80u) << line;
   EXPECT_EQ(lines.at(0), std::string(info.name) + " - " + std::string(info.summary));
   EXPECT_FALSE(info.keys.empty()) << info.name;
