@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/png_image.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
@@ -92,22 +93,6 @@ std::string output_of(const std::string& command) {
   return out;
 }
 
-// The display number Xvfb chose, written to `fd` once it accepts clients; empty if it never is.
-std::string read_display(int fd) {
-  std::string text;
-  const auto end = steady_clock::now() + kPatience;
-  while (steady_clock::now() < end && text.find('\n') == std::string::npos) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char c[16];
-    const ssize_t n = read(fd, c, sizeof c);
-    if (n <= 0) break;
-    text.append(c, static_cast<std::size_t>(n));
-  }
-  const std::size_t newline = text.find('\n');
-  return newline == std::string::npos ? "" : ":" + text.substr(0, newline);
-}
-
 // The icon's numbers as xprop gives them (width, height, then ARGB pixels); empty until the
 // window with that title has one.
 std::vector<unsigned long> window_icon(const std::string& display, const std::string& title) {
@@ -141,15 +126,8 @@ TEST(WindowIcon, EachProgramsWindowShowsItsOwnIcon) {
   const Case cases[] = {{FLYBOARD_PROGRAM, "FLYBOARD", "flyboard"},
                         {WAYPLOT5_PROGRAM, "WAYPLOT5", "wayplot5"},
                         {GLIDEVUE_PROGRAM, "GLIDEVUE", "glidevue"}};
-  int display_pipe[2];
-  ASSERT_EQ(pipe(display_pipe), 0);
-  const Child server({"Xvfb", "-displayfd", std::to_string(display_pipe[1]), "-nolisten", "tcp",
-                      "-screen", "0", "1600x1200x24"},
-                     {}, display_pipe[1]);
-  close(display_pipe[1]);
-  ASSERT_TRUE(server.started());
-  const std::string display = read_display(display_pipe[0]);
-  close(display_pipe[0]);
+  const scr::testing_support::XServer server;
+  const std::string display = server.display();
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
 
   for (const Case& c : cases) {
