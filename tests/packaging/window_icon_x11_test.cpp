@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/png_image.h"
 #include "tests/support/x_server.h"
 
@@ -82,21 +83,11 @@ class Child {
   pid_t pid_ = -1;
 };
 
-std::string output_of(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
 // The icon's numbers as xprop gives them (width, height, then ARGB pixels); empty until the
 // window with that title has one.
 std::vector<unsigned long> window_icon(const std::string& display, const std::string& title) {
-  std::istringstream tree(output_of("xwininfo -display " + display + " -root -tree"));
+  std::istringstream tree(
+      scr::testing_support::output_of("xwininfo -display " + display + " -root -tree"));
   std::string line, id;
   while (std::getline(tree, line)) {
     if (line.find("\"" + title + "\"") != std::string::npos) {
@@ -105,8 +96,9 @@ std::vector<unsigned long> window_icon(const std::string& display, const std::st
     }
   }
   if (id.empty()) return {};
-  std::string text = output_of("xprop -display " + display + " -id " + id +
-                               " -notype -f _NET_WM_ICON 32c ' $0+\\n' _NET_WM_ICON");
+  std::string text =
+      scr::testing_support::output_of("xprop -display " + display + " -id " + id +
+                                      " -notype -f _NET_WM_ICON 32c ' $0+\\n' _NET_WM_ICON");
   const std::size_t start = text.find_first_of("0123456789");
   if (text.rfind("_NET_WM_ICON", 0) != 0 || start == std::string::npos) return {};
   std::vector<unsigned long> numbers;

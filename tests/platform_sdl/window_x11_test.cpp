@@ -16,17 +16,6 @@
 namespace scr {
 namespace {
 
-std::string output_of(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
 // A window made far larger than any screen (a bare X server has no window manager to hold it
 // to its size hints) is set back to what a window surface can hold, and the run goes on.
 TEST(WindowX11, AWindowMadeHugeDoesNotBringTheProgramDown) {
@@ -38,7 +27,7 @@ TEST(WindowX11, AWindowMadeHugeDoesNotBringTheProgramDown) {
   std::string window;
   for (int i = 0; i < 600 && window.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    window = output_of("xdotool search --name '^FLYBOARD' 2>/dev/null | head -1");
+    window = testing_support::output_of("xdotool search --name '^FLYBOARD' 2>/dev/null | head -1");
     if (!window.empty() && window.back() == '\n') window.pop_back();
   }
   ASSERT_FALSE(window.empty()) << "no window";

@@ -31,4 +31,7 @@ inline int run_process(const std::string& program, const std::vector<std::string
   return wait_process(start_process(program, args, dir, streams));
 }
 
+// What a shell command prints on its standard output.
+std::string output_of(const std::string& command);
+
 }  // namespace scr::testing_support
