@@ -59,21 +59,7 @@ class Child {
       _exit(127);
     }
   }
-  // Asked to end first, so that the X server removes its lock file and socket; killed if it
-  // has not ended after a generous while.
-  ~Child() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    const auto end = steady_clock::now() + kPatience;
-    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
-      if (steady_clock::now() > end) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
+  ~Child() { scr::testing_support::end_process(pid_); }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   bool started() const { return pid_ > 0; }

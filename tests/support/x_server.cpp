@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/child_process.h"
+
 namespace scr::testing_support {
 namespace {
 
@@ -53,20 +55,8 @@ XServer::XServer(const std::string& screen) {
   close(fds[0]);
 }
 
-// Asked to end first, so that the server removes its lock file and socket; killed if it has not
-// ended after a generous while.
 XServer::~XServer() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  const auto end = steady_clock::now() + kPatience;
-  while (waitpid(pid_, nullptr, WNOHANG) == 0) {
-    if (steady_clock::now() > end) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  end_process(pid_);
 }
 
 }  // namespace scr::testing_support
