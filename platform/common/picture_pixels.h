@@ -30,6 +30,11 @@ class ScaleMap {
   // the picture has fewer rows than the screen and this one falls between.
   int first_output_row(int row) const { return first_row_[row]; }
   int source_column(int output_column) const { return source_x_[output_column]; }
+  // The first output column (relative to the rectangle's left) showing screen column `column`;
+  // kWidth gives the rectangle's width.
+  int first_output_column(int column) const {
+    return static_cast<int>((int64_t{column} * rect_.width + kWidth - 1) / kWidth);
+  }
 
  private:
   PixelRect rect_;

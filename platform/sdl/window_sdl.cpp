@@ -383,9 +383,14 @@ bool WindowFrontEnd::present(const Display& display, PictureTracker& shown) {
   const PixelRect& picture = map_->rect();
   for (const PixelRect& box : shown.changes(display, kBandRows)) {
     paint_rows(target, page, box.y, box.y + box.height);
+    // Only the box goes to the display: the X server's work is in proportion to the pixels.
     const int top = map_->first_output_row(box.y);
     const int bottom = map_->first_output_row(box.y + box.height);
-    if (bottom > top) rects.push_back({picture.x, picture.y + top, picture.width, bottom - top});
+    const int left = map_->first_output_column(box.x);
+    const int right = map_->first_output_column(box.x + box.width);
+    if (bottom > top && right > left) {
+      rects.push_back({picture.x + left, picture.y + top, right - left, bottom - top});
+    }
   }
   shown.take(display);
   if (rects.empty()) return true;

@@ -95,6 +95,20 @@ TEST(ScaledPainting, DefaultScaleGivesEachScreenRowThreeWindowRows) {
   for (int x = 0; x < 1440; ++x) ASSERT_EQ(map.source_column(x), x / 2);
 }
 
+// A box of screen columns maps to exactly the output columns that show them, at any width.
+TEST(ScaledPainting, FirstOutputColumnIsTheFirstToShowAScreenColumn) {
+  for (const int width : {720, 1000, 1440, 1655, 2880}) {
+    const ScaleMap map({0, 0, width, 522});
+    EXPECT_EQ(map.first_output_column(0), 0);
+    EXPECT_EQ(map.first_output_column(kWidth), width);
+    for (int c = 1; c < kWidth; ++c) {
+      const int first = map.first_output_column(c);
+      ASSERT_GE(map.source_column(first), c) << width << " column " << c;
+      ASSERT_LT(map.source_column(first - 1), c) << width << " column " << c;
+    }
+  }
+}
+
 // Painting a band of rows leaves the rest of the picture as it was.
 TEST(ScaledPainting, PaintsOnlyTheRowsAsked) {
   const ScaleMap map({0, 0, 1440, 1044});
