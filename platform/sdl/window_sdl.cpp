@@ -142,7 +142,7 @@ class WindowFrontEnd final : public FrontEnd {
   void obey(WindowCommand command, const Display& display, InputSink& input);
   SDL_Surface* surface();
   bool prepare_whole(SDL_Surface* surface);
-  void paint_rows(SDL_Surface* surface, const Display::PageBits& page, int first, int end);
+  void paint(SDL_Surface* surface, const Display::PageBits& page, const PixelRect& box);
   void toggle_fullscreen();
   void update_title();
 
@@ -373,7 +373,7 @@ bool WindowFrontEnd::present(const Display& display, PictureTracker& shown) {
       shown.whole() || !map_ || map_->rect() != picture_rect({target->w, target->h}, scaling_);
   if (whole) {
     if (!prepare_whole(target)) return true;
-    paint_rows(target, page, 0, kHeight);
+    paint(target, page, {0, 0, kWidth, kHeight});
     if (staging_) SDL_BlitSurface(staging_.get(), nullptr, target, nullptr);
     SDL_UpdateWindowSurface(window_.get());
     shown.take(display);
@@ -382,7 +382,7 @@ bool WindowFrontEnd::present(const Display& display, PictureTracker& shown) {
   std::vector<SDL_Rect> rects;
   const PixelRect& picture = map_->rect();
   for (const PixelRect& box : shown.changes(display, kBandRows)) {
-    paint_rows(target, page, box.y, box.y + box.height);
+    paint(target, page, box);
     // Only the box goes to the display: the X server's work is in proportion to the pixels.
     const int top = map_->first_output_row(box.y);
     const int bottom = map_->first_output_row(box.y + box.height);
@@ -421,11 +421,12 @@ bool WindowFrontEnd::prepare_whole(SDL_Surface* target) {
   return true;
 }
 
-void WindowFrontEnd::paint_rows(SDL_Surface* target, const Display::PageBits& page, int first,
-                                int end) {
+void WindowFrontEnd::paint(SDL_Surface* target, const Display::PageBits& page,
+                           const PixelRect& box) {
   SDL_Surface* pixels = staging_ ? staging_.get() : target;
   if (SDL_MUSTLOCK(pixels) && SDL_LockSurface(pixels) != 0) return;
-  paint_scaled(page, lut_, *map_, first, end, pixels->pixels, pixels->pitch);
+  paint_scaled(page, lut_, *map_, box.y, box.y + box.height, pixels->pixels, pixels->pitch, box.x,
+               box.x + box.width);
   if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
 }
 

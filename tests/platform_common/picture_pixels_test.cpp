@@ -109,15 +109,21 @@ TEST(ScaledPainting, FirstOutputColumnIsTheFirstToShowAScreenColumn) {
   }
 }
 
-// Painting a band of rows leaves the rest of the picture as it was.
-TEST(ScaledPainting, PaintsOnlyTheRowsAsked) {
+// Painting a box of rows and columns leaves the rest of the picture as it was, and paints the
+// box as the whole picture would.
+TEST(ScaledPainting, PaintsOnlyTheBoxAsked) {
   const ScaleMap map({0, 0, 1440, 1044});
   const Display::PageBits page = random_page(5);
-  std::vector<uint32_t> pixels(1440u * 1044u, 7u);
-  paint_scaled(page, make_pixel_lut(kLit, kDark), map, 100, 102, pixels.data(), 1440 * 4);
+  const PixelLut lut = make_pixel_lut(kLit, kDark);
+  std::vector<uint32_t> whole(1440u * 1044u, 7u), box(1440u * 1044u, 7u);
+  paint_scaled(page, lut, map, 0, kHeight, whole.data(), 1440 * 4);
+  paint_scaled(page, lut, map, 100, 102, box.data(), 1440 * 4, 35, 41);
   for (int y = 0; y < 1044; ++y) {
-    const bool painted = y >= 300 && y < 306;
-    ASSERT_EQ(pixels[static_cast<std::size_t>(y) * 1440] != 7u, painted) << y;
+    for (int x = 0; x < 1440; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * 1440 + x;
+      const bool inside = y >= 300 && y < 306 && x >= 70 && x < 82;
+      ASSERT_EQ(box[at], inside ? whole[at] : 7u) << x << "," << y;
+    }
   }
 }
 
