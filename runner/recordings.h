@@ -1,49 +1,72 @@
 // The recordings the command line asks for (--record, --record-keys) and the one Shift+F12 makes
-// in the window, set up around whichever platform runs the program.
+// in the window, set up around whichever platform runs the program, and finished however the
+// run ends: by its own end, a signal (through the stop flag) or exit() called in the middle of
+// it (Xlib's handler for a lost display does that), through an atexit hook.
 #pragma once
 
-#include <fstream>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/files/gif_recording.h"
+#include "platform/files/output_file.h"
 #include "platform/files/shortcut_recording.h"
 #include "runner/options.h"
+#include "runner/runner.h"
 #include "script/key_recorder.h"
 #include "script/observed_platform.h"
+#include "script/script.h"
 
 namespace scr {
 
-class Services;
-
 class RunRecordings {
  public:
-  // Creates the files the options name. Returns false, having said why on standard error, when
-  // one cannot be written: the run must not start.
-  bool open(const Options& options, const std::string& command);
-  // For the window: the switch its key turns.
-  RecordingSwitch* shortcut() { return shortcut_.get(); }
-  // Attaches the recordings to the run about to start on `platform`.
-  // Attaches the recordings to the run about to start on `platform`; what they say during the
-  // run goes to `messages`, which must outlive them.
-  void attach(ObservedPlatform& platform, Services& services, std::ostream& messages);
-  // The run ended with `status`: completes every file; returns the status to exit with (2 when a
-  // recording could not be completed).
-  int finish(ObservedPlatform& platform, const Services& services, int status);
-  // The run never started: removes the files made for it.
+  RunRecordings() = default;
+  ~RunRecordings();
+  RunRecordings(const RunRecordings&) = delete;
+  RunRecordings& operator=(const RunRecordings&) = delete;
+
+  // Opens the files the options name without changing them, and makes sure no two outputs of
+  // the run (the recordings, the files `script` writes) are one file. Returns false, having said
+  // why on standard error: the run must not start. `script_name` names the script in messages.
+  bool open(const Options& options, const std::string& command, const Script& script,
+            const std::string& script_name);
+  // The run can start, its platform is there: empties the files and starts the recording.
+  // Returns false, having said why and discarded the files, when that fails.
+  bool start();
+  // The run never started: removes only the files made for it.
   void discard();
 
+  // For the window: the switch its key turns.
+  RecordingSwitch* shortcut() { return shortcut_.get(); }
+
+  // Runs `body` on `platform` with the recordings watching, then completes every file; what
+  // they say goes to `messages`. Returns the status to exit with (2 when a recording could not
+  // be completed).
+  int run(Platform& platform, const ProgramBody& body, std::ostream& messages);
+
  private:
+  void attach(ObservedPlatform& platform, Services& services, std::ostream& messages);
+  // Ends every recording where the run ended (or, cut short, where time last passed) and writes
+  // the key script.
+  int complete(int status, bool cut_short);
+  static void complete_at_exit();
+  void let_go();
+
   std::string command_;
-  std::ostream* messages_ = nullptr;
-  std::string keys_path_;
+  GifLook look_;
+  std::optional<OutputFile> gif_file_;  // until the run starts
+  std::optional<OutputFile> keys_file_;
+  std::optional<OutputClaim> gif_claim_;
+  std::optional<OutputClaim> keys_claim_;
   std::string replay_command_;
   std::unique_ptr<GifRecording> gif_;
-  std::ofstream keys_file_;
   std::unique_ptr<KeyRecorder> keys_;
   std::unique_ptr<ShortcutRecording> shortcut_;
+  std::ostream* messages_ = nullptr;
+  ObservedPlatform* platform_ = nullptr;  // while the run goes on
+  Services* services_ = nullptr;
 };
 
 }  // namespace scr

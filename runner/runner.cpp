@@ -15,10 +15,10 @@
 #include "platform/terminal/terminal.h"
 #include "runner/help_text.h"
 #include "runner/options.h"
+#include "runner/process_state.h"
 #include "runner/recordings.h"
 #include "runner/script_file.h"
 #include "script/message_text.h"
-#include "script/observed_platform.h"
 #include "script/script.h"
 #include "script/script_player.h"
 
@@ -41,6 +41,7 @@ void install_stop_handlers() {
   action.sa_flags = SA_RESETHAND;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 // ScriptError's text starts with "line N: "; the runner prints "FILE:N: " in its place.
@@ -65,6 +66,8 @@ int print_to_stdout(const std::string& command, const std::string& text) {
 }  // namespace
 
 int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBody& body) {
+  open_closed_standard_streams();
+  ignore_broken_pipes();
   const std::string command(info.command);
   std::vector<std::string_view> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
@@ -80,9 +83,10 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   if (options.version) return print_to_stdout(command, version_text(info));
 
   Script script;
+  std::string shown;  // the script's name in messages
   if (options.script_path) {
     const std::string& path = *options.script_path;
-    const std::string shown = path == "-" ? "<stdin>" : escaped_for_message(path);
+    shown = path == "-" ? "<stdin>" : escaped_for_message(path);
     try {
       script = parse_script(read_script_file(path));
     } catch (const ScriptReadError& e) {
@@ -96,7 +100,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   }
 
   RunRecordings recordings;
-  if (!recordings.open(options, command)) return 2;
+  if (!recordings.open(options, command, script, shown)) return 2;
 
   install_stop_handlers();
   options.escape_quits = info.escape_quits;
@@ -124,17 +128,11 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
       return 2;
     }
   }
+  if (!recordings.start()) return 2;
   // In the terminal, messages would land on the picture: they wait until it is put away.
   std::ostringstream held_errors;
   std::ostream& err = options.terminal ? held_errors : std::cerr;
-  int status = 0;
-  {
-    ObservedPlatform observed(*platform);
-    Services services(observed);
-    recordings.attach(observed, services, err);
-    status = run_body(services, body, err);
-    status = recordings.finish(observed, services, status);
-  }
+  const int status = recordings.run(*platform, body, err);
   platform.reset();
   std::cerr << held_errors.str();
   return status;

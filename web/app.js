@@ -81,6 +81,11 @@ function optionArguments() {
   const args = [];
   for (const [name, value] of params) {
     if (name === 'program' || name === 'script') continue;
+    // An option reaches the program as a C string, which would end at the NUL.
+    if ((name + value).includes('\0')) {
+      fail(`bad parameter: ${name} holds a NUL character (%00)`);
+      return null;
+    }
     if (FLAGS.has(name)) {
       if (value === '0' || value === 'false') continue;
       args.push(value === '' || value === '1' || value === 'true' ? '--' + name :
@@ -166,9 +171,11 @@ function startProgram(command, program) {
   document.addEventListener('fullscreenchange', fitCanvas);
   $('stage').addEventListener('pointerdown', () => $('screen').focus());
 
+  const args = optionArguments();
+  if (args === null) return;
   const said = [];  // what the program wrote to its standard error
   window.Module = {
-    arguments: optionArguments(),
+    arguments: args,
     scriptText: params.has('script') ? params.get('script') : undefined,
     print: (line) => said.push(line),
     printErr: (line) => said.push(line),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files/gif_lzw.h"
+#include "platform/files/output_file.h"
 #include "script/screen_recorder.h"
 
 struct GifFileType;
@@ -20,22 +21,21 @@ enum class GifPixels { Window, Screen };
 
 class GifFileWriter final : public FrameWriter {
  public:
-  // Creates the file and writes its header; throws std::runtime_error when it cannot.
-  GifFileWriter(const std::string& path, GifPixels pixels, uint32_t lit_rgb);
+  // Empties the file and writes its header; throws std::runtime_error when it cannot.
+  GifFileWriter(OutputFile file, GifPixels pixels, uint32_t lit_rgb);
   ~GifFileWriter() override;
   GifFileWriter(const GifFileWriter&) = delete;
   GifFileWriter& operator=(const GifFileWriter&) = delete;
 
   void write_frame(const Display::PageBits& page, ScreenRect rect, int delay_cs) override;
   void finish() override;
-  // For a run that never started: closes the file and removes it.
-  void discard();
 
   int width() const { return kWidth * scale_x_; }
   int height() const { return kHeight * scale_y_; }
 
  private:
   [[noreturn]] void fail(int error);
+  [[noreturn]] void fail(const std::string& reason);
   void close_quietly();
 
   std::string path_;

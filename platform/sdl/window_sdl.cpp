@@ -24,6 +24,7 @@
 #include "platform/sdl/window_screenshot.h"
 #include "platform/sdl/window_title.h"
 #include "platform/sdl/window_tone.h"
+#include "script/message_text.h"
 #include "script/script_player.h"
 #include "services/services.h"
 
@@ -73,8 +74,8 @@ class VideoSubsystem {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       if (chosen_here) {
         const char* x_display = std::getenv("DISPLAY");
-        SDL_SetError(x_display == nullptr ? "DISPLAY is not set" : "cannot open the X display '%s'",
-                     x_display);
+        SDL_SetError(x_display == nullptr ? "DISPLAY is not set" : "cannot open the X display %s",
+                     x_display == nullptr ? "" : quoted_for_message(x_display).c_str());
       }
       no_display("");
     }
@@ -122,6 +123,7 @@ class WindowPlatform final : public Platform {
     // The tone lasts its program time; fast-forward has no time to sound it in.
     if (!fast_forward_) tone_.play(frequency_hz, seconds / clock_.factor());
   }
+  void program_ended(int64_t at_us) override { player_.program_ended(at_us); }
 
  private:
   void create_window(const PlatformSettings& settings);

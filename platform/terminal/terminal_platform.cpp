@@ -39,6 +39,7 @@ class TerminalPlatform final : public Platform {
   void start_tone(double, double) override {
     if (bell_) output_ += '\a';
   }
+  void program_ended(int64_t at_us) override { player_.program_ended(at_us); }
 
  private:
   void take_input(Services& services, int64_t now);

@@ -57,6 +57,7 @@ class PagePlatform final : public Platform {
   void start_tone(double frequency_hz, double seconds) override {
     scr_page_tone(frequency_hz, seconds);
   }
+  void program_ended(int64_t at_us) override { player_.program_ended(at_us); }
 
  private:
   static EM_BOOL on_key_down(int event_type, const EmscriptenKeyboardEvent* event, void* self);
@@ -204,6 +205,7 @@ class UnpacedPagePlatform final : public Platform {
   void start_tone(double frequency_hz, double seconds) override {
     inner_->start_tone(frequency_hz, seconds);
   }
+  void program_ended(int64_t at_us) override { inner_->program_ended(at_us); }
 
  private:
   std::unique_ptr<Platform> inner_;

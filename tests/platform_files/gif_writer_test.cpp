@@ -63,7 +63,7 @@ TEST(GifFileWriterTest, FramesShowThePagesAlsoWhenPicturesComeBack) {
                               ("gif_writer_test_" + std::to_string(getpid()) + ".gif"))
                                  .string();
     {
-      scr::GifFileWriter writer(path, pixels, 0x33FF66);
+      scr::GifFileWriter writer(scr::open_output_file(path), pixels, 0x33FF66);
       for (const Written& w : frames) writer.write_frame(w.page, w.rect, 2);
       writer.finish();
     }

@@ -132,7 +132,7 @@ TEST_F(WindowSmoke, EscapeEndsAProgramThatReadsNoKeys) {
 }
 
 // A script's Escape does what the window's does, even with the key buffer full; a script line left
-// at the end of the run time fails the run.
+// at the end of the run time, or after the Escape that ended the program, fails the run.
 TEST_F(WindowSmoke, ScriptEscapeAndUnreachedLines) {
   struct Case {
     const char* script;
@@ -141,7 +141,9 @@ TEST_F(WindowSmoke, ScriptEscapeAndUnreachedLines) {
     const char* err;
   };
   const Case cases[] = {
-      {"type abcdefghijklmnop\nkey Esc\nwait 10\ntext /no/such/dir/t.txt\n", true, 0, ""},
+      {"type abcdefghijklmnop\nkey Esc\nwait 10\nquit\n", true, 0, ""},
+      {"type abcdefghijklmnop\nkey Esc\nwait 10\ntext /no/such/dir/t.txt\n", true, 2,
+       "probe: script line 4 not reached: the program ended first\n"},
       {"key a\nwait 1000\nkey b\n", false, 2,
        "probe: script line 3 not reached: the run time (--max-time) ended first\n"},
   };
@@ -224,6 +226,28 @@ TEST_F(WindowSmoke, NoWindowSystemIsNoDisplay) {
   }
   unsetenv("SDL_VIDEODRIVER");
   EXPECT_THROW(make_window_platform({}, {}, "PROBE", "probe"), DisplayUnavailable);
+  for (const auto& [name, value] : saved) setenv(name, value.c_str(), 1);
+}
+
+// The DISPLAY value is outside text: quoted escaped in the message, as every such text is.
+TEST_F(WindowSmoke, AnUnusableDisplayIsNamedEscaped) {
+  if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "a console display may be present";
+  std::vector<std::pair<const char*, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) {
+    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  unsetenv("SDL_VIDEODRIVER");
+  setenv("DISPLAY", "\x1b]0;owned\x07:99", 1);
+  try {
+    make_window_platform({}, {}, "PROBE", "probe");
+    ADD_FAILURE() << "a window opened on no display";
+  } catch (const DisplayUnavailable& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot open the X display '\\x1b]0;owned\\x07:99'"),
+              std::string::npos)
+        << e.what();
+  }
+  unsetenv("DISPLAY");
   for (const auto& [name, value] : saved) setenv(name, value.c_str(), 1);
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "script/message_text.h"
 #include "tests/recording/recorded_run.h"
 #include "tests/support/gif_image.h"
 
@@ -31,9 +32,10 @@ struct Child {
   std::string err_path;
 };
 
-// Starts `program` with `args`, standard error into a file beside `dir`'s recordings.
+// Starts `program` with `args`, standard error into a file beside `dir`'s recordings, standard
+// output into `out` (or nowhere), SIGPIPE as a process starts with it.
 Child start(const std::string& program, const std::vector<std::string>& args,
-            const std::string& dir) {
+            const std::string& dir, int out = -1) {
   Child child;
   child.err_path = dir + "/stderr.txt";
   std::vector<std::string> words{program};
@@ -44,12 +46,24 @@ Child start(const std::string& program, const std::vector<std::string>& args,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (out >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, child.err_path.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &pipe_signal);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  if (posix_spawn(&child.pid, program.c_str(), &actions, &attributes, argv.data(), environ) != 0) {
     child.pid = -1;
   }
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return child;
 }
@@ -110,15 +124,49 @@ TEST(RecordProcess, ARunCutShortBySigtermLeavesACompleteGif) {
   EXPECT_EQ(read_gif(first_path).frames.size(), 10u);
 }
 
+// Also when the script still had a line to run (status 2): the recording lasts to the end of
+// the run, not to where the program's last wait began.
 TEST(RecordProcess, ARunEndedByItsTimeLimitLastsExactlyThatLong) {
   const std::string gif_path = temp_path("limit.gif");
+  const std::string dir = folder_of(gif_path);
+  const std::string script_path = dir + "/left.txt";
+  std::ofstream(script_path) << "wait 99999\nkey b\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    int64_t total_cs;
+  };
+  const Case cases[] = {
+      {{"--max-time", "7.5"}, 0, 750},
+      {{"--max-time", "3", "--script", script_path}, 2, 300},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--headless", "--record", gif_path};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Child child = start(GLIDEVUE_BINARY, args, dir);
+    EXPECT_EQ(wait_for(child), c.status) << read_text(child.err_path);
+    const GifPlayback gif = read_gif(gif_path);
+    EXPECT_GT(gif.frames.size(), 10u);
+    EXPECT_EQ(gif.total_cs(), c.total_cs);
+  }
+}
+
+// A recording into a pipe whose reader goes away fails the run with the reason, status 2.
+TEST(RecordProcess, ARecordingIntoAPipeClosedEarlyFailsWithTheReason) {
+  const std::string dir = folder_of(temp_path("x"));
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
   const Child child =
-      start(GLIDEVUE_BINARY, {"--headless", "--max-time", "7.5", "--record", gif_path},
-            folder_of(gif_path));
-  EXPECT_EQ(wait_for(child), 0) << read_text(child.err_path);
-  const GifPlayback gif = read_gif(gif_path);
-  EXPECT_GT(gif.frames.size(), 10u);
-  EXPECT_EQ(gif.total_cs(), 750);
+      start(GLIDEVUE_BINARY, {"--headless", "--record-pixels", "screen", "--record", "/dev/stdout"},
+            dir, ends[1]);
+  close(ends[1]);
+  char header[6] = {};
+  EXPECT_EQ(read(ends[0], header, sizeof header), 6);
+  EXPECT_EQ(std::string(header, 6), "GIF89a");
+  close(ends[0]);
+  EXPECT_EQ(wait_for(child), 2);
+  EXPECT_EQ(read_text(child.err_path),
+            "glidevue: recording failed: cannot write '/dev/stdout': Broken pipe\n");
 }
 
 TEST(RecordProcess, AFileThatCannotBeWrittenIsAnErrorBeforeTheRun) {
@@ -128,8 +176,8 @@ TEST(RecordProcess, AFileThatCannotBeWrittenIsAnErrorBeforeTheRun) {
         start(GLIDEVUE_BINARY, {"--headless", "--max-time", "1", option, dir + "/none/x.gif"}, dir);
     EXPECT_EQ(wait_for(child), 2) << option;
     const std::string said = read_text(child.err_path);
-    EXPECT_NE(said.find("glidevue: cannot write '" + dir + "/none/x.gif'"), std::string::npos)
-        << said;
+    EXPECT_EQ(said, "glidevue: cannot write " + quoted_for_message(dir + "/none/x.gif") +
+                        ": No such file or directory\n");
   }
 }
 

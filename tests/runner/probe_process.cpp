@@ -35,12 +35,15 @@ void write_file(const std::string& path, const std::string& text) {
 }
 
 ProbeProcess start_probe(const std::vector<std::string>& args, const std::string& dir,
-                         const std::optional<std::string>& stdin_text, bool close_stdin) {
+                         const ProbeStreams& streams) {
   ProbeProcess p;
   p.out_path = dir + "/probe.out";
   p.err_path = dir + "/probe.err";
-  const std::string in_path = dir + "/probe.in";
-  write_file(in_path, stdin_text.value_or(""));
+  std::string in_path = streams.stdin_path;
+  if (in_path.empty()) {
+    in_path = dir + "/probe.in";
+    write_file(in_path, streams.stdin_text.value_or(""));
+  }
 
   std::vector<std::string> argv_text{RUNNER_PROBE};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -57,9 +60,13 @@ ProbeProcess start_probe(const std::vector<std::string>& args, const std::string
     const int err = open(p.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
     dup2(in, 0);
-    if (close_stdin) close(0);
-    dup2(out, 1);
+    dup2(streams.stdout_fd >= 0 ? streams.stdout_fd : out, 1);
     dup2(err, 2);
+    if (streams.closed_fd >= 0) close(streams.closed_fd);
+    // As a shell starts a program: whatever this test process does with SIGPIPE.
+    struct sigaction pipe_default {};
+    pipe_default.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &pipe_default, nullptr);
     execv(argv[0], argv.data());
     _exit(127);
   }
