@@ -13,7 +13,11 @@ WEB_DIR ?= build-web
 EMSDK_NODE_PATH := /usr/share/nodejs
 
 .PHONY: deps build run test test-fast test-sanitize test-fuzz fuzz fuzz-build bench format clean
-.PHONY: web web-test-deps bench-web serve
+.PHONY: web web-test-deps bench-web serve installable install uninstall deb
+PREFIX ?= /usr/local
+DESTDIR ?=
+# The files `make install` put in place, DESTDIR included: what `make uninstall` removes.
+INSTALLED ?= $(BUILD_DIR)/installed-files.txt
 
 deps:
 	@./tools/install-deps.sh
@@ -59,12 +63,13 @@ test-fuzz: fuzz-build
 fuzz: fuzz-build
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
 
-# The browser build: the glyph table comes from a native psf_to_table, the rest is em++.
+# The browser build: the glyph table and the icons come from a native build, the rest is em++.
 web: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD_DIR) --target psf_to_table -j $(JOBS)
+	cmake --build $(BUILD_DIR) --target psf_to_table program_icons -j $(JOBS)
 	NODE_PATH=$(EMSDK_NODE_PATH) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release \
-	  -DSCR_PSF_TO_TABLE=$(abspath $(BUILD_DIR))/services/psf_to_table
+	  -DSCR_PSF_TO_TABLE=$(abspath $(BUILD_DIR))/services/psf_to_table \
+	  -DSCR_ICON_DIR=$(abspath $(BUILD_DIR))/icons
 	NODE_PATH=$(EMSDK_NODE_PATH) cmake --build $(WEB_DIR) -j $(JOBS)
 
 # The page tests' node packages, as pinned by web/package-lock.json.
@@ -79,6 +84,26 @@ bench-web: build web web-test-deps
 serve: web
 	@echo "Serving $(WEB_DIR)/ at http://127.0.0.1:8000/"
 	python3 -m http.server 8000 --bind 127.0.0.1 --directory $(WEB_DIR)
+
+# What the install rules take, built in $(BUILD_DIR) (a first build directory gets no tests).
+installable: deps
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
+	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=OFF -DSCR_BENCH=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target installable
+
+# The programs, their desktop entries, icons and metadata under $(DESTDIR)$(PREFIX). CMake's
+# manifest leaves DESTDIR out; the list kept for `make uninstall` has it, so that uninstalling a
+# staged tree never touches the system's own files.
+install: installable
+	DESTDIR='$(abspath $(DESTDIR))' cmake --install $(BUILD_DIR) --prefix '$(PREFIX)'
+	sed 's|^|$(abspath $(DESTDIR))|' $(BUILD_DIR)/install_manifest.txt > '$(INSTALLED)'
+
+uninstall:
+	cmake -DINSTALLED='$(abspath $(INSTALLED))' -P packaging/uninstall.cmake
+
+# The Debian package, in $(BUILD_DIR)/package/.
+deb: installable
+	cpack --config $(BUILD_DIR)/CPackConfig.cmake -G DEB -B $(abspath $(BUILD_DIR))/package
 
 bench: build
 	for b in $(BUILD_DIR)/bench/*_bench; do $$b; done

@@ -1,9 +1,15 @@
 // FLYBOARD's steps against a full-page copy: a frame step should cost at most two copies, a
-// menu change less than one.
+// menu change less than one. And the whole program circling for an hour, headless: the figure
+// that bench/system_math_ratio.py sets beside the same program built with the C library's
+// sine and cosine (SCR_SYSTEM_MATH).
 #include <benchmark/benchmark.h>
+
+#include <sstream>
 
 #include "flyboard/flyboard.h"
 #include "platform/headless/headless.h"
+#include "runner/runner.h"
+#include "script/script.h"
 #include "services/services.h"
 
 namespace {
@@ -62,5 +68,19 @@ void BM_OpenAndCloseOptionList(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenAndCloseOptionList);
+
+// An hour of program time from the start, turning 5 degrees a step from the first pass on:
+// a circle of 72 steps over the map, a sine and a cosine every frame.
+void BM_CirclingHour(benchmark::State& state) {
+  for (auto _ : state) {
+    scr::HeadlessPlatform platform(scr::parse_script("key Right Right Right Right Right\n"), 3600);
+    scr::Services services(platform);
+    std::ostringstream err;
+    const int status = scr::run_body(
+        services, [](scr::Services& s) { flyboard::Flyboard(s).run(); }, err);
+    if (status != 0) state.SkipWithError("the run failed");
+  }
+}
+BENCHMARK(BM_CirclingHour)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "fuzz/byte_reader.h"
@@ -21,7 +22,9 @@ namespace {
 using namespace scr;
 
 void check(const TerminalInput& in) {
-  for (const Key key : in.keys) FUZZ_CHECK(fuzz::deliverable(key));
+  for (const TerminalEvent& event : in.events) {
+    if (const Key* key = std::get_if<Key>(&event)) FUZZ_CHECK(fuzz::deliverable(*key));
+  }
   if (!in.pixel_size) return;
   FUZZ_CHECK(in.pixel_size->width > 0 && in.pixel_size->height > 0);
   // Whatever size a terminal claims, the picture made for it stays within --scale 8's.

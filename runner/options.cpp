@@ -75,6 +75,8 @@ constexpr std::array kOptionHelp{
     HelpRow{"--record FILE", "record the screen as an animated GIF"},
     HelpRow{"--record-pixels P", "window (1440 x 1044, the default) or screen (720 x 348)"},
     HelpRow{"--record-keys FILE", "write the keys as a script that replays the run"},
+    HelpRow{"--screenshot-pixels P",
+            "F12's picture: window (1440 x 1044, the default) or\nscreen (720 x 348)"},
     HelpRow{"-h, --help", "show this help and exit"},
     HelpRow{"--version", "show the version and exit"},
 };
@@ -158,10 +160,11 @@ Options parse_options(const std::vector<std::string_view>& args) {
       const std::string_view v = value();
       if (v.empty()) throw bad_value(v, "a file name");
       (name == "--record" ? options.record_path : options.record_keys_path) = std::string(v);
-    } else if (name == "--record-pixels") {
+    } else if (name == "--record-pixels" || name == "--screenshot-pixels") {
       const std::string_view v = value();
       if (v != "window" && v != "screen") throw bad_value(v, "window or screen");
-      options.record_screen_pixels = v == "screen";
+      (name == "--record-pixels" ? options.record_screen_pixels
+                                 : options.screenshot_screen_pixels) = v == "screen";
     } else if (name == "--phosphor") {
       const std::string_view v = value();
       if (v == "white") {

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/common/backend.h"
+#include "platform/files/file_sink.h"
 #include "platform/headless/headless.h"
 #include "platform/sdl/window.h"
 #include "platform/terminal/terminal.h"
@@ -25,8 +28,6 @@
 namespace scr {
 
 namespace {
-
-constexpr double kDefaultHeadlessMaxTimeS = 3600.0;
 
 extern "C" void on_stop_signal(int) {
   request_stop();
@@ -61,6 +62,26 @@ int print_to_stdout(const std::string& command, const std::string& text) {
   std::cerr << command << ": cannot write to standard output"
             << (error != 0 ? ": " + std::string(std::strerror(error)) : std::string()) << '\n';
   return 1;
+}
+
+// The backends a run may use, the first whose choice the options make.
+struct Backend {
+  std::string_view name;
+  bool (*chosen)(const Options& options);
+  std::unique_ptr<Platform> (*create)(BackendContext context);
+};
+
+constexpr Backend kBackends[] = {
+    {"headless", [](const Options& o) { return o.headless; }, make_headless_platform},
+    {"terminal", [](const Options& o) { return o.terminal; }, make_terminal_platform},
+    {"window", [](const Options&) { return true; }, make_window_platform},
+};
+
+const Backend& backend_for(const Options& options) {
+  for (const Backend& backend : kBackends) {
+    if (backend.chosen(options)) return backend;
+  }
+  return kBackends[std::size(kBackends) - 1];
 }
 
 }  // namespace
@@ -104,29 +125,21 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
 
   install_stop_handlers();
   options.escape_quits = info.escape_quits;
+  options.icon = info.icon;
 
+  FileSink sink;
   std::unique_ptr<Platform> platform;
-  if (options.headless) {
-    platform = std::make_unique<HeadlessPlatform>(
-        std::move(script), options.max_time_s.value_or(kDefaultHeadlessMaxTimeS),
-        PlayerSettings{command, info.escape_quits});
-  } else if (options.terminal) {
-    try {
-      platform = make_terminal_platform(options, std::move(script), options.bell, command);
-    } catch (const TerminalUnavailable& e) {
-      std::cerr << command << ": " << e.what() << '\n';
-      recordings.discard();
-      return 2;
-    }
-  } else {
-    try {
-      platform = make_window_platform(options, std::move(script), info.name, info.command,
-                                      recordings.shortcut());
-    } catch (const DisplayUnavailable& e) {
-      std::cerr << command << ": " << e.what() << '\n';
-      recordings.discard();
-      return 2;
-    }
+  const Backend& backend = backend_for(options);
+  try {
+    BackendContext context(options, std::move(script), sink,
+                           PlayerSettings{command, info.escape_quits}, info.name);
+    context.recording = recordings.shortcut();
+    context.bell = options.bell;
+    platform = backend.create(std::move(context));
+  } catch (const BackendUnavailable& e) {
+    std::cerr << command << ": " << e.what() << '\n';
+    recordings.discard();
+    return 2;
   }
   if (!recordings.start()) return 2;
   // In the terminal, messages would land on the picture: they wait until it is put away.

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/common/program_icon.h"
 #include "runner/help_row.h"
 #include "services/services.h"
 
@@ -18,6 +19,7 @@ struct ProgramInfo {
   std::string_view summary;       // one line for --help
   bool escape_quits = false;      // in a window, Escape ends a program that reads no keys
   std::span<const HelpRow> keys;  // the program's own keys, for --help
+  ProgramIcon icon{};             // the window's icon (runner/built_icon.h)
 };
 
 using ProgramBody = std::function<void(Services&)>;

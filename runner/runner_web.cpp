@@ -24,8 +24,6 @@ namespace scr {
 
 namespace {
 
-constexpr double kDefaultHeadlessMaxTimeS = 3600.0;
-
 int end_run(int status, const std::string& message) {
   scr_page_end(status, message.c_str());
   return status;
@@ -83,13 +81,11 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   const PlayerSettings player{std::string(info.command), info.escape_quits};
   PageSink sink;
   std::unique_ptr<Platform> platform;
+  BackendContext context(options, std::move(script), sink, player, info.name);
   if (options.headless) {
-    platform = make_page_unpaced(
-        std::make_unique<HeadlessPlatform>(
-            std::move(script), sink, options.max_time_s.value_or(kDefaultHeadlessMaxTimeS), player),
-        options);
+    platform = make_page_unpaced(make_headless_platform(std::move(context)), options);
   } else {
-    platform = make_page_platform(options, std::move(script), sink, player);
+    platform = make_page_platform(std::move(context));
   }
   Services services(*platform);
   std::ostringstream err;

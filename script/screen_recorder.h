@@ -6,18 +6,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "script/picture_tracker.h"
+#include "script/pixel_rect.h"
 #include "services/display.h"
 
 namespace scr {
-
-// Screen pixels, x and y from the top left; empty when width or height is 0.
-struct ScreenRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(ScreenRect, ScreenRect) = default;
-};
-
-// The smallest rectangle holding every pixel in which the pages differ (empty when none does).
-ScreenRect changed_rect(const Display::PageBits& before, const Display::PageBits& after);
 
 class FrameWriter {
  public:
@@ -25,7 +18,7 @@ class FrameWriter {
   // A frame: the `rect` part of `page` laid over the frames before it, shown for `delay_cs`
   // hundredths of a second. The first frame covers the whole screen. Throws std::runtime_error
   // when the frame cannot be kept.
-  virtual void write_frame(const Display::PageBits& page, ScreenRect rect, int delay_cs) = 0;
+  virtual void write_frame(const Display::PageBits& page, PixelRect rect, int delay_cs) = 0;
   // No frame follows; throws std::runtime_error when the recording cannot be completed.
   virtual void finish() = 0;
 };
@@ -57,15 +50,10 @@ class ScreenRecorder {
   int64_t frames_ = 0;
   // The last frame taken waits here until the next one (or the end) gives its length.
   bool waiting_ = false;
-  Display::PageBits last_{};
-  ScreenRect waiting_rect_;
+  PictureTracker shown_;  // the picture of that frame
+  PixelRect waiting_rect_;
   int64_t waiting_at_us_ = 0;
   int64_t origin_us_ = 0;  // the first frame's time
-  // The page last compared with the frame, and whether it was the same: pages change rarely
-  // compared with how often time passes.
-  int compared_page_ = -1;
-  uint64_t compared_version_ = 0;
-  bool compared_same_ = false;
 };
 
 }  // namespace scr

@@ -1,5 +1,6 @@
 #include "script/script_player.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -95,6 +96,35 @@ void ScriptPlayer::fail_if_lines_left(std::size_t from, int64_t at_us) const {
 
 void ScriptPlayer::program_ended(int64_t at_us) const {
   fail_if_lines_left(next_, at_us);
+}
+
+int64_t ScriptPlayer::play(Services& services, int64_t from, int64_t until, bool wake_on_key) {
+  ScriptPlayer* const self[] = {this};
+  return play_together(self, services, from, until, wake_on_key);
+}
+
+int64_t play_together(std::span<ScriptPlayer* const> players, Services& services, int64_t from,
+                      int64_t until, bool wake_on_key) {
+  int64_t at = from;
+  for (;;) {
+    // What is due by now runs now; then time moves on to the next command's own time.
+    bool key_entered = false;
+    for (ScriptPlayer* player : players) {
+      if (player != nullptr && player->run_due(services, at)) key_entered = true;
+    }
+    if (key_entered && wake_on_key) return at;
+    if (at >= until) return at;
+    const int64_t due = next_due_of(players);
+    at = due > at && due < until ? due : until;
+  }
+}
+
+int64_t next_due_of(std::span<ScriptPlayer* const> players) {
+  int64_t due = Platform::kForever;
+  for (const ScriptPlayer* player : players) {
+    if (player != nullptr) due = std::min(due, player->next_due_us());
+  }
+  return due;
 }
 
 bool ScriptPlayer::run_due(Services& services, int64_t time_us) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -40,6 +41,10 @@ class ScriptPlayer {
   // Runs the commands due at or before `time_us`; returns true if a key went into the buffer.
   // May throw ProgramExit ("quit", Escape with escape_quits) or ScriptFailure.
   bool run_due(Services& services, int64_t time_us);
+  // Program time passes from `from` to `until`: each command runs at its own due time, so that a
+  // key arrives at the time the script names however the platform's clock goes. Returns the
+  // time reached: `until`, or earlier where, with wake_on_key, a key went into the buffer.
+  int64_t play(Services& services, int64_t from, int64_t until, bool wake_on_key);
   bool done() const;
   // The run time is over at `end_us`: ProgramExit{0} if only waits are left, else ScriptFailure
   // naming the first line not reached.
@@ -61,5 +66,12 @@ class ScriptPlayer {
   bool waiting_for_room_ = false;
   int64_t due_us_ = 0;  // time at which command next_ is due
 };
+
+// The same for several scripts played side by side (nulls are skipped), each command at its own
+// time and, at the same time, in the order of the players.
+int64_t play_together(std::span<ScriptPlayer* const> players, Services& services, int64_t from,
+                      int64_t until, bool wake_on_key);
+// When the first of them has a command due (Platform::kForever when none has).
+int64_t next_due_of(std::span<ScriptPlayer* const> players);
 
 }  // namespace scr

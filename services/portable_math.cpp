@@ -3,6 +3,7 @@
 // from the atanh series. Everything runs in double-double, so the one rounding at the end is
 // the only one that matters. The series are longer than minimax polynomials would be, but
 // their coefficients follow from exact arithmetic here rather than from a fitting tool.
+// The float sine and cosine try a faster way first (portable_math_float.cpp).
 #include "services/portable_math.h"
 
 #include <array>
@@ -11,14 +12,18 @@
 #include <limits>
 
 #include "services/double_double.h"
+#include "services/portable_math_series.h"
 #include "services/quarter_turns.h"
 
 namespace scr::pmath {
 namespace {
 
 using dd::DD;
+using series::cosine_series;
+using series::horner;
+using series::kHalfPi;
+using series::sine_series;
 
-constexpr DD kHalfPi = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
 constexpr double kLn2Part1 = 0x1.62e42fefa39efp-1;
 constexpr double kLn2Part2 = 0x1.abc9e3b39803fp-56;
 constexpr double kLn2Part3 = 0x1.7b57a079a1934p-111;
@@ -26,23 +31,6 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Below these |x| the first term of the series is the correctly rounded result.
 constexpr double kTinyAngle = 0x1p-27;
-
-// (-1)^i / (first + 2i)! for i < count: the series of sine (first 1) and cosine (first 0).
-template <int count>
-constexpr std::array<DD, count> alternating_inverse_factorials(int first) {
-  std::array<DD, count> c{};
-  DD inverse = {1, 0};
-  int n = 0;
-  for (int i = 0; i < count; ++i) {
-    for (; n < first + 2 * i; ++n) inverse = dd::div(inverse, DD{static_cast<double>(n + 1), 0});
-    c[static_cast<std::size_t>(i)] = i % 2 == 0 ? inverse : dd::neg(inverse);
-  }
-  return c;
-}
-
-// With |r| <= pi/4 the first omitted terms, r^29/29! and r^28/28!, are below 2^-106 relative.
-constexpr auto kSineSeries = alternating_inverse_factorials<14>(1);
-constexpr auto kCosineSeries = alternating_inverse_factorials<15>(0);
 
 // 1 / n! for n < 24: exp(r) for |r| <= ln(2)/2 to below 2^-110.
 constexpr std::array<DD, 24> kExpSeries = [] {
@@ -69,65 +57,6 @@ constexpr std::array<DD, count> inverse_odd_numbers(double sign) {
 constexpr auto kArctanSeries = inverse_odd_numbers<19>(-1);
 // atanh's series for |u| <= (sqrt 2 - 1) / (sqrt 2 + 1): u^44 / 45 is below 2^-117.
 constexpr auto kAtanhSeries = inverse_odd_numbers<22>(1);
-
-template <std::size_t n>
-DD horner(DD z, const std::array<DD, n>& c) {
-  DD acc = c[n - 1];
-  for (std::size_t i = n - 1; i-- > 0;) acc = dd::add(dd::mul(acc, z), c[i]);
-  return acc;
-}
-
-DD sine_series(DD r) {
-  return dd::mul(r, horner(dd::mul(r, r), kSineSeries));
-}
-
-DD cosine_series(DD r) {
-  return horner(dd::mul(r, r), kCosineSeries);
-}
-
-// For finite x.
-DD sine(double x) {
-  if (std::fabs(x) < kTinyAngle) return {x, 0};
-  const QuarterTurns t = reduce_quarter_turns(x);
-  switch (t.quadrant) {
-    case 0:
-      return sine_series(t.rest);
-    case 1:
-      return cosine_series(t.rest);
-    case 2:
-      return dd::neg(sine_series(t.rest));
-    default:
-      return dd::neg(cosine_series(t.rest));
-  }
-}
-
-DD cosine(double x) {
-  if (std::fabs(x) < kTinyAngle) return {1, 0};
-  const QuarterTurns t = reduce_quarter_turns(x);
-  switch (t.quadrant) {
-    case 0:
-      return cosine_series(t.rest);
-    case 1:
-      return dd::neg(sine_series(t.rest));
-    case 2:
-      return dd::neg(cosine_series(t.rest));
-    default:
-      return sine_series(t.rest);
-  }
-}
-
-// The extended value rounded to float once. Rounding the high part alone is right unless it
-// lies exactly halfway between two floats; then the low part says which side the value is on.
-float round_to_float(DD v) {
-  const auto f = static_cast<float>(v.hi);
-  const double back = f;
-  if (back == v.hi || v.lo == 0) return f;
-  const float other = std::nextafter(f, v.hi > back ? std::numeric_limits<float>::infinity()
-                                                    : -std::numeric_limits<float>::infinity());
-  const double halfway = (back + static_cast<double>(other)) / 2;  // exact: 25 bits
-  if (v.hi != halfway) return f;
-  return (v.lo > 0) == (static_cast<double>(other) > back) ? other : f;
-}
 
 // Natural logarithm of a positive finite x: x = m 2^e with m within [1/sqrt 2, sqrt 2], and
 // log m = 2 atanh((m - 1) / (m + 1)).
@@ -184,24 +113,69 @@ bool is_odd_integer(double y) {
 
 }  // namespace
 
+namespace series {
+
+DD sine(double x) {
+  if (std::fabs(x) < kTinyAngle) return {x, 0};
+  const QuarterTurns t = reduce_quarter_turns(x);
+  switch (t.quadrant) {
+    case 0:
+      return sine_series(t.rest);
+    case 1:
+      return cosine_series(t.rest);
+    case 2:
+      return dd::neg(sine_series(t.rest));
+    default:
+      return dd::neg(cosine_series(t.rest));
+  }
+}
+
+DD cosine(double x) {
+  if (std::fabs(x) < kTinyAngle) return {1, 0};
+  const QuarterTurns t = reduce_quarter_turns(x);
+  switch (t.quadrant) {
+    case 0:
+      return cosine_series(t.rest);
+    case 1:
+      return dd::neg(sine_series(t.rest));
+    case 2:
+      return dd::neg(cosine_series(t.rest));
+    default:
+      return sine_series(t.rest);
+  }
+}
+
+// Rounding the high part alone is right unless it lies exactly halfway between two floats;
+// then the low part says which side the value is on.
+float round_to_float(DD v) {
+  const auto f = static_cast<float>(v.hi);
+  const double back = f;
+  if (back == v.hi || v.lo == 0) return f;
+  const float other = std::nextafter(f, v.hi > back ? std::numeric_limits<float>::infinity()
+                                                    : -std::numeric_limits<float>::infinity());
+  const double halfway = (back + static_cast<double>(other)) / 2;  // exact: 25 bits
+  if (v.hi != halfway) return f;
+  return (v.lo > 0) == (static_cast<double>(other) > back) ? other : f;
+}
+
+float sine_float(float x) {
+  return round_to_float(sine(x));
+}
+
+float cosine_float(float x) {
+  return round_to_float(cosine(x));
+}
+
+}  // namespace series
+
 double sin(double x) {
   if (!std::isfinite(x)) return x - x;  // NaN for infinities, and NaN stays NaN
-  return sine(x).hi;
+  return series::sine(x).hi;
 }
 
 double cos(double x) {
   if (!std::isfinite(x)) return x - x;
-  return cosine(x).hi;
-}
-
-float sin(float x) {
-  if (!std::isfinite(x)) return x - x;
-  return round_to_float(sine(x));
-}
-
-float cos(float x) {
-  if (!std::isfinite(x)) return x - x;
-  return round_to_float(cosine(x));
+  return series::cosine(x).hi;
 }
 
 double tan(double x) {

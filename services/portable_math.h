@@ -14,7 +14,9 @@ double tan(double x);
 double atan(double x);
 double pow(double x, double y);
 
-// Single precision, rounded once from the extended result (not through a double).
+// Single precision, correctly rounded: a double estimate with a proven error where that decides
+// the float, as it nearly always does, else the extended result rounded once; the same bits
+// either way (services/portable_math_float.h).
 float sin(float x);
 float cos(float x);
 

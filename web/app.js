@@ -120,13 +120,30 @@ function toggleFullscreen() {
   }
 }
 
+// "YYYYmmdd-HHMMSS" in local time, as the native programs name their screenshots.
+function localStamp(date) {
+  const two = (n) => String(n).padStart(2, '0');
+  return String(date.getFullYear()) + two(date.getMonth() + 1) + two(date.getDate()) + '-' +
+    two(date.getHours()) + two(date.getMinutes()) + two(date.getSeconds());
+}
+
+// The visible page as the default window shows it, as F12 saves it natively: each screen pixel
+// 2 x 3 in the phosphor's colour (1440 x 1044), or the screen's own pixels with
+// screenshot-pixels=screen; whatever size the canvas is shown at.
 function savePicture(command) {
-  const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
+  const screen = $('screen');
+  const [across, down] = params.get('screenshot-pixels') === 'screen' ? [1, 1] : [2, 3];
+  const picture = document.createElement('canvas');
+  picture.width = screen.width * across;
+  picture.height = screen.height * down;
+  const context = picture.getContext('2d');
+  context.imageSmoothingEnabled = false;
+  context.drawImage(screen, 0, 0, picture.width, picture.height);
   const link = document.createElement('a');
-  link.download = command + '-' + stamp + '.png';
-  link.href = $('screen').toDataURL('image/png');
+  link.download = command + '-' + localStamp(new Date()) + '.png';
+  link.href = picture.toDataURL('image/png');
   link.click();
-  $('screen').focus();
+  screen.focus();
 }
 
 function addSnapshot(name, dataUrl) {
@@ -190,6 +207,10 @@ function startProgram(command, program) {
     },
     onSnapshot: addSnapshot,
     onText: addText,
+    // How the run's time goes when not as usual: "paused", "speed x4", "fast-forward".
+    onStatus: (text) => {
+      $('status').textContent = text;
+    },
     toggleFullscreen,
     takePhosphor: () => {
       const chosen = phosphorRequest;

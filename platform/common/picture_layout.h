@@ -6,19 +6,9 @@
 #include <cstdint>
 
 #include "platform/common/platform_settings.h"
+#include "script/pixel_rect.h"
 
 namespace scr {
-
-struct PixelSize {
-  int width = 0;
-  int height = 0;
-  friend bool operator==(PixelSize, PixelSize) = default;
-};
-
-struct PixelRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(PixelRect, PixelRect) = default;
-};
 
 constexpr int kDefaultScale = 2;
 constexpr int kMaxScale = 16;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/common/program_icon.h"
+
 namespace scr {
 
 enum class Phosphor { White, Amber, Green };
@@ -25,7 +27,10 @@ struct PlatformSettings {
   Phosphor phosphor = Phosphor::White;
   Scaling scaling = Scaling::Integer;
   double speed = 1.0;         // the window's starting speed factor; headless runs ignore it
-  bool escape_quits = false;  // set by the program, not the command line
+  std::optional<double> start_at_s;  // run up to here at full speed, then live
+  bool escape_quits = false;         // set by the program, not the command line
+  ProgramIcon icon{};                // set by the program: the window's icon
+  bool screenshot_screen_pixels = false;  // a screenshot at 720 x 348, not as the window shows it
 };
 
 // The run's time limit in microseconds of program time; Platform::kForever without one.

@@ -79,7 +79,7 @@ GifFileWriter::~GifFileWriter() {
   close_quietly();
 }
 
-void GifFileWriter::write_frame(const Display::PageBits& page, ScreenRect rect, int delay_cs) {
+void GifFileWriter::write_frame(const Display::PageBits& page, PixelRect rect, int delay_cs) {
   if (gif_ == nullptr) throw std::runtime_error(quoted_for_message(path_) + " is closed");
   const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs, NO_TRANSPARENT_COLOR};
   std::array<GifByteType, 4> extension{};
@@ -100,7 +100,7 @@ void GifFileWriter::write_frame(const Display::PageBits& page, ScreenRect rect, 
 }
 
 const std::vector<uint8_t>& GifFileWriter::frame_data(const Display::PageBits& page,
-                                                      ScreenRect rect) {
+                                                      PixelRect rect) {
   // The bytes of the page that hold the rectangle: equal bytes, equal frame.
   const int first_byte = rect.x >> 3, last_byte = (rect.x + rect.width - 1) >> 3;
   key_.clear();
@@ -128,7 +128,7 @@ const std::vector<uint8_t>& GifFileWriter::frame_data(const Display::PageBits& p
   return slot.data;
 }
 
-void GifFileWriter::encode(const Display::PageBits& page, ScreenRect rect,
+void GifFileWriter::encode(const Display::PageBits& page, PixelRect rect,
                            std::vector<uint8_t>& out) {
   const std::size_t length = static_cast<std::size_t>(rect.width * scale_x_);
   lzw_.start();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_pixels.h"
 #include "platform/files/gif_lzw.h"
 #include "platform/files/output_file.h"
 #include "script/screen_recorder.h"
@@ -15,9 +16,7 @@ struct GifFileType;
 
 namespace scr {
 
-// The picture's pixels: 2 x 3 device pixels for each screen pixel, as the default window shows
-// it (1440 x 1044), or the screen's own 720 x 348.
-enum class GifPixels { Window, Screen };
+using GifPixels = FilePixels;
 
 class GifFileWriter final : public FrameWriter {
  public:
@@ -27,7 +26,7 @@ class GifFileWriter final : public FrameWriter {
   GifFileWriter(const GifFileWriter&) = delete;
   GifFileWriter& operator=(const GifFileWriter&) = delete;
 
-  void write_frame(const Display::PageBits& page, ScreenRect rect, int delay_cs) override;
+  void write_frame(const Display::PageBits& page, PixelRect rect, int delay_cs) override;
   void finish() override;
 
   int width() const { return kWidth * scale_x_; }
@@ -43,15 +42,15 @@ class GifFileWriter final : public FrameWriter {
   GifFileType* gif_ = nullptr;
   int scale_x_ = 1, scale_y_ = 1;
   // The compressed data of the frame, taken from the cache when it was written lately.
-  const std::vector<uint8_t>& frame_data(const Display::PageBits& page, ScreenRect rect);
-  void encode(const Display::PageBits& page, ScreenRect rect, std::vector<uint8_t>& out);
+  const std::vector<uint8_t>& frame_data(const Display::PageBits& page, PixelRect rect);
+  void encode(const Display::PageBits& page, PixelRect rect, std::vector<uint8_t>& out);
 
   std::vector<uint8_t> line_;  // one output row of palette indices
   GifLzwEncoder lzw_;
   // Programs that flip between two pages show the same few pictures over and over; a handful
   // of recent frames keep their compressed data (bounded, so memory stays flat).
   struct CachedFrame {
-    ScreenRect rect{};
+    PixelRect rect{};
     std::vector<uint8_t> content;  // the page bytes the rectangle covers
     std::vector<uint8_t> data;
     uint64_t last_use = 0;

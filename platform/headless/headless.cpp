@@ -1,5 +1,15 @@
+// The headless backend.
+//   Platform:     none: no window, no terminal, no sound; runs anywhere, in CI, in the browser's
+//                 page for headless=1 (wrapped by platform/web).
+//   Depends on:   the script player; snapshots go to files (headless_files.cpp, native) or to
+//                 a sink the caller gives.
+//   Cannot:       show anything or take keys from a person: keys come from the script only.
+//                 Program time has no real clock: it jumps from one script command to the next,
+//                 so an hour of a program takes well under a second.
+//   Tested by:    nearly every program and script test (tests/flyboard, tests/script, ...).
 #include "platform/headless/headless.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -32,31 +42,29 @@ HeadlessPlatform::HeadlessPlatform(Script script, std::unique_ptr<SnapshotSink> 
       max_time_us_(to_microseconds(max_time_s)) {}
 
 int64_t HeadlessPlatform::advance(Services& services, int64_t until_us, bool wake_on_key) {
-  int64_t now = services.now_us();
+  const int64_t now = services.now_us();
   if (stop_requested()) throw ProgramExit{0, now};
-  last_us_ = now;
-  for (;;) {
-    if (player_.run_due(services, now) && wake_on_key) return now;
-    // Keys still waiting for room can only go in once the program has taken some, which it
-    // cannot do during this advance: nothing more happens here until the next command.
-    const int64_t due = player_.next_due_us();
-    const int64_t next_event = due > now ? due : Platform::kForever;
-    if (next_event > until_us) break;
-    if (next_event > max_time_us_) break;
-    now = next_event;
-    last_us_ = now;
-  }
+  // No clock to wait for: time jumps from one script command to the next.
+  const int64_t stop_at = std::min(std::max(until_us, now), max_time_us_);
+  const int64_t reached = player_.play(services, now, stop_at, wake_on_key);
+  last_us_ = reached;
+  if (reached < stop_at) return reached;  // a key the program waits for
   if (until_us > max_time_us_) {
     last_us_ = max_time_us_;
     player_.end_of_run_time(max_time_us_);
   }
-  if (until_us > now) now = until_us;
-  last_us_ = now;
-  return now;
+  last_us_ = std::max(until_us, now);
+  return last_us_;
 }
 
 void HeadlessPlatform::start_tone(double frequency_hz, double seconds) {
   tones_.push_back(Tone{last_us_, frequency_hz, seconds});
+}
+
+std::unique_ptr<Platform> make_headless_platform(BackendContext context) {
+  return std::make_unique<HeadlessPlatform>(std::move(context.script), context.sink,
+                                            context.settings.max_time_s.value_or(3600.0),
+                                            std::move(context.player));
 }
 
 }  // namespace scr

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/backend.h"
 #include "script/script_player.h"
 #include "script/snapshot_sink.h"
 #include "services/platform.h"
@@ -44,5 +45,8 @@ class HeadlessPlatform : public Platform {
   std::vector<Tone> tones_;
   int64_t last_us_ = 0;  // the last program time seen, for the time of a tone
 };
+
+// A headless run as the runner starts one: without a time limit, an hour of program time.
+std::unique_ptr<Platform> make_headless_platform(BackendContext context);
 
 }  // namespace scr

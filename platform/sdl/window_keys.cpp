@@ -85,9 +85,12 @@ KeyOutcome KeyTranslator::translate(const SDL_Event& event) {
     case SDL_KEYDOWN:
       return key_down(event.key);
     case SDL_KEYUP: {
+      // Letting go of Right ends a fast-forward, of Left a rewind, of Ctrl either.
       const SDL_Keycode sym = event.key.keysym.sym;
-      const bool ends_fast_forward = sym == SDLK_RIGHT || sym == SDLK_LCTRL || sym == SDLK_RCTRL;
-      return ends_fast_forward ? command(WindowCommand::FastForwardStop) : KeyOutcome{};
+      if (sym == SDLK_RIGHT) return command(WindowCommand::FastForwardStop);
+      if (sym == SDLK_LEFT) return command(WindowCommand::RewindStop);
+      if (sym == SDLK_LCTRL || sym == SDLK_RCTRL) return command(WindowCommand::HeldKeysLetGo);
+      return {};
     }
     case SDL_TEXTINPUT:
       return text_input(event.text);
@@ -96,8 +99,8 @@ KeyOutcome KeyTranslator::translate(const SDL_Event& event) {
   }
 }
 
-// The window's keys: F11 or Alt+Enter, F12 and Shift+F12, Pause, Ctrl with P, Q, S, Up, Down, 0 or
-// Right, and Escape in a program that reads no keys.
+// The window's keys: F11 or Alt+Enter, F12 and Shift+F12, Pause, Ctrl with P, Q, S, Up, Down, 0,
+// Right, Left or Home, and Escape in a program that reads no keys.
 std::optional<WindowCommand> KeyTranslator::window_key(const SDL_KeyboardEvent& key) const {
   const SDL_Keycode sym = key.keysym.sym;
   const Uint16 mod = key.keysym.mod;
@@ -125,6 +128,10 @@ std::optional<WindowCommand> KeyTranslator::window_key(const SDL_KeyboardEvent& 
       return WindowCommand::SpeedReset;
     case SDLK_RIGHT:
       return WindowCommand::FastForwardStart;
+    case SDLK_LEFT:
+      return WindowCommand::RewindStart;
+    case SDLK_HOME:
+      return WindowCommand::ToStart;
     default:
       return std::nullopt;
   }

@@ -24,6 +24,10 @@ enum class WindowCommand {
   SpeedReset,
   FastForwardStart,  // while Ctrl+Right is held
   FastForwardStop,
+  RewindStart,  // while Ctrl+Left is held
+  RewindStop,
+  HeldKeysLetGo,  // Ctrl let go: whatever it held ends
+  ToStart,        // Ctrl+Home
   ToggleScaling,
 };
 
@@ -36,7 +40,7 @@ struct KeyOutcome {
 // Ordinary characters come from text events (so Shift and the keyboard layout apply); Enter,
 // Backspace, Escape, Tab, the extended keys and Alt chords come from key-down events. The only
 // state is that an Alt chord or a window key swallows the text event the system may send after
-// it. Releasing Right or Ctrl ends a fast-forward.
+// it. Releasing Right or Ctrl ends a fast-forward, Left or Ctrl a rewind.
 class KeyTranslator {
  public:
   // With escape_quits, Escape ends the run instead of reaching the program.

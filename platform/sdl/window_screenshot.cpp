@@ -1,7 +1,7 @@
 #include "platform/sdl/window_screenshot.h"
 
 #include "platform/files/dated_name.h"
-#include "platform/files/png_writer.h"
+#include "platform/files/shown_picture.h"
 
 namespace scr {
 
@@ -9,9 +9,10 @@ std::string screenshot_name(std::string_view command, const std::tm& local_time,
   return dated_name(command, local_time, number, ".png");
 }
 
-std::string save_screenshot(const Display::PageBits& page, std::string_view command) {
+std::string save_screenshot(const Display::PageBits& page, std::string_view command,
+                            FilePixels pixels, uint32_t lit_rgb) {
   std::string name = unused_dated_name(command, ".png");
-  write_page_png(page, name);
+  write_shown_png(page, pixels, lit_rgb, name);
   return name;
 }
 

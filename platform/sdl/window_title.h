@@ -6,11 +6,7 @@
 
 namespace scr {
 
-// "2", "1/8", "0.7": a factor as the title shows it.
-std::string speed_text(double factor);
-
-// "FLYBOARD", "FLYBOARD (paused)", "FLYBOARD (speed x4)", "FLYBOARD (paused, speed x1/8)",
-// "FLYBOARD (fast-forward)".
-std::string window_title(std::string_view name, bool paused, double factor, bool fast_forward);
+// "FLYBOARD", or with a status (platform/common/run_status.h) "FLYBOARD (paused, speed x2)".
+std::string window_title(std::string_view name, std::string_view status);
 
 }  // namespace scr

@@ -156,4 +156,10 @@ void append_whole_picture(const Display::PageBits& page, const ScaleMap& map,
   append_cells(page, map, geometry, {all}, colours, out);
 }
 
+void append_status_row(std::string_view text, int columns, int rows, std::string& out) {
+  if (rows < 1 || columns < 1) return;
+  out += "\x1b[" + std::to_string(rows) + ";1H\x1b[2K";
+  out += text.substr(0, static_cast<std::size_t>(columns - 1));
+}
+
 }  // namespace scr

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/common/picture_layout.h"
@@ -48,6 +49,11 @@ std::vector<CellRect> changed_cells(const Display::PageBits& shown, const Displa
 void append_cells(const Display::PageBits& page, const ScaleMap& map,
                   const TerminalGeometry& geometry, const std::vector<CellRect>& cells,
                   SixelColours colours, std::string& out);
+// The last text row, below the picture, says `text` (what the run's time is doing): one line,
+// cut short of the row's last cell, where a character would make the terminal scroll; an empty
+// text clears the row. `text` is the program's own, never outside input.
+void append_status_row(std::string_view text, int columns, int rows, std::string& out);
+
 void append_whole_picture(const Display::PageBits& page, const ScaleMap& map,
                           const TerminalGeometry& geometry, SixelColours colours, std::string& out);
 

@@ -6,7 +6,7 @@ namespace scr {
 namespace {
 
 constexpr char kEsc = '\x1b';
-constexpr uint8_t kCtrlC = 3, kCtrlQ = 17, kDel = 127;
+constexpr uint8_t kCtrlC = 3, kCtrlP = 16, kCtrlQ = 17, kCtrlR = 18, kDel = 127;
 // A sequence longer than this is noise, not a key.
 constexpr std::size_t kMaxSequence = 32;
 
@@ -85,11 +85,26 @@ CsiParameters parse_parameters(std::string_view text) {
 }
 
 // Modifiers ("CSI 1 ; 2 A" is Shift+Up) are dropped, as the window gives Up for Shift+Up. Ctrl
-// with Up, Down or Right is the window's own (its speed and fast-forward), so it gives nothing
-// here either.
-bool window_keeps(const CsiParameters& p, char final) {
+// with Up, Down, Right, Left or Home asks something of the run (speed, fast-forward, rewind, back
+// to the start), never of the program.
+std::optional<Control> run_control(const CsiParameters& p, char final) {
   const bool ctrl = p.count >= 2 && p.values[1] >= 1 && ((p.values[1] - 1) & 4) != 0;
-  return ctrl && (final == 'A' || final == 'B' || final == 'C');
+  if (!ctrl) return std::nullopt;
+  switch (final) {
+    case 'A':
+      return Control::SpeedUp;
+    case 'B':
+      return Control::SpeedDown;
+    case 'C':
+      // No release is ever sent: a second Ctrl+Right (or any key) stops it.
+      return Control::FastForwardToggle;
+    case 'D':
+      return Control::RewindToggle;
+    case 'H':
+      return Control::ToStart;
+    default:
+      return std::nullopt;
+  }
 }
 
 // "CSI ? 25 ; Ps $ y" (the cursor's mode: 1 or 3 shown, 2 or 4 hidden) and "CSI ? ... c" (the
@@ -115,7 +130,7 @@ void csi_meaning(std::string_view parameters, char final, TerminalInput& out) {
   }
   const int first = p.count == 0 ? 1 : p.values[0];
   if (final == '~') {
-    if (auto key = tilde_key(first)) out.keys.push_back(*key);
+    if (auto key = tilde_key(first)) out.events.emplace_back(*key);
     return;
   }
   if (final == 't') {
@@ -124,8 +139,12 @@ void csi_meaning(std::string_view parameters, char final, TerminalInput& out) {
     }
     return;
   }
-  if (first != 1 || window_keeps(p, final)) return;
-  if (auto key = final_byte_key(final)) out.keys.push_back(*key);
+  if (first != 1) return;
+  if (auto control = run_control(p, final)) {
+    out.events.emplace_back(*control);
+  } else if (auto key = final_byte_key(final)) {
+    out.events.emplace_back(*key);
+  }
 }
 
 bool letter(char c) {
@@ -159,14 +178,19 @@ void KeyDecoder::feed(std::string_view bytes, int64_t now_us, TerminalInput& out
 
 void KeyDecoder::single_byte(uint8_t byte, TerminalInput& out) {
   if (byte == kCtrlC || byte == kCtrlQ) {
-    out.end_run = true;
+    out.events.emplace_back(Control::Quit);
+  } else if (byte == kCtrlP) {
+    out.events.emplace_back(Control::TogglePause);
+  } else if (byte == kCtrlR) {
+    // Ctrl+0 comes as a plain 0 from most terminals.
+    out.events.emplace_back(Control::SpeedReset);
   } else if (byte == ascii::kEnter || byte == ascii::kTab) {
-    out.keys.push_back(Key::character(byte));
+    out.events.emplace_back(Key::character(byte));
   } else if (byte == ascii::kBackspace || byte == kDel) {
-    out.keys.push_back(Key::character(ascii::kBackspace));
+    out.events.emplace_back(Key::character(ascii::kBackspace));
   } else if (byte >= 0x20 && byte < 0x7F) {
     // Only printable ASCII has a glyph the programs can rely on, as in the window.
-    out.keys.push_back(Key::character(byte));
+    out.events.emplace_back(Key::character(byte));
   }
 }
 
@@ -187,15 +211,15 @@ std::size_t KeyDecoder::sequence(TerminalInput& out) const {
   if (second == 'O') {
     if (held_.size() < 3) return 0;
     if (auto key = final_byte_key(held_[2])) {
-      out.keys.push_back(*key);
+      out.events.emplace_back(*key);
       return 3;
     }
     // ESC O then something else: Alt+O, and the byte after it is read on its own.
-    out.keys.push_back(Key::extended(scan::alt_letter('O')));
+    out.events.emplace_back(Key::extended(scan::alt_letter('O')));
     return 2;
   }
   if (letter(second)) {
-    out.keys.push_back(Key::extended(scan::alt_letter(second)));
+    out.events.emplace_back(Key::extended(scan::alt_letter(second)));
     return 2;
   }
   const auto byte = static_cast<uint8_t>(second);
@@ -210,9 +234,9 @@ std::size_t KeyDecoder::sequence(TerminalInput& out) const {
 
 void KeyDecoder::escape(TerminalInput& out) const {
   if (escape_quits_) {
-    out.end_run = true;
+    out.events.emplace_back(Control::Quit);
   } else {
-    out.keys.push_back(Key::character(ascii::kEscape));
+    out.events.emplace_back(Key::character(ascii::kEscape));
   }
 }
 
@@ -221,7 +245,7 @@ void KeyDecoder::expire(int64_t now_us, TerminalInput& out) {
   if (held_.size() == 1) {
     escape(out);
   } else if (held_ == "\x1bO") {
-    out.keys.push_back(Key::extended(scan::alt_letter('O')));
+    out.events.emplace_back(Key::extended(scan::alt_letter('O')));
   }
   // An unfinished CSI sequence is dropped.
   held_.clear();

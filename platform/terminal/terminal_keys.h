@@ -1,23 +1,28 @@
 // What the bytes a terminal sends in raw mode mean to the program: keys as read_key returns
-// them (the same keys the window delivers), the end of the run (Ctrl+C, Ctrl+Q, Escape where it
-// quits), and the terminal's replies to the queries made at the start (its size in pixels,
-// whether the cursor was shown, its device attributes).
+// them (the same keys the window delivers), what the person asks of the run (Ctrl+P pause,
+// Ctrl+Up / Ctrl+Down speed, Ctrl+R speed back, Ctrl+Right fast-forward on / off, Ctrl+C,
+// Ctrl+Q and Escape where it quits: the end of the run), and the terminal's replies to the queries
+// made at the start (its size in pixels, whether the cursor was shown, its device attributes).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "platform/common/front_end.h"
 #include "platform/common/picture_layout.h"
 #include "services/keyboard.h"
 
 namespace scr {
 
+// A key for the program, or something the person asks of the run (pause, speed, quit).
+using TerminalEvent = std::variant<Key, Control>;
+
 struct TerminalInput {
-  std::vector<Key> keys;
-  bool end_run = false;
+  std::vector<TerminalEvent> events;    // in the order typed
   std::optional<PixelSize> pixel_size;  // the text area, from a "CSI 4 ; height ; width t" reply
   std::optional<bool> cursor_shown;     // from a "CSI ? 25 ; Ps $ y" reply
   bool attributes_answered = false;     // a "CSI ? ... c" reply: the answers to a query end

@@ -1,23 +1,28 @@
-// The terminal platform: sixel pictures and raw keys on the terminal of standard output.
-// Needs a terminal that shows sixel graphics (others show nothing of the picture, but keys and
-// the run still work); tones are skipped or rung as the bell, as there is no sound device to
-// rely on at the far end of an SSH connection.
+// The terminal backend.
+//   Platform:     the terminal of standard output, locally or at the far end of SSH: sixel
+//                 pictures of the cells that changed, keys read raw from standard input (or from
+//                 the terminal itself when a script comes on standard input).
+//   Depends on:   POSIX termios and poll, the shared real-time loop (platform/common/paced_loop.h).
+//   Cannot:       show the picture in a terminal without sixel graphics (keys and the run still
+//                 work); sound a tone (with --bell each tone rings the bell); see a key let go,
+//                 so fast-forward is switched on and off (Ctrl+Right, or any key, stops it).
+//   Tested by:    tests/platform_terminal: the key decoder and the frames byte for byte, and the
+//                 programs themselves on a pseudo-terminal, their sixels decoded with libsixel.
 
 #include <poll.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <optional>
 #include <string>
+#include <variant>
 
+#include "platform/common/front_end.h"
+#include "platform/common/paced_loop.h"
 #include "platform/common/real_time_map.h"
-#include "platform/files/file_sink.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_frames.h"
 #include "platform/terminal/terminal_keys.h"
-#include "script/script_player.h"
-#include "services/services.h"
+#include "platform/terminal/terminal_session.h"
 
 namespace scr {
 namespace {
@@ -30,57 +35,50 @@ uint32_t rgb_of(uint32_t argb) {
   return argb & 0xFFFFFFu;
 }
 
-class TerminalPlatform final : public Platform {
+class TerminalFrontEnd final : public FrontEnd {
  public:
-  TerminalPlatform(const PlatformSettings& settings, Script script, bool bell,
-                   std::string_view command);
+  TerminalFrontEnd(const PlatformSettings& settings, bool bell);
 
-  int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override;
+  int64_t now_us() override { return real_now_us(); }
+  void look(const Display& display, InputSink& input) override;
+  bool present(const Display& display, PictureTracker& shown) override;
+  void sleep_until(int64_t wake_us) override;
   void start_tone(double, double) override {
     if (bell_) output_ += '\a';
   }
-  void program_ended(int64_t at_us) override { player_.program_ended(at_us); }
+  void hold_tone(bool) override {}
+  void show_status(std::string_view status) override {
+    status_ = status;
+    append_status_row(status_, size_.columns, size_.rows, output_);
+  }
+  int64_t frame_interval_us() const override { return kFrameIntervalUs; }
+  bool sees_key_release() const override { return false; }
 
  private:
-  void take_input(Services& services, int64_t now);
-  void deliver(Services& services, TerminalInput& input);
   void ask_pixel_size();
-  void set_geometry(const TerminalSize& size);
-  bool picture_changed(const Services& services) const;
-  void draw(const Services& services, int64_t now);
-  void wait(int64_t now, int64_t wake);
+  void set_geometry(const TerminalSize& size, InputSink* input);
+  void hand_over(TerminalInput& typed, InputSink& input);
 
   TerminalSession session_;
   KeyDecoder keys_;
-  FileSink sink_;  // before the player, which keeps a reference to it
-  ScriptPlayer player_;
   bool bell_;
   Scaling scaling_;
   SixelColours colours_;
-  int64_t max_time_us_;
-  RealTimeMap clock_{0};
 
   TerminalInput early_input_;  // keys typed while the size was asked for
   TerminalSize size_;
   TerminalGeometry geometry_;
   std::optional<ScaleMap> map_;
-  std::string output_;  // the frame the terminal has not taken yet
-  Display::PageBits shown_bits_{};
-  bool redraw_whole_ = true;
+  std::string output_;  // what the terminal has not taken yet
+  std::string status_;
   bool size_asked_ = false;
-  int shown_page_ = -1;
-  uint64_t shown_version_ = 0;
-  int64_t last_frame_us_ = 0;
 };
 
-TerminalPlatform::TerminalPlatform(const PlatformSettings& settings, Script script, bool bell,
-                                   std::string_view command)
+TerminalFrontEnd::TerminalFrontEnd(const PlatformSettings& settings, bool bell)
     : keys_(settings.escape_quits),
-      player_(std::move(script), sink_, {std::string(command), settings.escape_quits}),
       bell_(bell),
       scaling_(settings.scaling),
-      colours_{rgb_of(kDarkColour), rgb_of(phosphor_colour(settings.phosphor))},
-      max_time_us_(max_time_us(settings)) {
+      colours_{rgb_of(kDarkColour), rgb_of(phosphor_colour(settings.phosphor))} {
   size_ = session_.size();
   // Whether the cursor is shown, the size in pixels where the terminal does not give it, and
   // the device attributes, which every terminal answers last.
@@ -99,79 +97,33 @@ TerminalPlatform::TerminalPlatform(const PlatformSettings& settings, Script scri
   early_input_.pixel_size.reset();
   // A terminal that does not say is taken to have shown it, as nearly all do.
   session_.hide_cursor(early_input_.cursor_shown.value_or(true));
-  set_geometry(size_);
-  const int64_t start = real_now_us();
-  // Program time runs at the --speed factor, as it starts in the window.
-  clock_ = RealTimeMap(start, settings.speed);
-  // The first frame waits a frame's time, like every other: by then the program has usually
-  // drawn its start-up picture, which is then sent whole once rather than in pieces.
-  last_frame_us_ = start;
+  early_input_.cursor_shown.reset();
+  set_geometry(size_, nullptr);
 }
 
-void TerminalPlatform::ask_pixel_size() {
+void TerminalFrontEnd::ask_pixel_size() {
   output_ += "\x1b[14t";
   size_asked_ = true;
 }
 
-void TerminalPlatform::set_geometry(const TerminalSize& size) {
+void TerminalFrontEnd::set_geometry(const TerminalSize& size, InputSink* input) {
   const TerminalGeometry geometry =
       terminal_geometry(size.columns, size.rows, size.pixels, scaling_);
   if (map_ && geometry == geometry_) return;
   geometry_ = geometry;
   map_.emplace(geometry_.picture);
-  redraw_whole_ = true;
+  if (input != nullptr) input->picture_lost();
 }
 
-int64_t TerminalPlatform::advance(Services& services, int64_t until_us, bool wake_on_key) {
-  const int64_t start = services.now_us();
-  const int64_t target = std::max(until_us, start);
-  const int64_t stop_at = std::min(target, max_time_us_);
-  deliver(services, early_input_);
-  for (;;) {
-    if (stop_requested()) throw ProgramExit{0};
-    int64_t now = real_now_us();
-    take_input(services, now);
-    const int64_t reached_us = std::clamp(clock_.program_time_at(now), start, stop_at);
-    player_.run_due(services, reached_us);
-    if (wake_on_key && !services.keyboard().empty()) {
-      clock_.reached(reached_us, now);
-      return reached_us;
-    }
-
-    session_.write_some(output_);
-    int64_t wake = kForever;
-    if (output_.empty() && picture_changed(services)) {
-      const int64_t due = last_frame_us_ + kFrameIntervalUs;
-      if (due <= now) {
-        draw(services, now);
-        session_.write_some(output_);
-        now = real_now_us();
-      } else {
-        wake = due;
-      }
-    }
-    if (reached_us >= stop_at) {
-      clock_.reached(stop_at, now);
-      if (target >= max_time_us_) player_.end_of_run_time(stop_at);
-      return target;
-    }
-    wake = std::min(wake, clock_.real_time_of(stop_at));
-    // A key still waiting for room is due again only once the program has read a key.
-    const int64_t script_due = player_.next_due_us();
-    if (script_due > reached_us && script_due < stop_at) {
-      wake = std::min(wake, clock_.real_time_of(script_due));
-    }
-    if (auto deadline = keys_.deadline_us()) wake = std::min(wake, *deadline);
-    wait(now, wake);
-  }
-}
-
-void TerminalPlatform::take_input(Services& services, int64_t now) {
-  TerminalInput input;
-  keys_.feed(session_.read_available(), now, input);
+void TerminalFrontEnd::look(const Display&, InputSink& input) {
+  session_.write_some(output_);
+  hand_over(early_input_, input);
+  const int64_t now = real_now_us();
+  TerminalInput typed;
+  keys_.feed(session_.read_available(), now, typed);
   // Nothing can be shown or typed any more; the run ends as on SIGHUP.
-  if (session_.hung_up()) throw ProgramExit{0};
-  keys_.expire(now, input);
+  if (session_.hung_up()) input.control(Control::Quit);
+  keys_.expire(now, typed);
   if (session_.take_resize()) {
     const TerminalSize resized = session_.size();
     // Where the terminal gives no pixel size, its cells keep theirs until it answers the query.
@@ -183,49 +135,51 @@ void TerminalPlatform::take_input(Services& services, int64_t now) {
     } else {
       size_ = resized;
     }
-    set_geometry(size_);
+    set_geometry(size_, &input);
   }
-  // An answer that came after the wait at the start still says how to leave the cursor.
-  if (input.cursor_shown) session_.cursor_was_shown(*input.cursor_shown);
-  if (input.pixel_size && size_asked_) {
-    size_.pixels = *input.pixel_size;
-    set_geometry(size_);
+  // An answer that came after the wait at the start still counts.
+  if (typed.cursor_shown) session_.cursor_was_shown(*typed.cursor_shown);
+  if (typed.pixel_size && size_asked_) {
+    size_.pixels = *typed.pixel_size;
+    set_geometry(size_, &input);
   }
-  deliver(services, input);
+  hand_over(typed, input);
 }
 
-void TerminalPlatform::deliver(Services& services, TerminalInput& input) {
-  for (const Key key : input.keys) services.keyboard().press(key);
-  input.keys.clear();
-  if (input.end_run) throw ProgramExit{0};
+void TerminalFrontEnd::hand_over(TerminalInput& typed, InputSink& input) {
+  for (const TerminalEvent& event : typed.events) {
+    if (const Key* key = std::get_if<Key>(&event)) {
+      input.key(*key);
+    } else {
+      input.control(std::get<Control>(event));
+    }
+  }
+  typed.events.clear();
 }
 
-bool TerminalPlatform::picture_changed(const Services& services) const {
-  const Display& display = services.display();
-  const int page = display.visible_page();
-  return redraw_whole_ || page != shown_page_ || display.version(page) != shown_version_;
-}
-
-void TerminalPlatform::draw(const Services& services, int64_t now) {
-  const Display& display = services.display();
-  const int page = display.visible_page();
-  const Display::PageBits& bits = display.bits(page);
-  if (redraw_whole_) {
+bool TerminalFrontEnd::present(const Display& display, PictureTracker& shown) {
+  // A terminal that has not taken the last picture yet gets no new one: frames are dropped
+  // rather than queued behind a slow connection.
+  session_.write_some(output_);
+  if (!output_.empty()) return false;
+  const Display::PageBits& bits = display.bits(display.visible_page());
+  if (shown.whole()) {
     output_ += "\x1b[2J";
     append_whole_picture(bits, *map_, geometry_, colours_, output_);
-    redraw_whole_ = false;
+    append_status_row(status_, size_.columns, size_.rows, output_);
   } else {
-    append_cells(bits, *map_, geometry_, changed_cells(shown_bits_, bits, *map_, geometry_.cell),
+    append_cells(bits, *map_, geometry_, changed_cells(shown.shown(), bits, *map_, geometry_.cell),
                  colours_, output_);
   }
-  shown_bits_ = bits;
-  shown_page_ = page;
-  shown_version_ = display.version(page);
-  last_frame_us_ = now;
+  shown.take(display);
+  session_.write_some(output_);
+  return true;
 }
 
-void TerminalPlatform::wait(int64_t now, int64_t wake) {
-  const int timeout = wait_timeout_ms(now, wake);
+void TerminalFrontEnd::sleep_until(int64_t wake_us) {
+  const int64_t now = real_now_us();
+  if (auto deadline = keys_.deadline_us()) wake_us = std::min(wake_us, *deadline);
+  const int timeout = wait_timeout_ms(now, wake_us);
   if (timeout == 0) return;
   pollfd fds[2] = {{session_.input_fd(), POLLIN, 0}, {session_.output_fd(), POLLOUT, 0}};
   poll(fds, output_.empty() ? 1 : 2, timeout);
@@ -233,9 +187,9 @@ void TerminalPlatform::wait(int64_t now, int64_t wake) {
 
 }  // namespace
 
-std::unique_ptr<Platform> make_terminal_platform(const PlatformSettings& settings, Script script,
-                                                 bool bell, std::string_view command) {
-  return std::make_unique<TerminalPlatform>(settings, std::move(script), bell, command);
+std::unique_ptr<Platform> make_terminal_platform(BackendContext context) {
+  auto front = std::make_unique<TerminalFrontEnd>(context.settings, context.bell);
+  return make_paced_platform(std::move(front), std::move(context));
 }
 
 }  // namespace scr

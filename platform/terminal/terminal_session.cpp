@@ -44,9 +44,9 @@ int open_terminal_of(int fd, int flags) {
 }  // namespace
 
 TerminalSession::TerminalSession() {
-  if (isatty(STDOUT_FILENO) == 0) throw TerminalUnavailable("--terminal needs a terminal");
+  if (isatty(STDOUT_FILENO) == 0) throw BackendUnavailable("--terminal needs a terminal");
   output_fd_ = open_terminal_of(STDOUT_FILENO, O_RDWR | O_NONBLOCK);
-  if (output_fd_ < 0) throw TerminalUnavailable("--terminal needs a terminal");
+  if (output_fd_ < 0) throw BackendUnavailable("--terminal needs a terminal");
   // Keys come from standard input; when that is not the terminal (a script read from it), from
   // the terminal the picture goes to.
   if (isatty(STDIN_FILENO) != 0) {
@@ -57,7 +57,7 @@ TerminalSession::TerminalSession() {
 
   if (tcgetattr(input_fd_, &saved_) != 0) {
     close(output_fd_);
-    throw TerminalUnavailable("--terminal needs a terminal");
+    throw BackendUnavailable("--terminal needs a terminal");
   }
   termios raw = saved_;
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);

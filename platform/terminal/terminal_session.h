@@ -7,17 +7,12 @@
 
 #include <termios.h>
 
-#include <stdexcept>
 #include <string>
 
+#include "platform/common/backend.h"
 #include "platform/common/picture_layout.h"
 
 namespace scr {
-
-class TerminalUnavailable : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct TerminalSize {
   int columns = 0, rows = 0;
@@ -26,7 +21,7 @@ struct TerminalSize {
 
 class TerminalSession {
  public:
-  // Throws TerminalUnavailable when standard output is not a terminal.
+  // Throws BackendUnavailable when standard output is not a terminal.
   TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;

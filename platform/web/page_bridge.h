@@ -7,8 +7,9 @@ extern "C" {
 
 // The picture's wanted size in CSS pixels; the page shrinks it to fit its window.
 void scr_page_start(int css_width, int css_height);
-// The box (x, y, width, height) of a 720 x 348 RGBA picture into the canvas.
-void scr_page_paint(const void* rgba, int x, int y, int width, int height);
+// The box (x, y, width, height) of a 720 x 348 RGBA picture into the canvas; `first` for the
+// first box of a new picture.
+void scr_page_paint(const void* rgba, int x, int y, int width, int height, int first);
 // Sleeps (Asyncify) until `ms` have passed or scr_page_wake is called; 0 just lets the browser
 // run its queued tasks.
 void scr_page_wait(double ms);
@@ -16,6 +17,10 @@ void scr_page_wait(double ms);
 void scr_page_wake();
 // A square-wave tone queued after the one still sounding; skipped until audio is allowed.
 void scr_page_tone(double frequency_hz, double seconds);
+// A pause holds the tone (1) until the run goes on (0).
+void scr_page_hold_tone(int held);
+// How the run's time goes when not as usual ("paused", "speed x4"; empty when as usual).
+void scr_page_status(const char* status);
 // A script's snapshot (720 x 348 RGBA) and text dump, handed to the page under their names.
 void scr_page_snapshot(const char* name, const void* rgba);
 void scr_page_text(const char* name, const char* text, int length);
@@ -27,4 +32,6 @@ char* scr_page_script(int* length);
 // A phosphor chosen on the page since the last call (0 white, 1 amber, 2 green), or -1.
 int scr_page_take_phosphor();
 void scr_page_toggle_fullscreen();
+// 1 while the focus is in one of the page's form controls, whose keys are their own.
+int scr_page_focus_in_form();
 }

@@ -56,25 +56,53 @@ std::optional<char> code_letter(std::string_view code) {
 }
 
 PageKeyOutcome one_key(Key key) {
-  return {{key}, PageCommand::None, true};
+  return {{key}, std::nullopt, false, true};
 }
 
-PageKeyOutcome command(PageCommand c) {
-  return {{}, c, true};
+PageKeyOutcome control(Control c) {
+  return {{}, c, false, true};
+}
+
+// Ctrl with these keys asks something of the run; Chromium lets a page take them.
+std::optional<Control> ctrl_control(std::string_view key) {
+  if (key == "p" || key == "P") return Control::TogglePause;
+  if (key == "0") return Control::SpeedReset;
+  if (key == "ArrowUp") return Control::SpeedUp;
+  if (key == "ArrowDown") return Control::SpeedDown;
+  if (key == "ArrowRight") return Control::FastForwardStart;
+  if (key == "ArrowLeft") return Control::RewindStart;
+  if (key == "Home") return Control::ToStart;
+  if (key == "q" || key == "Q") return Control::Quit;
+  return std::nullopt;
 }
 
 }  // namespace
 
 PageKeyOutcome translate_browser_key(const BrowserKey& event, bool escape_quits) {
-  // Ctrl and Meta chords are the browser's and the desktop's (copy, reload, close the tab).
-  // Ctrl+Alt is how some systems type AltGr characters: those come through as characters.
+  if (event.released) {
+    // Letting go of Right ends a fast-forward, of Left a rewind, of Ctrl either, as in the
+    // window.
+    if (event.key == "ArrowRight") return {{}, Control::FastForwardStop, false, false};
+    if (event.key == "ArrowLeft") return {{}, Control::RewindStop, false, false};
+    if (event.key == "Control") return {{}, Control::LetGo, false, false};
+    return {};
+  }
+  if (event.key == "Pause")
+    return event.repeat ? PageKeyOutcome{{}, {}, false, true} : control(Control::TogglePause);
+  // Ctrl and Meta chords are otherwise the browser's and the desktop's (copy, reload, close the
+  // tab). Ctrl+Alt is how some systems type AltGr characters: those come through as characters.
+  if (event.ctrl && !event.alt && !event.meta && !event.shift) {
+    const std::optional<Control> asked = ctrl_control(event.key);
+    if (!asked) return {};
+    // The run's keys act once per press, not again while held.
+    return event.repeat ? PageKeyOutcome{{}, {}, false, true} : control(*asked);
+  }
   if (event.meta || (event.ctrl && !event.alt)) return {};
   const bool alt = event.alt && !event.ctrl;
-  // The page's own keys act once per press, not again while held.
   if (alt && event.key == "Enter") {
-    return command(event.repeat ? PageCommand::None : PageCommand::ToggleFullscreen);
+    return {{}, std::nullopt, !event.repeat, true};
   }
-  if (event.key == "Escape" && escape_quits) return command(PageCommand::Quit);
+  if (event.key == "Escape" && escape_quits) return control(Control::Quit);
   if (alt) {
     if (const auto letter = code_letter(event.code)) {
       return one_key(Key::extended(scan::alt_letter(*letter)));

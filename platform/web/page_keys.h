@@ -1,11 +1,13 @@
 // What a browser KeyboardEvent means to the program: keys as read_key returns them (a function
-// key reaches its trap through Keyboard::press), or a command for the page. Plain C++ so that
-// it is tested natively; the browser build feeds it from its keydown listener.
+// key reaches its trap through Keyboard::press), or something asked of the run or the page. Plain
+// C++ so that it is tested natively; the browser build feeds it from its keydown listener.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/common/front_end.h"
 #include "services/keyboard.h"
 
 namespace scr {
@@ -17,22 +19,26 @@ struct BrowserKey {
   bool alt = false;
   bool ctrl = false;
   bool meta = false;
+  bool shift = false;
   bool repeat = false;
+  bool released = false;  // a keyup
 };
-
-enum class PageCommand { None, ToggleFullscreen, Quit };
 
 struct PageKeyOutcome {
   std::vector<Key> keys;
-  PageCommand command = PageCommand::None;
-  // The browser's own action for the key (help on F1, scrolling on Page Down, a menu on Alt+F)
-  // is prevented exactly for the keys that mean something here, held ones included.
+  std::optional<Control> control;  // asked of the run (pause, speed, fast-forward, quit)
+  bool fullscreen = false;         // Alt+Enter: the page's full screen on / off
+  // The browser's own action for the key (help on F1, scrolling on Page Down, a menu on Alt+F,
+  // printing on Ctrl+P) is prevented exactly for the keys that mean something here, held ones
+  // included.
   bool handled = false;
   friend bool operator==(const PageKeyOutcome&, const PageKeyOutcome&) = default;
 };
 
-// With escape_quits, Escape ends the run instead of reaching the program. Keys the programs
-// cannot see (Ctrl chords, F11, F12, dead keys, characters beyond ASCII) are left to the browser.
+// With escape_quits, Escape ends the run instead of reaching the program. The page takes Pause,
+// Ctrl+P, Ctrl+0, Ctrl+Up / Ctrl+Down, held Ctrl+Right (its release ends the fast-forward) and
+// Ctrl+Q; every other Ctrl or Meta chord is left to the browser (new tab or window, closing,
+// switching tabs), as are F11, F12, dead keys and characters beyond ASCII.
 PageKeyOutcome translate_browser_key(const BrowserKey& event, bool escape_quits);
 
 }  // namespace scr

@@ -1,7 +1,7 @@
 // The JavaScript half of the browser platform (emcc --js-library). It talks to the page only
-// through hooks the page may set on Module: onStart(width, height), onFirstFrame(), onSnapshot(name, dataUrl),
-// onText(name, text), onEnd(status, message), toggleFullscreen(), scriptText and
-// takePhosphor(). Everything here is safe to call when the page set none of them.
+// through hooks the page may set on Module: onStart(width, height), onFirstFrame(),
+// onSnapshot(name, dataUrl), onText(name, text), onStatus(text), onEnd(status, message),
+// toggleFullscreen(), scriptText and takePhosphor(). Everything here is safe to call when the page set none of them.
 mergeInto(LibraryManager.library, {
   $scrPage: {
     canvas: null,
@@ -47,10 +47,12 @@ mergeInto(LibraryManager.library, {
   },
 
   scr_page_paint__deps: ['$scrPage'],
-  scr_page_paint: function (rgba, x, y, width, height) {
+  scr_page_paint: function (rgba, x, y, width, height, first) {
     const context = scrPage.context2d();
     if (!context) return;
     context.putImageData(scrPage.picture(rgba), 0, 0, x, y, width, height);
+    // How many pictures have gone to the canvas, for those who watch the page (its tests).
+    if (first) Module.pictures = (Module.pictures || 0) + 1;
     if (!scrPage.painted) {
       scrPage.painted = true;
       if (Module.onFirstFrame) Module.onFirstFrame();
@@ -112,6 +114,21 @@ mergeInto(LibraryManager.library, {
     oscillator.stop(start + seconds);
   },
 
+  scr_page_hold_tone__deps: ['$scrPage'],
+  scr_page_hold_tone: function (held) {
+    const audio = scrPage.audio;
+    if (!audio) return;
+    if (held) {
+      audio.suspend();
+    } else {
+      audio.resume();
+    }
+  },
+
+  scr_page_status: function (statusPtr) {
+    if (Module.onStatus) Module.onStatus(UTF8ToString(statusPtr));
+  },
+
   scr_page_snapshot: function (namePtr, rgba) {
     const canvas = document.createElement('canvas');
     canvas.width = 720;
@@ -146,6 +163,12 @@ mergeInto(LibraryManager.library, {
 
   scr_page_take_phosphor: function () {
     return Module.takePhosphor ? Module.takePhosphor() : -1;
+  },
+
+  scr_page_focus_in_form: function () {
+    const e = document.activeElement;
+    return e && (e.tagName === 'SELECT' || e.tagName === 'INPUT' || e.tagName === 'TEXTAREA' ||
+      e.isContentEditable) ? 1 : 0;
   },
 
   scr_page_toggle_fullscreen: function () {

@@ -7,6 +7,7 @@
 
 #include "platform/common/picture_pixels.h"
 #include "platform/common/platform_settings.h"
+#include "script/picture_tracker.h"
 #include "services/display.h"
 
 namespace scr {
@@ -15,25 +16,21 @@ class PagePicture {
  public:
   explicit PagePicture(Phosphor phosphor);
 
-  // Takes a phosphor chosen on the page; true when the picture has to be shown again.
+  // Takes a phosphor chosen on the page; true when the picture has to be shown again whole.
   bool follow_page_phosphor();
-  bool changed(const Display& display) const;
-  // Hands the visible page's changed rows (all after a phosphor change) to the canvas.
-  void show(const Display& display);
+  // Hands what changed of the visible page since `shown` (all of it when `shown` is whole) to
+  // the canvas, and takes it as shown.
+  void show(const Display& display, PictureTracker& shown);
 
  private:
-  // Rows are compared and painted in bands of this many.
+  // Changes go to the canvas as one box per band of this many rows.
   static constexpr int kBandRows = 24;
   void use_phosphor(Phosphor phosphor);
   void paint_box(const Display::PageBits& bits, int first_row, int end_row, int first_byte,
-                 int end_byte);
+                 int end_byte, bool first);
 
   PixelLut lut_{};
   std::vector<uint32_t> pixels_;
-  Display::PageBits shown_bits_{};
-  bool whole_ = true;
-  int shown_page_ = -1;
-  uint64_t shown_version_ = 0;
 };
 
 }  // namespace scr

@@ -1,32 +1,42 @@
+// The page backend.
+//   Platform:     a browser tab (Emscripten with Asyncify): the picture on the page's canvas,
+//                 keys from anywhere on the page but its form controls, the tone through Web
+//                 Audio, sleeps on the browser's timers.
+//   Depends on:   Emscripten's HTML5 API, page_library.js (the canvas, timers, audio, the page's
+//                 hooks), the shared real-time loop (platform/common/paced_loop.h).
+//   Cannot:       sound a tone before the first user gesture (the browsers' autoplay rule);
+//                 keep time in a hidden tab, whose timers the browser slows (the program then
+//                 runs slower rather than catching up); sleep less than a timer's 4 ms.
+//   Tested by:    tests/platform_web (the key translation, natively) and tests/web (the built
+//                 page in Chromium: real key events, pictures compared with native runs).
 #include "platform/web/page_platform.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <utility>
+#include <variant>
 
+#include "platform/common/front_end.h"
+#include "platform/common/paced_loop.h"
 #include "platform/common/picture_layout.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_keys.h"
 #include "platform/web/page_picture.h"
-#include "script/script_player.h"
+#include "script/picture_tracker.h"
 #include "services/services.h"
 
 namespace scr {
 namespace {
 
-constexpr const char* kCanvas = "#screen";
+const char* const kWindow = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 constexpr int64_t kFrameUs = 1'000'000 / 60;
-// A program that falls further behind the real clock than this is not made to catch up:
-// later waits keep their full length (a hidden tab's slowed timers, a busy machine).
-constexpr int64_t kMaxLagUs = 25'000;
 // Keys the program has not taken yet; beyond this, more presses are dropped, as a full
 // keyboard buffer drops them.
-constexpr std::size_t kMaxPendingKeys = 64;
+constexpr std::size_t kMaxPendingEvents = 64;
 // Browsers give a timer set from a timer at least 4 ms.
 constexpr int64_t kShortestSleepUs = 4'000;
 
@@ -35,142 +45,101 @@ void tell_page_the_size(const PlatformSettings& settings) {
   scr_page_start(size.width, size.height);
 }
 
-class PagePlatform final : public Platform {
+class PageFrontEnd final : public FrontEnd {
  public:
-  PagePlatform(const PlatformSettings& settings, Script script, SnapshotSink& sink,
-               PlayerSettings player)
-      : player_(std::move(script), sink, std::move(player)),
-        picture_(settings.phosphor),
-        escape_quits_(settings.escape_quits),
-        max_time_us_(max_time_us(settings)),
-        speed_(
-            std::clamp(std::isfinite(settings.speed) ? settings.speed : 1.0, kMinSpeed, kMaxSpeed)),
-        origin_real_us_(real_now_us()) {
+  PageFrontEnd(const PlatformSettings& settings)
+      : picture_(settings.phosphor), escape_quits_(settings.escape_quits) {
     tell_page_the_size(settings);
-    emscripten_set_keydown_callback(kCanvas, this, true, &PagePlatform::on_key_down);
+    emscripten_set_keydown_callback(kWindow, this, true, &PageFrontEnd::on_key);
+    emscripten_set_keyup_callback(kWindow, this, true, &PageFrontEnd::on_key);
+    emscripten_set_blur_callback(kWindow, this, true, &PageFrontEnd::on_blur);
   }
-  PagePlatform(const PagePlatform&) = delete;
-  PagePlatform& operator=(const PagePlatform&) = delete;
-  ~PagePlatform() override { emscripten_set_keydown_callback(kCanvas, nullptr, true, nullptr); }
+  PageFrontEnd(const PageFrontEnd&) = delete;
+  PageFrontEnd& operator=(const PageFrontEnd&) = delete;
+  ~PageFrontEnd() override {
+    emscripten_set_keydown_callback(kWindow, nullptr, true, nullptr);
+    emscripten_set_keyup_callback(kWindow, nullptr, true, nullptr);
+    emscripten_set_blur_callback(kWindow, nullptr, true, nullptr);
+  }
 
-  int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override;
+  int64_t now_us() override { return real_now_us(); }
+  void look(const Display& display, InputSink& input) override;
+  bool present(const Display& display, PictureTracker& shown) override {
+    picture_.show(display, shown);
+    return true;
+  }
+  void sleep_until(int64_t wake_us) override;
   void start_tone(double frequency_hz, double seconds) override {
     scr_page_tone(frequency_hz, seconds);
   }
-  void program_ended(int64_t at_us) override { player_.program_ended(at_us); }
+  void hold_tone(bool held) override { scr_page_hold_tone(held ? 1 : 0); }
+  void show_status(std::string_view status) override {
+    const std::string text(status);
+    scr_page_status(text.c_str());
+  }
+  int64_t frame_interval_us() const override { return kFrameUs; }
+  int64_t shortest_sleep_us() const override { return kShortestSleepUs; }
 
  private:
-  static EM_BOOL on_key_down(int event_type, const EmscriptenKeyboardEvent* event, void* self);
-  void deliver_keys(Services& services);
-  // Program time runs at speed_ program seconds per real second from the origin.
-  int64_t program_time_at(int64_t real_us) const {
-    const double elapsed = static_cast<double>(std::max<int64_t>(0, real_us - origin_real_us_));
-    return origin_program_us_ + static_cast<int64_t>(std::min(elapsed * speed_, 9e18));
-  }
-  int64_t real_time_of(int64_t program_us) const {
-    if (program_us >= kForever) return kForever;
-    const double ahead = static_cast<double>(program_us - origin_program_us_) / speed_;
-    if (!(ahead < 9e18 - static_cast<double>(origin_real_us_))) return kForever;
-    return origin_real_us_ + static_cast<int64_t>(std::ceil(std::max(0.0, ahead)));
-  }
-  void reached(int64_t program_us, int64_t real_us) {
-    if (program_us >= kForever) return;
-    const int64_t due = real_time_of(program_us);
-    if (due < kForever - kMaxLagUs && real_us > due + kMaxLagUs) {
-      origin_real_us_ = real_us;
-      origin_program_us_ = program_us;
-    }
-  }
+  using Event = std::variant<Key, Control>;
+  static EM_BOOL on_key(int event_type, const EmscriptenKeyboardEvent* event, void* self);
+  static EM_BOOL on_blur(int event_type, const EmscriptenFocusEvent* event, void* self);
+  void queue(Event event);
 
-  ScriptPlayer player_;
   PagePicture picture_;
   bool escape_quits_;
-  int64_t max_time_us_;
-  double speed_;
-  int64_t origin_real_us_;  // when program time origin_program_us_ was due
-  int64_t origin_program_us_ = 0;
-  int64_t last_paint_us_ = INT64_MIN / 2;
-  std::deque<Key> pending_;
-  bool quit_ = false;
+  // Filled by the browser's event callbacks, which run outside the program's stack; emptied at
+  // the loop's next look.
+  std::deque<Event> pending_;
 };
 
-EM_BOOL PagePlatform::on_key_down(int, const EmscriptenKeyboardEvent* event, void* self_ptr) {
-  auto* self = static_cast<PagePlatform*>(self_ptr);
-  const BrowserKey key{event->key,          event->code,         event->altKey != 0,
-                       event->ctrlKey != 0, event->metaKey != 0, event->repeat != 0};
+EM_BOOL PageFrontEnd::on_key(int event_type, const EmscriptenKeyboardEvent* event, void* self_ptr) {
+  auto* self = static_cast<PageFrontEnd*>(self_ptr);
+  // Keys typed into the page's own form controls (the phosphor list) are theirs.
+  if (scr_page_focus_in_form() != 0) return EM_FALSE;
+  const BrowserKey key{event->key,          event->code,
+                       event->altKey != 0,  event->ctrlKey != 0,
+                       event->metaKey != 0, event->shiftKey != 0,
+                       event->repeat != 0,  event_type == EMSCRIPTEN_EVENT_KEYUP};
   const PageKeyOutcome outcome = translate_browser_key(key, self->escape_quits_);
-  for (const Key k : outcome.keys) {
-    if (self->pending_.size() < kMaxPendingKeys) self->pending_.push_back(k);
-  }
-  switch (outcome.command) {
-    case PageCommand::Quit:
-      self->quit_ = true;
-      break;
-    case PageCommand::ToggleFullscreen:
-      // Still inside the key's event handler, which the browser requires for full screen.
-      scr_page_toggle_fullscreen();
-      break;
-    case PageCommand::None:
-      break;
-  }
-  if (!outcome.keys.empty() || self->quit_) scr_page_wake();
+  for (const Key k : outcome.keys) self->queue(k);
+  if (outcome.control) self->queue(*outcome.control);
+  // Still inside the key's event handler, which the browser requires for full screen.
+  if (outcome.fullscreen) scr_page_toggle_fullscreen();
   return outcome.handled ? EM_TRUE : EM_FALSE;
 }
 
-void PagePlatform::deliver_keys(Services& services) {
+// The release of a held key goes elsewhere once the page has lost the focus.
+EM_BOOL PageFrontEnd::on_blur(int, const EmscriptenFocusEvent*, void* self_ptr) {
+  static_cast<PageFrontEnd*>(self_ptr)->queue(Control::LetGo);
+  return EM_FALSE;
+}
+
+void PageFrontEnd::queue(Event event) {
+  if (pending_.size() >= kMaxPendingEvents) return;
+  pending_.push_back(event);
+  scr_page_wake();
+}
+
+void PageFrontEnd::look(const Display&, InputSink& input) {
+  if (picture_.follow_page_phosphor()) input.picture_lost();
   while (!pending_.empty()) {
-    services.keyboard().press(pending_.front());
+    const Event event = pending_.front();
     pending_.pop_front();
+    if (const Key* key = std::get_if<Key>(&event)) {
+      input.key(*key);
+    } else {
+      input.control(std::get<Control>(event));
+    }
   }
 }
 
-int64_t PagePlatform::advance(Services& services, int64_t until_us, bool wake_on_key) {
-  const int64_t start = services.now_us();
-  const int64_t target = std::max(until_us, start);
-  const int64_t stop_at = std::min(target, max_time_us_);
-  for (;;) {
-    deliver_keys(services);
-    if (quit_ || stop_requested()) throw ProgramExit{0};
-    int64_t now = real_now_us();
-    const int64_t at = std::clamp(program_time_at(now), start, stop_at);
-    player_.run_due(services, at);
-    if (wake_on_key && !services.keyboard().empty()) {
-      reached(at, now);
-      return at;
-    }
-
-    int64_t wake = kForever;
-    picture_.follow_page_phosphor();
-    if (picture_.changed(services.display())) {
-      // About one picture a display frame; a change in between is shown at the next one. A
-      // picture due in less than a timer's shortest sleep is shown now, not woken for.
-      const int64_t due = last_paint_us_ + kFrameUs;
-      if (due - kShortestSleepUs <= now) {
-        picture_.show(services.display());
-        last_paint_us_ = now;
-        now = real_now_us();
-      } else {
-        wake = due;
-      }
-    }
-    // A wait too short for a browser timer (a key read that finds no key) is not slept: program
-    // time runs ahead of the clock by at most that much, and the next longer wait makes it up.
-    const bool nearly_due = real_time_of(stop_at) - now < kShortestSleepUs;
-    if (at >= stop_at || (nearly_due && stop_at < max_time_us_)) {
-      reached(stop_at, now);
-      if (target >= max_time_us_) player_.end_of_run_time(stop_at);
-      return target;
-    }
-    wake = std::min(wake, real_time_of(stop_at));
-    // A key still waiting for room is due again only once the program has read a key.
-    const int64_t script_due = player_.next_due_us();
-    if (script_due > at && script_due < stop_at) wake = std::min(wake, real_time_of(script_due));
-    // Whole milliseconds, rounded up: a wait that ended early would leave a remainder to spin on.
-    const uint64_t remaining_us = static_cast<uint64_t>(wake) - static_cast<uint64_t>(now);
-    const double wait_ms =
-        wake <= now ? 0.0 : std::min<double>(1000.0, (remaining_us + 999) / 1000);
-    scr_page_wait(wait_ms);
-  }
+void PageFrontEnd::sleep_until(int64_t wake_us) {
+  const int64_t now = now_us();
+  if (wake_us <= now) return;
+  // Whole milliseconds, rounded up: a wait that ended early would leave a remainder to spin on.
+  const uint64_t remaining_us = static_cast<uint64_t>(wake_us) - static_cast<uint64_t>(now);
+  scr_page_wait(static_cast<double>(std::min<uint64_t>(1000, (remaining_us + 999) / 1000)));
 }
 
 // Work for this long, then let the browser show the page and run its events.
@@ -190,13 +159,13 @@ class UnpacedPagePlatform final : public Platform {
     try {
       reached = inner_->advance(services, until_us, wake_on_key);
     } catch (const ProgramExit&) {
-      picture_.show(services.display());
+      picture_.show(services.display(), shown_);
       throw;
     }
     // The clock is a call out to JavaScript: looked at only every so many steps.
     if (++steps_ % kStepsPerClockLook == 0 && emscripten_get_now() >= slice_end_ms_) {
-      picture_.follow_page_phosphor();
-      if (picture_.changed(services.display())) picture_.show(services.display());
+      if (picture_.follow_page_phosphor()) shown_.forget();
+      if (shown_.may_have_changed(services.display())) picture_.show(services.display(), shown_);
       scr_page_wait(0);
       slice_end_ms_ = emscripten_get_now() + kWorkSliceMs;
     }
@@ -210,15 +179,16 @@ class UnpacedPagePlatform final : public Platform {
  private:
   std::unique_ptr<Platform> inner_;
   PagePicture picture_;
+  PictureTracker shown_;
   double slice_end_ms_ = 0;
   unsigned steps_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Platform> make_page_platform(const PlatformSettings& settings, Script script,
-                                             SnapshotSink& sink, PlayerSettings player) {
-  return std::make_unique<PagePlatform>(settings, std::move(script), sink, std::move(player));
+std::unique_ptr<Platform> make_page_platform(BackendContext context) {
+  auto front = std::make_unique<PageFrontEnd>(context.settings);
+  return make_paced_platform(std::move(front), std::move(context));
 }
 
 std::unique_ptr<Platform> make_page_unpaced(std::unique_ptr<Platform> inner,

@@ -17,7 +17,8 @@ set(lower_runner "services;script;platform/common;platform/files;platform/headle
 set(lower_flyboard "services")
 set(lower_wayplot5 "services")
 set(lower_glidevue "services")
-set(layers services script platform/common platform/files platform/headless platform/sdl
+set(lower_platform_template ${backend_lower})
+set(layers services script platform/common platform/files platform/headless platform/template platform/sdl
     platform/terminal platform/web runner flyboard wayplot5 glidevue)
 
 set(faults "")

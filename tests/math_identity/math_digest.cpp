@@ -1,6 +1,7 @@
 // Digests of the portable functions' results over the programs' own angles and arguments and
 // far beyond, one line per block of inputs. Built natively and in the browser build; the two
 // outputs must be equal to the bit, which is what keeps their pictures equal.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include "glidevue/approach_state.h"
 #include "services/display_turtle_motion.h"
 #include "services/portable_math.h"
+#include "services/portable_math_float.h"
+#include "tests/math_identity/float_fallbacks.h"
 
 namespace {
 
@@ -84,6 +87,23 @@ void float_sin_cos(const char* name, const std::vector<float>& angles) {
   for (float a : angles) {
     d.add(bits(scr::pmath::sin(a)));
     d.add(bits(scr::pmath::cos(a)));
+  }
+  // The fast phase's estimates and error bounds too: the same bits make the same decisions
+  // about falling back to the series.
+  Digest estimates(std::string(name) + "-estimates");
+  for (float a : angles) {
+    if (!(std::fabs(a) >= 0x1p-27f) || std::isinf(a)) continue;  // NaN, infinities, the tiny
+    for (const auto& e : {scr::pmath::fast::sine(a), scr::pmath::fast::cosine(a)}) {
+      estimates.add(bits(e.value));
+      estimates.add(bits(e.error));
+    }
+  }
+}
+
+void float_fallbacks() {
+  Digest d("float-fallbacks");
+  for (const auto& f : math_identity::kFloatFallbacks) {
+    d.add(bits(f.cosine ? scr::pmath::cos(f.x) : scr::pmath::sin(f.x)));
   }
 }
 
@@ -205,6 +225,7 @@ void double_functions() {
 int main() {
   flyboard_angles();
   wayplot5_courses();
+  float_fallbacks();
   turtle_turns();
   glidevue_approach();
   double_functions();

@@ -16,7 +16,7 @@
 namespace {
 
 using scr::Display;
-using scr::ScreenRect;
+using scr::PixelRect;
 
 void set_pixel(Display::PageBits& page, int x, int y, bool lit) {
   uint8_t& byte = page[static_cast<std::size_t>(y * Display::kBytesPerRow + x / 8)];
@@ -34,11 +34,11 @@ Display::PageBits pattern(unsigned seed) {
 
 struct Written {
   Display::PageBits page;
-  ScreenRect rect;
+  PixelRect rect;
 };
 
 TEST(GifFileWriterTest, FramesShowThePagesAlsoWhenPicturesComeBack) {
-  const ScreenRect r{13, 20, 101, 37};  // edges inside bytes
+  const PixelRect r{13, 20, 101, 37};  // edges inside bytes
   const Display::PageBits a = pattern(1), b = pattern(2);
   Display::PageBits b_outside = b;  // the same rectangle, other pixels beside it
   set_pixel(b_outside, r.x - 1, r.y, !((b[static_cast<std::size_t>(r.y * 90 + 1)] >> 3) & 1));
@@ -84,7 +84,7 @@ TEST(GifFileWriterTest, FramesShowThePagesAlsoWhenPicturesComeBack) {
       const int scale_x = pixels == scr::GifPixels::Window ? 2 : 1;
       const int scale_y = pixels == scr::GifPixels::Window ? 3 : 1;
       const auto& f = playback.frames[i];
-      EXPECT_EQ((ScreenRect{f.x / scale_x, f.y / scale_y, f.width / scale_x, f.height / scale_y}),
+      EXPECT_EQ((PixelRect{f.x / scale_x, f.y / scale_y, f.width / scale_x, f.height / scale_y}),
                 w.rect);
       EXPECT_TRUE(f.screen == std::vector<uint8_t>(shown.begin(), shown.end()));
     }

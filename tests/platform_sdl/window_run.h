@@ -9,12 +9,24 @@
 #include <sstream>
 #include <string>
 
+#include "platform/files/file_sink.h"
 #include "platform/sdl/window.h"
 #include "runner/options.h"
 #include "runner/runner.h"
 #include "services/services.h"
 
 namespace scr::testing_support {
+
+// The window backend on `options`, as the runner opens it for the probe program.
+inline std::unique_ptr<Platform> open_window(const PlatformSettings& options, Script script = {},
+                                             RecordingSwitch* recording = nullptr,
+                                             std::string_view title = "PROBE") {
+  static FileSink sink;
+  BackendContext context(options, std::move(script), sink,
+                         PlayerSettings{"probe", options.escape_quits}, title);
+  context.recording = recording;
+  return make_window_platform(std::move(context));
+}
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -28,7 +40,7 @@ class WindowTest : public ::testing::Test {
 
   // Runs `body` in a window with `script`; returns the exit status.
   int run(const Options& options, Script script, const ProgramBody& body) {
-    auto platform = make_window_platform(options, std::move(script), "PROBE", "probe");
+    auto platform = open_window(options, std::move(script));
     Services services(*platform);
     std::ostringstream err;
     const int status = run_body(services, body, err);

@@ -1,11 +1,52 @@
 #include "platform/sdl/window_screenshot.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/common/platform_settings.h"
+#include "tests/platform_sdl/window_run.h"
+#include "tests/support/png_image.h"
 
 namespace scr {
 namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder made the current one for the test's lifetime: screenshots land there.
+class InScratchFolder {
+ public:
+  explicit InScratchFolder(const std::string& name)
+      : before_(fs::current_path()),
+        folder_(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    fs::current_path(folder_);
+  }
+  ~InScratchFolder() {
+    fs::current_path(before_);
+    fs::remove_all(folder_);
+  }
+  InScratchFolder(const InScratchFolder&) = delete;
+  InScratchFolder& operator=(const InScratchFolder&) = delete;
+
+  std::vector<fs::path> files() const {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(folder_)) out.push_back(entry.path());
+    return out;
+  }
+
+ private:
+  fs::path before_;
+  fs::path folder_;
+};
+
+bool lit(const Display::PageBits& page, int x, int y) {
+  return (page[static_cast<std::size_t>(y * Display::kBytesPerRow + x / 8)] >> (7 - x % 8)) & 1;
+}
 
 TEST(Screenshot, NamedAfterTheCommandAndTheTime) {
   std::tm t{};
@@ -21,30 +62,85 @@ TEST(Screenshot, NamedAfterTheCommandAndTheTime) {
 
 // Two shots within a second must not overwrite each other.
 TEST(Screenshot, WritesIntoTheCurrentFolderWithoutOverwriting) {
-  namespace fs = std::filesystem;
-  const fs::path before = fs::current_path();
-  const fs::path folder = fs::temp_directory_path() / "window_screenshot_test";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  fs::current_path(folder);
+  const InScratchFolder folder("window_screenshot_test");
   Display::PageBits page{};
   page[0] = 0xFF;
-  std::string first, second;
-  try {
-    first = save_screenshot(page, "probe");
-    second = save_screenshot(page, "probe");
-  } catch (...) {
-    fs::current_path(before);
-    throw;
-  }
-  fs::current_path(before);
+  const std::string first = save_screenshot(page, "probe", FilePixels::Window, kDarkColour);
+  const std::string second = save_screenshot(page, "probe", FilePixels::Window, kDarkColour);
   EXPECT_NE(first, second);
   EXPECT_EQ(first.rfind("probe-", 0), 0u);
   for (const std::string& name : {first, second}) {
-    ASSERT_TRUE(fs::exists(folder / name)) << name;
-    EXPECT_GT(fs::file_size(folder / name), 8u);
+    ASSERT_TRUE(fs::exists(name)) << name;
+    EXPECT_GT(fs::file_size(name), 8u);
   }
-  fs::remove_all(folder);
+}
+
+using WindowScreenshot = testing_support::WindowTest;
+
+// F12 saves the picture as the default window shows it (or the screen's own pixels when asked),
+// in the phosphor's colour, whatever size and scaling the window has.
+TEST_F(WindowScreenshot, F12SavesThePageAsShown) {
+  struct Case {
+    int scale;
+    Scaling scaling;
+    Phosphor phosphor;
+    bool screen_pixels;
+    int across, down;  // file pixels a screen pixel
+  };
+  const Case cases[] = {
+      {1, Scaling::Fit, Phosphor::Amber, false, 2, 3},
+      {3, Scaling::Integer, Phosphor::Green, false, 2, 3},
+      {2, Scaling::Integer, Phosphor::White, true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "scale " << c.scale << ", screen pixels " << c.screen_pixels);
+    const InScratchFolder folder("window_f12_test");
+    Options options;
+    options.scale = c.scale;
+    options.scaling = c.scaling;
+    options.phosphor = c.phosphor;
+    options.screenshot_screen_pixels = c.screen_pixels;
+    Display::PageBits shown{};
+    Script script;
+    script.commands.push_back(ScriptCommand::wait_ms(50));
+    script.commands.push_back(ScriptCommand::call([&](Services& s) {
+      shown = s.display().bits(s.display().visible_page());
+      testing_support::push_key(SDLK_F12);
+    }));
+    script.commands.push_back(ScriptCommand::wait_ms(50));
+    script.commands.push_back(ScriptCommand::call([](Services&) {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }));
+    ::testing::internal::CaptureStderr();
+    const int status = run(options, std::move(script), [](Services& s) {
+      s.set_screen(3, std::nullopt, 0, 0);
+      s.draw_circle(pt(360, 174), 100, kForeground);
+      s.draw_line(pt(0, 0), pt(719, 347), kForeground, kLine);
+      s.print_text("SHOT", LineEnd::NewLine);
+      for (;;) s.pause(10);
+    });
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    const std::vector<fs::path> files = folder.files();
+    ASSERT_EQ(files.size(), 1u);
+    const testing_support::RgbImage image = testing_support::read_png_rgb(files[0].string());
+    ASSERT_EQ(image.width, kWidth * c.across);
+    ASSERT_EQ(image.height, kHeight * c.down);
+    const uint32_t lit_rgb = phosphor_colour(c.phosphor) & 0xFFFFFFu;
+    int lit_pixels = 0, wrong = 0;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const bool on = lit(shown, x / c.across, y / c.down);
+        lit_pixels += on;
+        wrong += image.at(x, y) != (on ? lit_rgb : 0u);
+      }
+    }
+    EXPECT_GT(lit_pixels, 1000);
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 }  // namespace

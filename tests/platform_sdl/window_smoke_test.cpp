@@ -206,9 +206,9 @@ TEST_F(WindowSmoke, ShowsTheVisiblePageScaledInThePhosphorColour) {
 TEST_F(WindowSmoke, NoDisplaySaysSoAndSuggestsHeadless) {
   setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
   try {
-    make_window_platform({}, {}, "PROBE", "probe");
+    testing_support::open_window({});
     FAIL() << "a window opened without a display";
-  } catch (const DisplayUnavailable& e) {
+  } catch (const BackendUnavailable& e) {
     const std::string message = e.what();
     EXPECT_NE(message.find("no display"), std::string::npos) << message;
     EXPECT_NE(message.find("--headless"), std::string::npos) << message;
@@ -225,7 +225,7 @@ TEST_F(WindowSmoke, NoWindowSystemIsNoDisplay) {
     unsetenv(name);
   }
   unsetenv("SDL_VIDEODRIVER");
-  EXPECT_THROW(make_window_platform({}, {}, "PROBE", "probe"), DisplayUnavailable);
+  EXPECT_THROW(testing_support::open_window({}), BackendUnavailable);
   for (const auto& [name, value] : saved) setenv(name, value.c_str(), 1);
 }
 
@@ -240,9 +240,9 @@ TEST_F(WindowSmoke, AnUnusableDisplayIsNamedEscaped) {
   unsetenv("SDL_VIDEODRIVER");
   setenv("DISPLAY", "\x1b]0;owned\x07:99", 1);
   try {
-    make_window_platform({}, {}, "PROBE", "probe");
+    testing_support::open_window({});
     ADD_FAILURE() << "a window opened on no display";
-  } catch (const DisplayUnavailable& e) {
+  } catch (const BackendUnavailable& e) {
     EXPECT_NE(std::string(e.what()).find("cannot open the X display '\\x1b]0;owned\\x07:99'"),
               std::string::npos)
         << e.what();

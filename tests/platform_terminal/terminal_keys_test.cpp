@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace scr {
@@ -24,16 +25,31 @@ TerminalInput decode_all(std::string_view bytes, bool escape_quits = false) {
   return out;
 }
 
-std::string describe(const std::vector<Key>& keys) {
+using Events = std::vector<TerminalEvent>;
+
+std::string describe(const Events& events) {
   std::string s;
-  for (const Key k : keys) s += "(" + std::to_string(k.ch) + "," + std::to_string(k.scan) + ")";
+  for (const TerminalEvent& event : events) {
+    if (const Key* k = std::get_if<Key>(&event)) {
+      s += "(" + std::to_string(k->ch) + "," + std::to_string(k->scan) + ")";
+    } else {
+      s += "[control " + std::to_string(static_cast<int>(std::get<Control>(event))) + "]";
+    }
+  }
   return s;
+}
+
+bool ends_the_run(const TerminalInput& in) {
+  for (const TerminalEvent& event : in.events) {
+    if (event == TerminalEvent{Control::Quit}) return true;
+  }
+  return false;
 }
 
 TEST(TerminalKeys, EverySequenceGivesTheWindowsKey) {
   struct Row {
     std::string bytes;
-    std::vector<Key> keys;
+    Events events;
   };
   const std::vector<Row> rows{
       {"a", {ch('a')}},
@@ -85,12 +101,17 @@ TEST(TerminalKeys, EverySequenceGivesTheWindowsKey) {
        "a",
        {ext(scan::alt_letter('a'))}},
       // Modifiers are dropped, as the window gives Up for Shift+Up and Left for Ctrl+Left;
-      // Ctrl+Up, Ctrl+Down and Ctrl+Right are the window's own keys, never the program's.
+      // Ctrl+Up, Ctrl+Down and Ctrl+Right ask something of the run, never of the program.
       {"\x1b[1;2A", {ext(scan::kUp)}},
-      {"\x1b[1;5D", {ext(scan::kLeft)}},
-      {"\x1b[1;5A", {}},
-      {"\x1b[1;5B", {}},
-      {"\x1b[1;6C", {}},
+      {"\x1b[1;5D", {Control::RewindToggle}},
+      {"\x1b[1;5H", {Control::ToStart}},
+      {"\x1b[1;5F", {ext(scan::kEnd)}},
+      {"\x1b[1;5A", {Control::SpeedUp}},
+      {"\x1b[1;5B", {Control::SpeedDown}},
+      {"\x1b[1;6C", {Control::FastForwardToggle}},
+      {"\x10", {Control::TogglePause}},  // Ctrl+P
+      {"\x12", {Control::SpeedReset}},   // Ctrl+R: Ctrl+0 comes as a plain 0
+      {"\x1b[1;5Ca", {Control::FastForwardToggle, ch('a')}},
       {"\x1b[1;2P", {ext(scan::function_key(1))}},
       {"\x1b[5;3~", {ext(scan::kPageUp)}},
       // What means nothing to the programs gives nothing, and does not swallow what follows.
@@ -99,7 +120,7 @@ TEST(TerminalKeys, EverySequenceGivesTheWindowsKey) {
       {"\x1b"
        "1x",
        {ch('x')}},
-      {"\x03", {}},
+      {"\x03", {Control::Quit}},
       {"\x01\x7f", {ch(ascii::kBackspace)}},
       {"\xc3\xa9", {}},  // UTF-8: no glyph for it
       {"\x1b[24~", {}},  // F12: the window keeps it for itself
@@ -113,20 +134,20 @@ TEST(TerminalKeys, EverySequenceGivesTheWindowsKey) {
   };
   for (const Row& row : rows) {
     const TerminalInput got = decode_all(row.bytes);
-    EXPECT_EQ(describe(got.keys), describe(row.keys)) << ::testing::PrintToString(row.bytes);
+    EXPECT_EQ(describe(got.events), describe(row.events)) << ::testing::PrintToString(row.bytes);
   }
 }
 
 TEST(TerminalKeys, SequencesSplitAcrossReadsAreOneKey) {
-  const std::string bytes = "\x1b[21~\x1bOP\x1b[1;5Dq";
-  const std::vector<Key> want{ext(scan::function_key(10)), ext(scan::function_key(1)),
-                              ext(scan::kLeft), ch('q')};
+  const std::string bytes = "\x1b[21~\x1bOP\x1b[1;2Dq";
+  const Events want{ext(scan::function_key(10)), ext(scan::function_key(1)), ext(scan::kLeft),
+                    ch('q')};
   for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
     KeyDecoder decoder(false);
     TerminalInput out;
     decoder.feed(bytes.substr(0, cut), 0, out);
     decoder.feed(bytes.substr(cut), KeyDecoder::kEscapeTimeoutUs - 1, out);
-    EXPECT_EQ(describe(out.keys), describe(want)) << "cut at " << cut;
+    EXPECT_EQ(describe(out.events), describe(want)) << "cut at " << cut;
   }
 }
 
@@ -136,37 +157,37 @@ TEST(TerminalKeys, ALoneEscapeIsAKeyOnceItsTimeIsUp) {
   decoder.feed("\x1b", 1000, out);
   EXPECT_EQ(decoder.deadline_us(), 1000 + KeyDecoder::kEscapeTimeoutUs);
   decoder.expire(1000 + KeyDecoder::kEscapeTimeoutUs - 1, out);
-  EXPECT_TRUE(out.keys.empty());
+  EXPECT_TRUE(out.events.empty());
   decoder.expire(1000 + KeyDecoder::kEscapeTimeoutUs, out);
-  EXPECT_EQ(describe(out.keys), describe({ch(ascii::kEscape)}));
+  EXPECT_EQ(describe(out.events), describe({ch(ascii::kEscape)}));
   EXPECT_EQ(decoder.deadline_us(), std::nullopt);
   // Nothing is held any more: the next bytes are read on their own.
   decoder.feed("[A", 2'000'000, out);
-  EXPECT_EQ(describe(out.keys), describe({ch(ascii::kEscape), ch('['), ch('A')}));
+  EXPECT_EQ(describe(out.events), describe({ch(ascii::kEscape), ch('['), ch('A')}));
 }
 
 TEST(TerminalKeys, AnUnfinishedSequenceIsDroppedWhenItsTimeIsUp) {
   TerminalInput out = decode_all("\x1b[1;5");
-  EXPECT_TRUE(out.keys.empty());
+  EXPECT_TRUE(out.events.empty());
   out = decode_all("\x1bO");
-  EXPECT_EQ(describe(out.keys), describe({ext(scan::alt_letter('O'))}));
+  EXPECT_EQ(describe(out.events), describe({ext(scan::alt_letter('O'))}));
 }
 
 TEST(TerminalKeys, CtrlCAndCtrlQEndTheRun) {
   for (const std::string bytes : {"\x03", "\x11", "ab\x03"}) {
-    EXPECT_TRUE(decode_all(bytes).end_run) << ::testing::PrintToString(bytes);
+    EXPECT_TRUE(ends_the_run(decode_all(bytes))) << ::testing::PrintToString(bytes);
   }
-  EXPECT_FALSE(decode_all("abc\x1b[A").end_run);
+  EXPECT_FALSE(ends_the_run(decode_all("abc\x1b[A")));
 }
 
 TEST(TerminalKeys, EscapeEndsTheRunWhereItQuits) {
   const TerminalInput lone = decode_all("\x1b", true);
-  EXPECT_TRUE(lone.end_run);
-  EXPECT_TRUE(lone.keys.empty());
+  EXPECT_TRUE(ends_the_run(lone));
+  EXPECT_TRUE(lone.events.size() == 1);
   // The sequences that start with ESC are still keys.
   const TerminalInput up = decode_all("\x1b[A", true);
-  EXPECT_FALSE(up.end_run);
-  EXPECT_EQ(describe(up.keys), describe({ext(scan::kUp)}));
+  EXPECT_FALSE(ends_the_run(up));
+  EXPECT_EQ(describe(up.events), describe({ext(scan::kUp)}));
 }
 
 TEST(TerminalKeys, TheCursorModeAndDeviceAttributesRepliesAreNoKeys) {
@@ -183,7 +204,7 @@ TEST(TerminalKeys, TheCursorModeAndDeviceAttributesRepliesAreNoKeys) {
     const TerminalInput out = decode_all("a" + row.bytes + "b");
     EXPECT_EQ(out.cursor_shown, row.shown) << ::testing::PrintToString(row.bytes);
     EXPECT_EQ(out.attributes_answered, row.answered) << ::testing::PrintToString(row.bytes);
-    EXPECT_EQ(describe(out.keys), describe({ch('a'), ch('b')}))
+    EXPECT_EQ(describe(out.events), describe({ch('a'), ch('b')}))
         << ::testing::PrintToString(row.bytes);
   }
 }
@@ -191,7 +212,7 @@ TEST(TerminalKeys, TheCursorModeAndDeviceAttributesRepliesAreNoKeys) {
 TEST(TerminalKeys, TheTextAreaSizeReplyIsNoKey) {
   TerminalInput out = decode_all("x\x1b[4;914;1204ty");
   EXPECT_EQ(out.pixel_size, (PixelSize{1204, 914}));
-  EXPECT_EQ(describe(out.keys), describe({ch('x'), ch('y')}));
+  EXPECT_EQ(describe(out.events), describe({ch('x'), ch('y')}));
   // A malformed reply is no size.
   EXPECT_EQ(decode_all("\x1b[4;0;1204t").pixel_size, std::nullopt);
   EXPECT_EQ(decode_all("\x1b[8;24;80t").pixel_size, std::nullopt);

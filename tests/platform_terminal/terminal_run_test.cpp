@@ -378,3 +378,59 @@ TEST_F(TerminalRun, WithoutAPixelSizeTheTerminalIsAskedElseOneIsAssumed) {
 
 }  // namespace
 }  // namespace scr
+
+namespace scr {
+namespace {
+
+// Ctrl+P pauses, Ctrl+Up / Ctrl+Down change the speed and Ctrl+R puts it back, Ctrl+Right
+// fast-forwards until any key: the last text row says so, and clears again once all is as usual.
+TEST_F(TerminalRun, TheRunsOwnKeysAndTheStatusRow) {
+  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal"}, dir_, kTerminal);
+  ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
+  // The status row: row 50 of the 100 x 50 terminal, cleared, then the text.
+  const std::string row = "\x1b[50;1H\x1b[2K";
+  const auto says = [&](const std::string& text) {
+    const std::size_t from = run.output().size();
+    return run.read_until(
+        [&](const std::string& out) { return out.find(row + text, from) != std::string::npos; },
+        kTimeoutMs);
+  };
+  struct Step {
+    const char* typed;
+    const char* status;
+  };
+  for (const Step& step : {Step{"\x10", "paused"}, Step{"\x10", ""}, Step{"\x1b[1;5A", "speed x2"},
+                           Step{"\x1b[1;5A", "speed x4"}, Step{"\x1b[1;5B", "speed x2"},
+                           Step{"\x12", ""}, Step{"\x1b[1;5C", "fast-forward"}, Step{"x", ""}}) {
+    run.type(step.typed);
+    EXPECT_TRUE(says(step.status)) << ::testing::PrintToString(std::string(step.typed));
+  }
+  run.type("\x03");
+  EXPECT_EQ(run.wait(kTimeoutMs), 0);
+}
+
+// A run the person ends ends its recordings there: the key script's end (its waits added up) is
+// no later than the program time the real clock allows, at the slowest speed a few milliseconds,
+// where the wait that was going on lasts far longer.
+TEST_F(TerminalRun, ARunEndedByThePersonEndsItsRecordingThere) {
+  const auto start = std::chrono::steady_clock::now();
+  PtyProcess run(GLIDEVUE_PROGRAM, {"--terminal", "--speed", "0.015625", "--record-keys", "k.txt"},
+                 dir_, kTerminal);
+  ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
+  run.type("\x03");
+  EXPECT_EQ(run.wait(kTimeoutMs), 0);
+  const double real_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::istringstream keys(read("k.txt"));
+  double waited_ms = 0;
+  bool quit = false;
+  for (std::string line; std::getline(keys, line);) {
+    if (line.rfind("wait ", 0) == 0) waited_ms += std::stod(line.substr(5));
+    quit = quit || line == "quit";
+  }
+  EXPECT_TRUE(quit) << read("k.txt");
+  EXPECT_LE(waited_ms, real_ms / 64 + 1) << read("k.txt");
+}
+
+}  // namespace
+}  // namespace scr

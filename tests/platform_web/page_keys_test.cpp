@@ -21,7 +21,7 @@ TEST_P(BrowserKeyTable, DeliversTheKeyAsTheWindowDoesAndStopsTheBrowsersAction) 
   const PageKeyOutcome outcome =
       translate_browser_key({.key = c.key, .code = c.code, .alt = c.alt}, false);
   EXPECT_EQ(outcome.keys, std::vector<Key>{c.expected});
-  EXPECT_EQ(outcome.command, PageCommand::None);
+  EXPECT_EQ(outcome.control, std::nullopt);
   EXPECT_TRUE(outcome.handled);
 }
 
@@ -53,6 +53,18 @@ TEST(BrowserKeys, LeavesToTheBrowserWhatTheProgramsCannotSee) {
       {.key = "F12", .code = "F12"},
       {.key = "F13", .code = "F13"},
       {.key = "r", .code = "KeyR", .ctrl = true},
+      // The browser's own chords stay the browser's: new tab and window, closing, switching.
+      {.key = "n", .code = "KeyN", .ctrl = true},
+      {.key = "t", .code = "KeyT", .ctrl = true},
+      {.key = "w", .code = "KeyW", .ctrl = true},
+      {.key = "N", .code = "KeyN", .ctrl = true, .shift = true},
+      {.key = "T", .code = "KeyT", .ctrl = true, .shift = true},
+      {.key = "W", .code = "KeyW", .ctrl = true, .shift = true},
+      {.key = "Q", .code = "KeyQ", .ctrl = true, .shift = true},
+      {.key = "Tab", .code = "Tab", .ctrl = true},
+      {.key = "PageUp", .code = "PageUp", .ctrl = true},
+      {.key = "PageDown", .code = "PageDown", .ctrl = true},
+      {.key = "End", .code = "End", .ctrl = true},
       {.key = "c", .code = "KeyC", .meta = true},
       {.key = "1", .code = "Digit1", .alt = true},
       {.key = "é", .code = "Digit2"},
@@ -73,16 +85,54 @@ TEST(BrowserKeys, AltGrCharactersAreTypedNotChords) {
 
 TEST(BrowserKeys, AltEnterTogglesFullScreenOncePerPress) {
   EXPECT_EQ(translate_browser_key({.key = "Enter", .code = "Enter", .alt = true}, false),
-            (PageKeyOutcome{{}, PageCommand::ToggleFullscreen, true}));
+            (PageKeyOutcome{{}, std::nullopt, true, true}));
   // Held down it neither toggles again nor reaches the browser.
   EXPECT_EQ(
       translate_browser_key({.key = "Enter", .code = "Enter", .alt = true, .repeat = true}, false),
-      (PageKeyOutcome{{}, PageCommand::None, true}));
+      (PageKeyOutcome{{}, std::nullopt, false, true}));
 }
 
 TEST(BrowserKeys, EscapeEndsAProgramThatReadsNoKeys) {
   EXPECT_EQ(translate_browser_key({.key = "Escape", .code = "Escape"}, true),
-            (PageKeyOutcome{{}, PageCommand::Quit, true}));
+            (PageKeyOutcome{{}, Control::Quit, false, true}));
+}
+
+// Pause and the Ctrl chords Chromium lets a page have ask something of the run, once per press;
+// letting go of Right or Ctrl ends a fast-forward.
+TEST(BrowserKeys, TheRunsOwnKeys) {
+  struct Row {
+    BrowserKey key;
+    std::optional<Control> control;
+  };
+  const Row rows[] = {
+      {{.key = "Pause", .code = "Pause"}, Control::TogglePause},
+      {{.key = "p", .code = "KeyP", .ctrl = true}, Control::TogglePause},
+      {{.key = "0", .code = "Digit0", .ctrl = true}, Control::SpeedReset},
+      {{.key = "ArrowUp", .code = "ArrowUp", .ctrl = true}, Control::SpeedUp},
+      {{.key = "ArrowDown", .code = "ArrowDown", .ctrl = true}, Control::SpeedDown},
+      {{.key = "ArrowRight", .code = "ArrowRight", .ctrl = true}, Control::FastForwardStart},
+      {{.key = "ArrowLeft", .code = "ArrowLeft", .ctrl = true}, Control::RewindStart},
+      {{.key = "Home", .code = "Home", .ctrl = true}, Control::ToStart},
+      {{.key = "q", .code = "KeyQ", .ctrl = true}, Control::Quit},
+      {{.key = "p", .code = "KeyP", .ctrl = true, .repeat = true}, std::nullopt},
+      {{.key = "ArrowUp", .code = "ArrowUp", .ctrl = true, .repeat = true}, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    const PageKeyOutcome outcome = translate_browser_key(row.key, false);
+    EXPECT_EQ(outcome, (PageKeyOutcome{{}, row.control, false, true})) << row.key.key;
+  }
+  const std::pair<const char*, Control> let_go[] = {{"ArrowRight", Control::FastForwardStop},
+                                                    {"ArrowLeft", Control::RewindStop},
+                                                    {"Control", Control::LetGo}};
+  for (const auto& [released, control] : let_go) {
+    EXPECT_EQ(
+        translate_browser_key({.key = released, .code = "", .ctrl = true, .released = true}, false)
+            .control,
+        control)
+        << released;
+  }
+  EXPECT_EQ(translate_browser_key({.key = "a", .code = "KeyA", .released = true}, false),
+            PageKeyOutcome{});
 }
 
 TEST(BrowserKeys, HeldKeysRepeat) {

@@ -56,7 +56,7 @@ TEST_F(ShortcutRecordingTest, ShiftF12StartsAndStopsARecording) {
   shortcut.say_to(said);
   int status = -1;
   {
-    auto window = make_window_platform(options, std::move(script), "PROBE", "probe", &shortcut);
+    auto window = testing_support::open_window(options, std::move(script), &shortcut);
     ObservedPlatform platform(*window);
     platform.add(shortcut);
     Services services(platform);

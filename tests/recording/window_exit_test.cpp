@@ -42,7 +42,7 @@ TEST_F(WindowExit, ExitInTheMiddleOfTheRunLeavesBothRecordingsComplete) {
         Script script = parse_script("wait 100\nkey a\ntype bc\nwait 300\n");
         script.commands.push_back(ScriptCommand::call([](Services&) { std::exit(1); }));
         auto window =
-            make_window_platform(options, std::move(script), "TEST", "test", recordings.shortcut());
+            testing_support::open_window(options, std::move(script), recordings.shortcut(), "TEST");
         if (!recordings.start()) std::_Exit(4);
         recordings.run(
             *window, [](Services& s) { flyboard::Flyboard(s).run(); }, std::cerr);

@@ -89,7 +89,7 @@ class WindowReplay : public testing_support::WindowTest {
       quit.type = SDL_QUIT;
       SDL_PushEvent(&quit);
     });
-    auto window = make_window_platform({}, std::move(script), "TEST", "test");
+    auto window = testing_support::open_window({}, std::move(script), nullptr, "TEST");
     return run_observed(*window, body, true);
   }
 

@@ -54,6 +54,12 @@ TEST(ParseOptions, ValuesSeparateOrAfterEquals) {
   EXPECT_TRUE(recording.record_screen_pixels);
   EXPECT_EQ(recording.record_keys_path, "keys.txt");
   EXPECT_FALSE(parse({"--record-pixels", "window"}).record_screen_pixels);
+  // F12's pixels are chosen apart from the recording's.
+  const Options shots = parse({"--screenshot-pixels=screen"});
+  EXPECT_TRUE(shots.screenshot_screen_pixels);
+  EXPECT_FALSE(shots.record_screen_pixels);
+  EXPECT_FALSE(parse({"--screenshot-pixels", "window"}).screenshot_screen_pixels);
+  EXPECT_FALSE(parse({"--record-pixels=screen"}).screenshot_screen_pixels);
 }
 
 TEST(ParseOptions, BadOptionsNameTheOptionAndTheFault) {
@@ -80,6 +86,8 @@ TEST(ParseOptions, BadOptionsNameTheOptionAndTheFault) {
       {{"--record="}, "'--record' needs a file name"},
       {{"--record-keys", ""}, "'--record-keys' needs a file name"},
       {{"--record-pixels", "1440"}, "'--record-pixels' needs window or screen, not '1440'"},
+      {{"--screenshot-pixels"}, "'--screenshot-pixels' needs a value"},
+      {{"--screenshot-pixels=big"}, "'--screenshot-pixels' needs window or screen, not 'big'"},
   };
   for (const Case& c : cases) {
     try {

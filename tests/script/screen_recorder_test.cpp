@@ -14,14 +14,14 @@ namespace scr {
 namespace {
 
 struct Frame {
-  ScreenRect rect;
+  PixelRect rect;
   int delay_cs;
   Display::PageBits picture;  // the frames so far laid over each other
 };
 
 class MemoryWriter final : public FrameWriter {
  public:
-  void write_frame(const Display::PageBits& page, ScreenRect rect, int delay_cs) override {
+  void write_frame(const Display::PageBits& page, PixelRect rect, int delay_cs) override {
     EXPECT_FALSE(finished);
     for (int y = rect.y; y < rect.y + rect.height; ++y) {
       for (int x = rect.x; x < rect.x + rect.width; ++x) {
@@ -53,21 +53,21 @@ using frame_timing::boundary_us;
 
 TEST(ChangedRect, IsTheSmallestRectangleAroundEveryDifference) {
   Display::PageBits a{}, b{};
-  EXPECT_EQ(changed_rect(a, b), ScreenRect{});
+  EXPECT_EQ(changed_rect(a, b), PixelRect{});
   auto set = [](Display::PageBits& p, int x, int y) {
     p[static_cast<std::size_t>(y * Display::kBytesPerRow + x / 8)] |=
         static_cast<uint8_t>(0x80 >> (x % 8));
   };
   set(b, 5, 7);
-  EXPECT_EQ(changed_rect(a, b), (ScreenRect{5, 7, 1, 1}));
+  EXPECT_EQ(changed_rect(a, b), (PixelRect{5, 7, 1, 1}));
   set(b, 719, 347);
   set(b, 0, 100);
-  EXPECT_EQ(changed_rect(a, b), (ScreenRect{0, 7, 720, 341}));
+  EXPECT_EQ(changed_rect(a, b), (PixelRect{0, 7, 720, 341}));
   // Within one byte: the differing bits decide, not the byte.
   Display::PageBits c{}, d{};
   set(c, 9, 3);
   set(d, 14, 3);
-  EXPECT_EQ(changed_rect(c, d), (ScreenRect{9, 3, 6, 1}));
+  EXPECT_EQ(changed_rect(c, d), (PixelRect{9, 3, 6, 1}));
 }
 
 TEST(ScreenRecorder, AStillScreenIsOneFrameLastingTheWholeRun) {
@@ -78,7 +78,7 @@ TEST(ScreenRecorder, AStillScreenIsOneFrameLastingTheWholeRun) {
   for (int64_t t = 1'000; t <= 5'000'000; t += 28'000) recorder.time_passed(display, t);
   recorder.finish(5'000'000);
   ASSERT_EQ(writer.frames.size(), 1u);
-  EXPECT_EQ(writer.frames[0].rect, (ScreenRect{0, 0, kWidth, kHeight}));
+  EXPECT_EQ(writer.frames[0].rect, (PixelRect{0, 0, kWidth, kHeight}));
   EXPECT_EQ(writer.frames[0].delay_cs, 500);
   EXPECT_EQ(writer.frames[0].picture, display.bits(0));
   EXPECT_TRUE(writer.finished);
@@ -96,7 +96,7 @@ TEST(ScreenRecorder, AChangeIsTakenAtTheBoundaryThatFirstShowsItWithOnlyItsRecta
   recorder.finish(90'000);
   ASSERT_EQ(writer.frames.size(), 2u);
   EXPECT_EQ(writer.frames[0].delay_cs, 5);  // 0 to 50 ms
-  EXPECT_EQ(writer.frames[1].rect, (ScreenRect{100, 50, 4, 3}));
+  EXPECT_EQ(writer.frames[1].rect, (PixelRect{100, 50, 4, 3}));
   EXPECT_EQ(writer.frames[1].delay_cs, 4);  // 50 to 90 ms
   EXPECT_EQ(writer.frames[1].picture, display.bits(0));
 }
@@ -149,7 +149,7 @@ TEST(ScreenRecorder, AStillPictureLongerThanOneGifDelayIsSplitIntoUnchangedFrame
   ASSERT_EQ(writer.frames.size(), 6u);  // 360000 hundredths in parts of at most 65535
   EXPECT_EQ(total_cs(writer), 360'000);
   for (std::size_t i = 1; i < writer.frames.size(); ++i) {
-    EXPECT_EQ(writer.frames[i].rect, (ScreenRect{0, 0, 1, 1}));
+    EXPECT_EQ(writer.frames[i].rect, (PixelRect{0, 0, 1, 1}));
     EXPECT_GE(writer.frames[i].delay_cs, 2);
     EXPECT_LE(writer.frames[i].delay_cs, 65'535);
   }
@@ -170,7 +170,7 @@ TEST(ScreenRecorder, WithoutAStartItBeginsWhereTimeFirstPasses) {
 
 class FailingWriter final : public FrameWriter {
  public:
-  void write_frame(const Display::PageBits&, ScreenRect, int) override {
+  void write_frame(const Display::PageBits&, PixelRect, int) override {
     throw std::runtime_error("disk full");
   }
   void finish() override {}

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "services/portable_math_float.h"
+#include "tests/math_identity/fast_phase_check.h"
+#include "tests/math_identity/float_fallbacks.h"
+
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -179,6 +183,58 @@ TEST(PortableMath, FloatSineAndCosineAreCorrectlyRounded) {
       } else {
         ASSERT_LE(std::fabs(scr::pmath::sin(x) - std::sin(x)), std::fabs(std::sin(x)) * 2e-7f) << x;
       }
+    }
+  }
+}
+
+// The floats checked here and in the browser build's digests, as far as they reach the fast
+// phase (finite, at least 2^-27): every 997th float from 2^-20 to 2^10 and FLYBOARD's headings,
+// both signs, and every 65521st bit pattern (all exponents, both signs).
+std::vector<float> checked_floats() {
+  std::vector<float> v;
+  const auto first = std::bit_cast<uint32_t>(0x1p-20f), last = std::bit_cast<uint32_t>(0x1p10f);
+  for (uint32_t bits = first; bits < last; bits += 997) v.push_back(std::bit_cast<float>(bits));
+  for (int h = -20; h <= 380; ++h) v.push_back(static_cast<float>(h) * 0.01745f);
+  for (std::size_t i = 0, n = v.size(); i < n; ++i) v.push_back(-v[i]);
+  for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 65521) {
+    const float x = std::bit_cast<float>(static_cast<uint32_t>(bits));
+    if (std::isfinite(x) && std::fabs(x) >= 0x1p-27f) v.push_back(x);
+  }
+  return v;
+}
+
+TEST(PortableMath, FastPhaseStaysWithinItsProvenErrorAndGivesTheSeriesFloats) {
+  int fallbacks = 0, checks = 0;
+  for (const float x : checked_floats()) {
+    for (const bool cosine : {false, true}) {
+      const auto c = math_identity::check_fast_phase(x, cosine);
+      ++checks;
+      ASSERT_LE(c.deviation, c.proven) << (cosine ? "cos " : "sin ") << std::hexfloat << x;
+      ASSERT_TRUE(c.agrees) << (cosine ? "cos " : "sin ") << std::hexfloat << x;
+      fallbacks += c.fell_back;
+    }
+  }
+  // Nearly all are the fast phase's own results (it leaves about one in ten million to the
+  // series), so the agreement above is its agreement, not the series' with themselves.
+  EXPECT_LT(fallbacks * 100000, checks);
+}
+
+TEST(PortableMath, FloatsTheFastPhaseCannotProveAreLeftToTheSeries) {
+  for (const auto& f : math_identity::kFloatFallbacks) {
+    const auto c = math_identity::check_fast_phase(f.x, f.cosine);
+    const char* name = f.cosine ? "cos " : "sin ";
+    EXPECT_TRUE(c.fell_back) << name << std::hexfloat << f.x;
+    // The estimate is as good as ever: the result lies that near a float's halfway point.
+    EXPECT_LE(c.deviation, c.proven) << name << std::hexfloat << f.x;
+    EXPECT_TRUE(c.agrees) << name << std::hexfloat << f.x;
+    EXPECT_EQ(c.series, f.result) << name << std::hexfloat << f.x;
+    const float other = std::nextafter(f.result, c.estimate > f.result ? 2.0f : -2.0f);
+    const double halfway = (static_cast<double>(f.result) + other) / 2;
+    EXPECT_LT(std::fabs(c.estimate - halfway), std::fabs(c.estimate) * 0x1p-47)
+        << name << std::hexfloat << f.x;
+    if (kFineReference) {
+      const long double reference = f.cosine ? cosl(f.x) : sinl(f.x);
+      EXPECT_LE(ulp_error(f.result, reference), 0.5 + 1.0 / 1e6) << name << std::hexfloat << f.x;
     }
   }
 }

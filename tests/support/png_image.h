@@ -1,6 +1,7 @@
 // Reads a snapshot back with libpng, as any image viewer would.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,15 @@ struct GrayImage {
   bool dark(int x, int y) const { return gray[static_cast<std::size_t>(y) * width + x] == 0; }
 };
 
-// Fails the calling test (and returns an empty image) when the file is no readable PNG.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> rgb;  // 0xRRGGBB a pixel, rows top to bottom
+  uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// Fail the calling test (and return an empty image) when the file is no readable PNG.
 GrayImage read_png(const std::string& path);
+RgbImage read_png_rgb(const std::string& path);
 
 }  // namespace scr::testing_support

@@ -9,9 +9,66 @@ import {canvasBits, openPage, programUrl, runNative, snapshotBits, useBrowser, w
 
 const use = useBrowser();
 
+// "YYYYmmdd-HHMMSS" of `ms` in the zone the page emulates.
+function localStamp(ms) {
+  const parts = Object.fromEntries(new Intl.DateTimeFormat('en-GB', {
+    timeZone: 'Pacific/Kiritimati', hourCycle: 'h23', year: 'numeric', month: '2-digit',
+    day: '2-digit', hour: '2-digit', minute: '2-digit', second: '2-digit',
+  }).formatToParts(ms).map((part) => [part.type, part.value]));
+  return `${parts.year}${parts.month}${parts.day}-${parts.hour}${parts.minute}${parts.second}`;
+}
+
+// Clicks Save picture and reads back the download it starts: its name, its size, the colours in
+// it, and how many of its pixels differ from the canvas pixel they stand for.
+async function savePicture(page) {
+  await page.evaluate(() => {
+    HTMLAnchorElement.prototype.click = function () {
+      window.saved = {name: this.download, href: this.href};
+    };
+  });
+  const beforeMs = Date.now();
+  // The click and the look at the canvas in one task of the page, so that no frame comes between.
+  await page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    window.shownThen = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height);
+    document.getElementById('save').click();
+  });
+  const afterMs = Date.now();
+  return {beforeMs, afterMs, ...await page.evaluate(async () => {
+    const {name, href} = window.saved;
+    const img = new Image();
+    img.src = href;
+    await img.decode();
+    const picture = document.createElement('canvas');
+    picture.width = img.width;
+    picture.height = img.height;
+    const context = picture.getContext('2d');
+    context.drawImage(img, 0, 0);
+    const pixels = context.getImageData(0, 0, img.width, img.height).data;
+    const screen = document.getElementById('screen');
+    const shown = window.shownThen.data;
+    const across = img.width / screen.width, down = img.height / screen.height;
+    const colours = new Set();
+    let differing = 0;
+    for (let y = 0; y < img.height; ++y) {
+      for (let x = 0; x < img.width; ++x) {
+        const i = 4 * (y * img.width + x);
+        const j = 4 * (Math.floor(y / down) * screen.width + Math.floor(x / across));
+        colours.add(`${pixels[i]},${pixels[i + 1]},${pixels[i + 2]}`);
+        if (pixels[i] !== shown[j] || pixels[i + 1] !== shown[j + 1] || pixels[i + 2] !== shown[j + 2]) {
+          ++differing;
+        }
+      }
+    }
+    return {name, width: img.width, height: img.height, differing, colours: [...colours].sort()};
+  })};
+}
+
 async function startReal(program) {
-  const opened = await openPage(use.browser, programUrl(use.server.url, {program}), (page) =>
-    page.evaluateOnNewDocument(() => {
+  const opened = await openPage(use.browser, programUrl(use.server.url, {program}), async (page) => {
+    // Far from UTC, so that a picture's name in UTC instead of local time shows.
+    await page.emulateTimezone('Pacific/Kiritimati');
+    await page.evaluateOnNewDocument(() => {
       // Every oscillator the page starts, to see the tones it plays.
       window.tones = [];
       const create = AudioContext.prototype.createOscillator;
@@ -20,7 +77,8 @@ async function startReal(program) {
         window.tones.push(oscillator);
         return oscillator;
       };
-    }));
+    });
+  });
   await opened.page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined,
     {timeout: 60000});
   await opened.page.evaluate(() => {
@@ -124,10 +182,25 @@ test('the canvas is 1440 x 1044 in a large window and keeps that aspect in a sma
     c.getBoundingClientRect().height]);
   assert.deepEqual(await size(), [1440, 1044]);
   await page.setViewport({width: 800, height: 600});
+  // The page fits the canvas when its resize event comes, which may be after setViewport returns.
+  await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width <= 800,
+    {timeout: 60000});
   const [width, height] = await size();
   assert.ok(width <= 800 && height <= 600 && width > 300, `${width} x ${height}`);
   assert.ok(Math.abs(width / height - 1440 / 1044) < 0.01, `${width} x ${height}`);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('with screenshot-pixels=screen, Save picture gives the screen\'s own pixels', async () => {
+  const {page, errors} = await openPage(use.browser,
+    programUrl(use.server.url, {program: 'glidevue', 'screenshot-pixels': 'screen'}));
+  await page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined, {timeout: 60000});
+  const saved = await savePicture(page);
+  assert.deepEqual([saved.width, saved.height], [720, 348]);
+  assert.equal(saved.differing, 0);
+  assert.deepEqual(saved.colours, ['0,0,0', '232,236,240']);
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -150,27 +223,72 @@ test('the phosphor choice recolours the canvas, Save picture downloads the page,
   assert.deepEqual(await brightest(), [0xFF, 0xB0, 0x00]);
   assert.match(page.url(), /phosphor=amber/);
 
-  await page.evaluate(() => {
-    HTMLAnchorElement.prototype.click = function () {
-      window.saved = {name: this.download, href: this.href};
-    };
-  });
-  await page.click('#save');
-  const saved = await page.evaluate(() => window.saved);
+  // Save picture: the page as shown (2 x 3 a screen pixel, in the phosphor's colour), named in
+  // local time as natively.
+  const saved = await savePicture(page);
   assert.match(saved.name, /^wayplot5-\d{8}-\d{6}\.png$/);
-  assert.ok(saved.href.startsWith('data:image/png;base64,'));
-  const size = await page.evaluate((href) => new Promise((resolve) => {
-    const img = new Image();
-    img.onload = () => resolve([img.width, img.height]);
-    img.src = href;
-  }), saved.href);
-  assert.deepEqual(size, [720, 348]);
+  assert.ok([localStamp(saved.beforeMs), localStamp(saved.afterMs)].includes(saved.name.slice(9, 24)),
+    saved.name);
+  assert.deepEqual([saved.width, saved.height], [1440, 1044]);
+  assert.equal(saved.differing, 0);
+  assert.deepEqual(saved.colours, ['0,0,0', '255,176,0']);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
 
   await page.keyboard.down('Alt');
   await page.keyboard.press('Enter');
   await page.keyboard.up('Alt');
   await page.waitForFunction(() => document.fullscreenElement?.id === 'stage', {timeout: 60000});
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// Pause, Ctrl+P, Ctrl+Up / Ctrl+Down, Ctrl+0 and held Ctrl+Right ask something of the run, never
+// of the program; #status says how the run's time goes, and while paused the picture stands
+// still.
+test('the run\'s own keys: pause, speed and fast-forward, shown in #status', async () => {
+  const {page, errors} = await startReal('glidevue');
+  const status = () => page.$eval('#status', (e) => e.textContent);
+  const expectStatus = async (text, what) => {
+    await page.waitForFunction((t) => document.getElementById('status').textContent === t,
+      {timeout: 60000}, text).catch(() => {});
+    assert.equal(await status(), text, what);
+  };
+  const chord = async (key) => {
+    await page.keyboard.down('Control');
+    await page.keyboard.press(key);
+    await page.keyboard.up('Control');
+  };
+  await chord('ArrowUp');
+  await expectStatus('speed x2', 'Ctrl+Up');
+  await chord('ArrowUp');
+  await expectStatus('speed x4', 'Ctrl+Up again');
+  await chord('ArrowDown');
+  await expectStatus('speed x2', 'Ctrl+Down');
+  await page.keyboard.press('Pause');
+  await expectStatus('paused, speed x2', 'Pause');
+  // Paused, the program draws nothing: at most what it drew just before goes to the canvas.
+  const pictures = () => page.evaluate(() => window.Module.pictures || 0);
+  const before = await pictures();
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const during = (await pictures()) - before;
+  assert.ok(during <= 1, `${during} pictures while paused`);
+  await chord('p');
+  await expectStatus('speed x2', 'Ctrl+P');
+  await chord('0');
+  await expectStatus('', 'Ctrl+0');
+  await page.keyboard.down('Control');
+  await page.keyboard.down('ArrowRight');
+  await expectStatus('fast-forward', 'held Ctrl+Right');
+  await page.keyboard.up('ArrowRight');
+  await page.keyboard.up('Control');
+  await expectStatus('', 'Ctrl+Right let go');
+  const seen = await page.evaluate(() => window.seenKeys);
+  for (const key of ['Pause', 'p', '0', 'ArrowUp', 'ArrowDown', 'ArrowRight']) {
+    const event = seen.find(([k]) => k === key);
+    assert.ok(event && event[1], `${key} was left to the browser: ${JSON.stringify(seen)}`);
+  }
+  await chord('q');
+  assert.equal(await waitForStatus(page), '0');
   assert.deepEqual(errors, []);
   await page.close();
 });

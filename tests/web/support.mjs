@@ -53,8 +53,9 @@ export async function launch() {
   return puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--autoplay-policy=no-user-gesture-required',
-      '--window-size=1600,1200'],
+    // Chromium will not start as root with its sandbox; nobody else needs it turned off.
+    args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu',
+      '--autoplay-policy=no-user-gesture-required', '--window-size=1600,1200'],
     defaultViewport: {width: 1600, height: 1200},
   });
 }

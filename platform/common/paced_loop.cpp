@@ -1,0 +1,308 @@
+#include "platform/common/paced_loop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/common/platform_settings.h"
+#include "platform/common/run_status.h"
+#include "script/frame_timing.h"
+#include "services/services.h"
+
+namespace scr {
+
+namespace {
+
+// While fast-forwarding, the input is looked at this often in real time, besides every
+// kFastForwardLookUs of program time: often enough for the key's release, seldom enough not to
+// slow the program down.
+constexpr int64_t kFastForwardLookRealUs = 2'000;
+
+int64_t saturating_add(int64_t a, int64_t b) {
+  return a > Platform::kForever - b ? Platform::kForever : a + b;
+}
+
+}  // namespace
+
+PacedLoop::PacedLoop(std::unique_ptr<FrontEnd> front, Script script, SnapshotSink& sink,
+                     PlayerSettings player, LoopSettings settings, LoopTimeline timeline)
+    : front_(std::move(front)),
+      sink_(sink),
+      player_settings_(player),
+      player_(std::move(script), sink, std::move(player)),
+      clock_(front_->now_us(), settings.speed),
+      max_time_us_(settings.max_time_us),
+      start_speed_(clock_.factor()),  // within the clock's range
+      // The first picture waits a frame's time, like every other: by then the program has
+      // usually drawn its start-up picture, which then goes whole once rather than in pieces.
+      last_present_us_(front_->now_us()),
+      history_(timeline.history),
+      run_(std::move(timeline.run)) {
+  if (settings.start_at_us > 0) {
+    // The script's own commands up to the moment, at full speed.
+    mode_ = Mode::CatchingUp;
+    catch_up_to_us_ = std::min(settings.start_at_us, max_time_us_);
+  }
+  say_status();
+}
+
+int64_t PacedLoop::advance(Services& services, int64_t until_us, bool wake_on_key) {
+  services_ = &services;
+  const int64_t start = services.now_us();
+  const int64_t target = std::max(until_us, start);
+  const int64_t stop_at = std::min(target, max_time_us_);
+  int64_t reached = start;
+  if (mode_ == Mode::CatchingUp) {
+    reached = catch_up(services, start, stop_at, wake_on_key);
+    if (mode_ == Mode::CatchingUp) {
+      furthest_us_ = std::max(furthest_us_, reached);
+      if (reached < stop_at) return reached;  // a key ended a wait for one
+      if (target >= max_time_us_) player_.end_of_run_time(stop_at);
+      return target;
+    }
+  }
+  for (;;) {
+    at_us_ = reached;
+    furthest_us_ = std::max(furthest_us_, reached);
+    int64_t now = front_->now_us();
+    if (look_due(now, reached)) look(services, now, reached);
+    now = front_->now_us();
+    if (quit_ || stop_requested()) end_now(services, reached, stop_at, now);
+    if (pending_restart_) restart(*pending_restart_);
+    if (mode_ == Mode::Rewinding) {
+      show_rewind(now);
+      continue;
+    }
+    // While paused no program time passes: no script command is due, and keys typed meanwhile
+    // wait in the buffer for the program, which sees them at the time of the pause. A step (or a
+    // seek forward) lets program time pass up to its end, at full speed, and stays paused.
+    const bool stepping = clock_.paused() && step_until_us_ > reached;
+    const bool paused = clock_.paused() && !stepping;
+    if (!paused) {
+      const int64_t until = stepping ? std::min(step_until_us_, stop_at)
+                                     : std::clamp(horizon(target, stop_at, now), reached, stop_at);
+      reached = play(services, reached, until, wake_on_key);
+      if (stepping && reached >= step_until_us_) {
+        step_until_us_ = -1;
+        clock_.restart(reached, now);
+        at_us_ = reached;
+        tell_moment(now, true);
+      }
+      if (wake_on_key && !services.keyboard().empty()) {
+        keep_pace(reached, now);
+        return reached;
+      }
+    }
+    int64_t wake = picture_wake(services.display(), now);
+    tell_moment(now, false);
+    if (!paused && reached >= stop_at) {
+      keep_pace(stop_at, now);
+      if (target >= max_time_us_) player_.end_of_run_time(stop_at);
+      return target;
+    }
+    wake = std::min(wake, clock_.real_time_of(stop_at));
+    // A key still waiting for room is due again only once the program has read a key.
+    const int64_t script_due = next_due();
+    if (script_due > reached && script_due < stop_at) {
+      wake = std::min(wake, clock_.real_time_of(script_due));
+    }
+    if (stepping) wake = now;
+    if (wake > now) front_->sleep_until(wake);
+  }
+}
+
+void PacedLoop::start_tone(double frequency_hz, double seconds) {
+  // The tone lasts its program time; fast-forward, a step and catching up have no time to sound
+  // it in.
+  if (fast_forward_ || mode_ != Mode::Live || step_until_us_ >= 0) return;
+  front_->start_tone(frequency_hz, seconds / clock_.factor());
+}
+
+bool PacedLoop::look_due(int64_t real_now, int64_t reached) const {
+  return !fast_forward_ || real_now >= next_look_real_us_ || reached >= next_look_program_us_;
+}
+
+void PacedLoop::look(const Services& services, int64_t real_now, int64_t reached) {
+  front_->look(services.display(), *this);
+  next_look_real_us_ = real_now + kFastForwardLookRealUs;
+  next_look_program_us_ = saturating_add(reached, kFastForwardLookUs);
+}
+
+// The person ended the run (or a signal did): it ends at the program time the clock has reached,
+// within the wait going on, whose script commands due by then still run.
+void PacedLoop::end_now(Services& services, int64_t reached, int64_t stop_at, int64_t real_now) {
+  int64_t end = reached;
+  if (!clock_.paused() && mode_ == Mode::Live) {
+    end = std::clamp(clock_.program_time_at(real_now), reached, stop_at);
+    end = play(services, reached, end, false);
+  }
+  throw ProgramExit{0, end};
+}
+
+// Program time the run may reach by `real_now`: the clock's, or during fast-forward as far as the
+// machine allows through a wait that ends (a wait for a key hurries only to the script's next
+// command, as nothing else could end it sooner), but never past the next look at the input. A
+// wait too short to sleep is not slept.
+int64_t PacedLoop::horizon(int64_t target, int64_t stop_at, int64_t real_now) const {
+  const int64_t clock_time = clock_.program_time_at(real_now);
+  if (fast_forward_) {
+    const int64_t end = target != Platform::kForever ? stop_at : next_due();
+    const int64_t hurried =
+        end == Platform::kForever ? clock_time : std::max(clock_time, std::min(end, stop_at));
+    return std::min(hurried, next_look_program_us_);
+  }
+  const bool not_worth_a_sleep =
+      clock_.real_time_of(stop_at) - real_now < front_->shortest_sleep_us();
+  return not_worth_a_sleep && stop_at < max_time_us_ ? stop_at : clock_time;
+}
+
+// The script and the kept keys ahead, side by side.
+int64_t PacedLoop::play(Services& services, int64_t from, int64_t until, bool wake_on_key) {
+  ScriptPlayer* const players[] = {ahead_player_ ? &*ahead_player_ : nullptr, &player_};
+  const int64_t reached = play_together(players, services, from, until, wake_on_key);
+  if (ahead_player_ && ahead_player_->done()) ahead_player_.reset();
+  return reached;
+}
+
+int64_t PacedLoop::next_due() const {
+  const int64_t ahead = ahead_player_ ? ahead_player_->next_due_us() : Platform::kForever;
+  return std::min(ahead, player_.next_due_us());
+}
+
+// Shows a changed picture when one is due; returns when the next one is due (kForever when
+// none is waiting).
+int64_t PacedLoop::picture_wake(const Display& display, int64_t& real_now) {
+  if (!shown_.may_have_changed(display)) return Platform::kForever;
+  const int64_t due = last_present_us_ + front_->frame_interval_us();
+  // One due within a sleep too short to take is shown now rather than woken for.
+  if (due - front_->shortest_sleep_us() > real_now) return due;
+  if (front_->present(display, shown_)) {
+    last_present_us_ = real_now;
+    real_now = front_->now_us();
+  }
+  return Platform::kForever;
+}
+
+// Program time `program_us` is reached now. Fast-forward runs ahead of the clock: the clock goes
+// on from wherever it got to.
+void PacedLoop::keep_pace(int64_t program_us, int64_t real_now) {
+  if (fast_forward_) {
+    clock_.restart(program_us, real_now);
+  } else {
+    clock_.reached(program_us, real_now);
+  }
+}
+
+void PacedLoop::key(Key key) {
+  // Where no key is seen let go, any key ends a fast-forward or a rewind; a rewind's key goes no
+  // further (the run it was typed into is going back).
+  if (!front_->sees_key_release()) set_fast_forward(false);
+  if (mode_ == Mode::Rewinding) {
+    stop_rewind();
+    return;
+  }
+  services_->keyboard().press(key);
+  // The person takes over: the kept keys after this moment are not theirs any more.
+  ahead_player_.reset();
+  ahead_.clear();
+}
+
+void PacedLoop::control(Control control) {
+  const bool toggles = control == Control::FastForwardToggle || control == Control::RewindToggle;
+  if (!front_->sees_key_release() && !toggles) {
+    set_fast_forward(false);
+    if (mode_ == Mode::Rewinding) stop_rewind();
+  }
+  const int64_t now = front_->now_us();
+  switch (control) {
+    case Control::TogglePause:
+      if (mode_ == Mode::Rewinding) stop_rewind();
+      if (clock_.paused()) {
+        clock_.resume(now);
+      } else {
+        clock_.pause(now);
+      }
+      step_until_us_ = -1;
+      front_->hold_tone(clock_.paused());
+      break;
+    case Control::SpeedUp:
+    case Control::SpeedDown:
+    case Control::SpeedReset: {
+      const double factor = control == Control::SpeedUp     ? clock_.factor() * 2
+                            : control == Control::SpeedDown ? clock_.factor() / 2
+                                                            : start_speed_;
+      clock_.set_factor(factor, now);
+      break;
+    }
+    case Control::FastForwardStart:
+    case Control::FastForwardToggle:
+      if (clock_.paused()) {
+        step_forward(-1);
+      } else if (control == Control::FastForwardStart) {
+        set_fast_forward(true);
+      } else {
+        set_fast_forward(!fast_forward_);
+      }
+      break;
+    case Control::FastForwardStop:
+      set_fast_forward(false);
+      break;
+    case Control::RewindStart:
+    case Control::RewindToggle:
+      if (clock_.paused()) {
+        step_back();
+      } else if (mode_ == Mode::Rewinding) {
+        if (control == Control::RewindToggle) stop_rewind();
+      } else {
+        start_rewind(now);
+      }
+      break;
+    case Control::RewindStop:
+      if (mode_ == Mode::Rewinding) stop_rewind();
+      break;
+    case Control::LetGo:
+      set_fast_forward(false);
+      if (mode_ == Mode::Rewinding) stop_rewind();
+      break;
+    case Control::ToStart:
+      if (can_go_back()) pending_restart_ = Restart{0, clock_.paused()};
+      break;
+    case Control::Quit:
+      quit_ = true;
+      break;
+  }
+  say_status();
+}
+
+void PacedLoop::set_fast_forward(bool on) {
+  if (on == fast_forward_) return;
+  // The clock has been following the fast-forward since its start; it goes on at its factor.
+  fast_forward_ = on;
+  say_status();
+}
+
+void PacedLoop::say_status() {
+  std::string status =
+      mode_ == Mode::Rewinding
+          ? "rewinding " +
+                moment_text(frame_timing::boundary_us(std::max<int64_t>(rewind_index_, 0)))
+          : run_status(clock_.paused(), clock_.factor(), fast_forward_);
+  if (status == status_) return;
+  status_ = std::move(status);
+  front_->show_status(status_);
+}
+
+std::unique_ptr<Platform> make_paced_platform(std::unique_ptr<FrontEnd> front,
+                                              BackendContext&& context) {
+  const PlatformSettings& settings = context.settings;
+  const double start_at_s = settings.start_at_s.value_or(0);
+  // Whole microseconds, within what the clock holds (the option's range is checked before).
+  const int64_t start_at_us =
+      start_at_s > 0 && start_at_s < 9e12 ? std::llround(start_at_s * 1e6) : 0;
+  return std::make_unique<PacedLoop>(
+      std::move(front), std::move(context.script), context.sink, std::move(context.player),
+      LoopSettings{max_time_us(settings), settings.speed, start_at_us},
+      LoopTimeline{context.history, std::move(context.run)});
+}
+
+}  // namespace scr

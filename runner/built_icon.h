@@ -1,0 +1,11 @@
+// The running program's own icon, cut from its start-up screen at build time (packaging/icons):
+// each program's executable is linked with its own.
+#pragma once
+
+#include "platform/common/program_icon.h"
+
+namespace scr {
+
+extern const ProgramIcon kBuiltIcon;
+
+}  // namespace scr

@@ -1,0 +1,182 @@
+// The window's icon as a window manager sees it: each program run on a real X server (Xvfb),
+// its _NET_WM_ICON read back with xprop and compared with the 64 x 64 icon the desktop gets.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "tests/support/png_image.h"
+
+namespace {
+
+using std::chrono::steady_clock;
+constexpr auto kPatience = std::chrono::seconds(60);
+
+// A child process, ended and reaped when it goes out of scope.
+class Child {
+ public:
+  // `env` entries ("NAME=value") replace the test's own; `keep_fd` stays open in the child.
+  Child(std::vector<std::string> argv, const std::vector<std::string>& env, int keep_fd = -1) {
+    // Everything the child needs is made before fork: only async-signal-safe calls after it.
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    env_ = env;
+    std::vector<char*> envp;
+    for (std::string& e : env_) envp.push_back(e.data());
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string_view entry(*e);
+      const auto same_name = [&](const std::string& set) {
+        return entry.substr(0, entry.find('=') + 1) == set.substr(0, set.find('=') + 1);
+      };
+      if (std::none_of(env_.begin(), env_.end(), same_name)) envp.push_back(*e);
+    }
+    envp.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      for (int fd = 3; fd < 256; ++fd) {
+        if (fd != keep_fd) close(fd);
+      }
+      execvpe(args[0], args.data(), envp.data());
+      _exit(127);
+    }
+  }
+  // Asked to end first, so that the X server removes its lock file and socket; killed if it
+  // has not ended after a generous while.
+  ~Child() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    const auto end = steady_clock::now() + kPatience;
+    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+      if (steady_clock::now() > end) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  bool started() const { return pid_ > 0; }
+
+ private:
+  std::vector<std::string> env_;
+  pid_t pid_ = -1;
+};
+
+std::string output_of(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+// The display number Xvfb chose, written to `fd` once it accepts clients; empty if it never is.
+std::string read_display(int fd) {
+  std::string text;
+  const auto end = steady_clock::now() + kPatience;
+  while (steady_clock::now() < end && text.find('\n') == std::string::npos) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char c[16];
+    const ssize_t n = read(fd, c, sizeof c);
+    if (n <= 0) break;
+    text.append(c, static_cast<std::size_t>(n));
+  }
+  const std::size_t newline = text.find('\n');
+  return newline == std::string::npos ? "" : ":" + text.substr(0, newline);
+}
+
+// The icon's numbers as xprop gives them (width, height, then ARGB pixels); empty until the
+// window with that title has one.
+std::vector<unsigned long> window_icon(const std::string& display, const std::string& title) {
+  std::istringstream tree(output_of("xwininfo -display " + display + " -root -tree"));
+  std::string line, id;
+  while (std::getline(tree, line)) {
+    if (line.find("\"" + title + "\"") != std::string::npos) {
+      std::istringstream(line) >> id;
+      break;
+    }
+  }
+  if (id.empty()) return {};
+  std::string text = output_of("xprop -display " + display + " -id " + id +
+                               " -notype -f _NET_WM_ICON 32c ' $0+\\n' _NET_WM_ICON");
+  const std::size_t start = text.find_first_of("0123456789");
+  if (text.rfind("_NET_WM_ICON", 0) != 0 || start == std::string::npos) return {};
+  std::vector<unsigned long> numbers;
+  std::istringstream values(text.substr(start));
+  for (std::string value; std::getline(values, value, ',');) {
+    numbers.push_back(std::stoul(value));
+  }
+  return numbers;
+}
+
+TEST(WindowIcon, EachProgramsWindowShowsItsOwnIcon) {
+  struct Case {
+    const char* program;
+    const char* title;
+    const char* command;
+  };
+  const Case cases[] = {{FLYBOARD_PROGRAM, "FLYBOARD", "flyboard"},
+                        {WAYPLOT5_PROGRAM, "WAYPLOT5", "wayplot5"},
+                        {GLIDEVUE_PROGRAM, "GLIDEVUE", "glidevue"}};
+  int display_pipe[2];
+  ASSERT_EQ(pipe(display_pipe), 0);
+  const Child server({"Xvfb", "-displayfd", std::to_string(display_pipe[1]), "-nolisten", "tcp",
+                      "-screen", "0", "1600x1200x24"},
+                     {}, display_pipe[1]);
+  close(display_pipe[1]);
+  ASSERT_TRUE(server.started());
+  const std::string display = read_display(display_pipe[0]);
+  close(display_pipe[0]);
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const Child program({c.program, "--max-time", "600"},
+                        {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+    std::vector<unsigned long> icon;
+    const auto end = steady_clock::now() + kPatience;
+    while (icon.size() < 2 + 64 * 64 && steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      icon = window_icon(display, c.title);
+    }
+    ASSERT_EQ(icon.size(), 2u + 64 * 64);
+    EXPECT_EQ(icon[0], 64u);
+    EXPECT_EQ(icon[1], 64u);
+    const scr::testing_support::RgbImage desktop =
+        scr::testing_support::read_png_rgb(std::string(ICON_DIR) + "/" + c.command + "-64.png");
+    ASSERT_EQ(desktop.rgb.size(), 64u * 64);
+    int differing = 0, lit = 0;
+    for (std::size_t i = 0; i < desktop.rgb.size(); ++i) {
+      const unsigned long argb = icon[2 + i] & 0xFFFFFFFFul;
+      differing += argb != (0xFF000000ul | desktop.rgb[i]);
+      lit += desktop.rgb[i] != 0;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(lit, 64);  // a picture, not a black square
+  }
+}
+
+}  // namespace

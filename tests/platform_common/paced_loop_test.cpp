@@ -1,0 +1,303 @@
+// The shared real-time loop on a front end whose clock the test drives: nothing here waits for
+// real time, so every figure is exact.
+#include "platform/common/paced_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "services/services.h"
+#include "tests/support/fake_front_end.h"
+
+namespace scr {
+namespace {
+
+using testing_support::FakeFrontEnd;
+
+class NoFiles final : public SnapshotSink {
+ public:
+  void snapshot(const ScriptCommand&, const Display::PageBits&) override {}
+  void text_dump(const ScriptCommand&, const std::string&) override {}
+};
+
+struct Ending {
+  int status = -1;
+  int64_t end_us = -1;  // where ProgramExit said the run ended
+};
+
+class PacedLoopTest : public ::testing::Test {
+ protected:
+  FakeFrontEnd& front() { return *front_; }
+
+  void make(LoopSettings settings, Script script = {}) {
+    auto front = std::make_unique<FakeFrontEnd>();
+    front_ = front.get();
+    setup_(*front_);
+    loop_ = std::make_unique<PacedLoop>(std::move(front), std::move(script), sink_,
+                                        PlayerSettings{"probe"}, settings);
+  }
+  void before(std::function<void(FakeFrontEnd&)> setup) { setup_ = std::move(setup); }
+
+  Ending run(const std::function<void(Services&)>& body) {
+    Ending r;
+    Services services(*loop_);
+    try {
+      body(services);
+      r.status = 0;
+    } catch (const ProgramExit& exit) {
+      r.status = exit.status;
+      r.end_us = exit.at_us;
+    }
+    return r;
+  }
+  PacedLoop& loop() { return *loop_; }
+
+ private:
+  NoFiles sink_;
+  std::function<void(FakeFrontEnd&)> setup_ = [](FakeFrontEnd&) {};
+  FakeFrontEnd* front_ = nullptr;
+  std::unique_ptr<PacedLoop> loop_;
+};
+
+// Reads keys for ever, noting each with the program time it was read at.
+struct KeyReader {
+  std::vector<std::pair<std::string, int64_t>> keys;
+  void operator()(Services& s) {
+    for (;;) {
+      if (std::string key = s.read_key(); !key.empty()) keys.emplace_back(key, s.now_us());
+      s.pause(2);
+    }
+  }
+};
+
+TEST_F(PacedLoopTest, ProgramTimeFollowsTheRealClockAndTheRunEndsAtItsLimitExactly) {
+  make({.max_time_us = 250'000});
+  const Ending r = run([](Services& s) {
+    for (;;) s.pause(20);  // 10 ms
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.end_us, 250'000);
+  // The clock reached the limit; the run never got ahead of it.
+  EXPECT_GE(front().now_us(), 250'000);
+}
+
+TEST_F(PacedLoopTest, AKeyReachesTheProgramAtTheProgramTimeOfItsArrival) {
+  before([](FakeFrontEnd& f) { f.key_at(100'000, Key::character('a')); });
+  make({.max_time_us = 200'000});
+  KeyReader reader;
+  run(std::ref(reader));
+  ASSERT_EQ(reader.keys.size(), 1u);
+  EXPECT_EQ(reader.keys[0].first, "a");
+  // Seen at the first look at or after 100 ms of real time, read at the next pass (2 ms apart).
+  EXPECT_GE(reader.keys[0].second, 100'000);
+  EXPECT_LE(reader.keys[0].second, 102'001);
+}
+
+// Paused, no program time passes; a key typed meanwhile waits in the buffer and the program
+// reads it at the time of the pause. The tone is held meanwhile.
+TEST_F(PacedLoopTest, PauseStopsProgramTimeAndKeysTypedMeanwhileArriveAtIt) {
+  before([](FakeFrontEnd& f) {
+    f.control_at(50'000, Control::TogglePause);
+    f.key_at(60'000, Key::character('a'));
+    f.control_at(1'050'000, Control::TogglePause);
+  });
+  make({.max_time_us = 300'000});
+  KeyReader reader;
+  const Ending r = run(std::ref(reader));
+  EXPECT_EQ(r.end_us, 300'000);
+  ASSERT_EQ(reader.keys.size(), 1u);
+  EXPECT_GE(reader.keys[0].second, 50'000);
+  EXPECT_LE(reader.keys[0].second, 52'001);
+  // A second of real time paused: the run ends a second later than its limit in real time.
+  EXPECT_GE(front().now_us(), 1'300'000);
+  EXPECT_EQ(front().holds, (std::vector<bool>{true, false}));
+  EXPECT_EQ(front().statuses, (std::vector<std::string>{"paused", ""}));
+}
+
+TEST_F(PacedLoopTest, SpeedKeysChangeHowFastProgramTimePassesNotWhatItIs) {
+  before([](FakeFrontEnd& f) {
+    f.control_at(0, Control::SpeedUp);
+    f.control_at(0, Control::SpeedUp);
+    f.control_at(100'000, Control::SpeedReset);  // back to the speed the run started with
+  });
+  make({.max_time_us = 1'600'000, .speed = 2});
+  const Ending r = run([](Services& s) {
+    for (;;) s.pause(20);
+  });
+  EXPECT_EQ(r.end_us, 1'600'000);
+  // 100 ms at 8 times (800 ms of program time), then 800 ms at 2 times: 500 ms in all.
+  EXPECT_GE(front().now_us(), 500'000);
+  EXPECT_LT(front().now_us(), 500'000 + 2 * 10'000);
+  EXPECT_EQ(front().statuses,
+            (std::vector<std::string>{"speed x2", "speed x4", "speed x8", "speed x2"}));
+  EXPECT_DOUBLE_EQ(loop().speed(), 2);
+}
+
+TEST_F(PacedLoopTest, ATonesLengthFollowsTheSpeedAndFastForwardHasNone) {
+  before([](FakeFrontEnd& f) { f.control_at(0, Control::FastForwardStart); });
+  make({.speed = 4});
+  run([](Services& s) {
+    s.sound_tone(440, 18.2f);  // a second of program time
+    s.pause(40);
+    s.sound_tone(880, 18.2f);
+    throw ProgramExit{0};
+  });
+  ASSERT_EQ(front().tones.size(), 1u);
+  EXPECT_EQ(front().tones[0].first, 440);
+  EXPECT_NEAR(front().tones[0].second, 0.25, 1e-6);
+}
+
+// Held, fast-forward runs as fast as the machine allows; let go, it ends at the next look at
+// the input, which comes within kFastForwardLookUs of program time however fast it runs.
+TEST_F(PacedLoopTest, FastForwardEndsAtTheNextLookAfterTheRelease) {
+  before([](FakeFrontEnd& f) {
+    f.cost_us = 0;  // a machine so fast that no real time passes while it runs
+    f.at(0, [&f](InputSink& in) {
+      in.control(Control::FastForwardStart);
+      // Let go at once: the loop hears of it at its next look.
+      f.at_next_look([](InputSink& later) { later.control(Control::FastForwardStop); });
+    });
+  });
+  make({.max_time_us = 60'000'000});
+  int64_t stopped_at = -1;
+  const Ending r = run([&](Services& s) {
+    for (;;) {
+      s.pause(2);
+      if (!loop().fast_forward()) {
+        stopped_at = s.now_us();
+        throw ProgramExit{0, s.now_us()};
+      }
+    }
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_GE(stopped_at, kFastForwardLookUs);
+  EXPECT_LE(stopped_at, kFastForwardLookUs + 1'000);
+}
+
+TEST_F(PacedLoopTest, FastForwardRunsAWaitThatEndsAtOnceAndTheClockGoesOnFromThere) {
+  before([](FakeFrontEnd& f) {
+    f.cost_us = 100;  // the machine's own time for a stretch of the program
+    f.control_at(0, Control::FastForwardStart);
+    f.control_at(5'000, Control::FastForwardStop);
+  });
+  make({.max_time_us = 30'000'000});
+  const Ending r = run([](Services& s) {
+    for (;;) s.pause(200);  // 100 ms
+  });
+  EXPECT_EQ(r.end_us, 30'000'000);
+  // Most of the 30 s went by in the first 5 ms of real time; the rest at the clock's pace.
+  EXPECT_LT(front().now_us(), 30'000'000);
+  EXPECT_EQ(front().statuses, (std::vector<std::string>{"fast-forward", ""}));
+}
+
+// A terminal never sends the release: Ctrl+Right toggles fast-forward, and any key stops it.
+TEST_F(PacedLoopTest, WithoutReleasesFastForwardTogglesAndAnyKeyStopsIt) {
+  before([](FakeFrontEnd& f) {
+    f.releases = false;
+    f.cost_us = 100;
+    f.control_at(0, Control::FastForwardToggle);
+    f.control_at(1'000, Control::FastForwardToggle);
+    f.control_at(2'000, Control::FastForwardToggle);
+    f.key_at(3'000, Key::character('x'));
+  });
+  make({.max_time_us = 10'000'000});
+  KeyReader reader;
+  run(std::ref(reader));
+  EXPECT_EQ(front().statuses, (std::vector<std::string>{"fast-forward", "", "fast-forward", ""}));
+  ASSERT_EQ(reader.keys.size(), 1u);
+  EXPECT_EQ(reader.keys[0].first, "x");
+}
+
+TEST_F(PacedLoopTest, QuitEndsTheRunWhereProgramTimeGotTo) {
+  before([](FakeFrontEnd& f) { f.control_at(123'000, Control::Quit); });
+  make({});
+  const Ending r = run([](Services& s) {
+    for (;;) s.pause(2);
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_GE(r.end_us, 123'000);
+  EXPECT_LE(r.end_us, 124'001);
+}
+
+// A script key arrives at the time the script names, however far the clock jumped meanwhile (a
+// machine that stalled for half a second while the program waited for a key).
+TEST_F(PacedLoopTest, ScriptCommandsRunAtTheirOwnTimesWhenTheClockJumps) {
+  before([](FakeFrontEnd& f) { f.cost_us = 500'000; });
+  make({.max_time_us = 2'000'000},
+       Script{{ScriptCommand::wait_ms(30), ScriptCommand::press({Key::character('7')}),
+               ScriptCommand::wait_ms(10), ScriptCommand::press({Key::character('\r')})}});
+  float value = 0;
+  int64_t entered_at = -1;
+  run([&](Services& s) {
+    s.set_screen(3, std::nullopt, 0, 0);
+    value = s.input_value("?");
+    entered_at = s.now_us();
+    throw ProgramExit{0, s.now_us()};
+  });
+  EXPECT_EQ(value, 7.0f);
+  EXPECT_EQ(entered_at, 40'000);
+}
+
+// Pictures at most one a frame interval, the first a frame after the start; one the front end
+// cannot take yet is offered again; one whose view was lost goes whole.
+TEST_F(PacedLoopTest, PicturesFollowTheFrameScheduleAndWhatTheFrontEndTakes) {
+  before([](FakeFrontEnd& f) {
+    f.at(35'000, [&f](InputSink&) { f.accepting = false; });
+    f.at(55'000, [&f](InputSink& in) {
+      f.accepting = true;
+      in.picture_lost();
+    });
+  });
+  make({.max_time_us = 80'000});
+  run([](Services& s) {
+    s.set_screen(3, std::nullopt, 0, 0);
+    for (int16_t x = 0;; ++x) {
+      s.set_pixel(pt(x, 10));
+      s.pause(2);
+    }
+  });
+  const auto& p = front().presents;
+  ASSERT_GE(p.size(), 4u);
+  EXPECT_GE(p[0].real_us, 10'000);
+  EXPECT_TRUE(p[0].whole);
+  for (std::size_t i = 1; i < p.size(); ++i) EXPECT_GE(p[i].real_us - p[i - 1].real_us, 10'000);
+  // None while the front end took none; the first after that whole.
+  bool lost_one_whole = false;
+  for (const auto& present : p) {
+    EXPECT_FALSE(present.real_us > 35'000 && present.real_us < 55'000) << present.real_us;
+    if (present.real_us >= 55'000 && !lost_one_whole) {
+      EXPECT_TRUE(present.whole);
+      lost_one_whole = true;
+    }
+  }
+  EXPECT_TRUE(lost_one_whole);
+}
+
+// A wait shorter than the front end's shortest sleep is not slept: the program runs ahead of
+// the clock by less than that, never more.
+TEST_F(PacedLoopTest, AWaitTooShortToSleepIsNotSlept) {
+  before([](FakeFrontEnd& f) {
+    f.shortest = 4'000;
+    f.cost_us = 0;
+  });
+  make({.max_time_us = 1'000'000});
+  int64_t most_ahead = 0;
+  const Ending r = run([&](Services& s) {
+    for (;;) {
+      s.pause(2);  // 1 ms
+      most_ahead = std::max(most_ahead, s.now_us() - front().now_us());
+    }
+  });
+  EXPECT_GT(most_ahead, 0);
+  EXPECT_LT(most_ahead, 4'000);
+  EXPECT_EQ(r.end_us, 1'000'000);
+}
+
+}  // namespace
+}  // namespace scr

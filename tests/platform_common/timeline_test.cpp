@@ -1,0 +1,325 @@
+// Going back in a run, on a front end whose clock the test drives: rewinding, steps, seeks, back
+// to the start and --start-at, each ending where a headless run of the kept keys ends, to the
+// pixel.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/common/paced_loop.h"
+#include "platform/common/replay.h"
+#include "platform/headless/headless.h"
+#include "script/frame_timing.h"
+#include "script/key_history.h"
+#include "services/services.h"
+#include "tests/support/fake_front_end.h"
+
+namespace scr {
+namespace {
+
+using testing_support::FakeFrontEnd;
+using Body = std::function<void(Services&)>;
+
+class NoFiles final : public SnapshotSink {
+ public:
+  void snapshot(const ScriptCommand&, const Display::PageBits&) override {}
+  void text_dump(const ScriptCommand&, const std::string&) override {}
+};
+
+// Stamps the keys that arrived in each wait at its end, as the runner's key recorder does.
+class Stamping final : public Platform {
+ public:
+  Stamping(Platform& inner, KeyHistory& history) : inner_(inner), history_(history) {}
+  int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override {
+    const int64_t reached = inner_.advance(services, until_us, wake_on_key);
+    history_.stamp(reached);
+    return reached;
+  }
+  void start_tone(double hz, double s) override { inner_.start_tone(hz, s); }
+
+ private:
+  Platform& inner_;
+  KeyHistory& history_;
+};
+
+// What the program saw of its keys, run by run.
+struct KeysRead {
+  std::vector<std::vector<std::pair<char, int64_t>>> runs;
+};
+
+// Shows its program time in milliseconds and the keys it read; a run of it is the same picture
+// at the same time whatever platform it is on.
+Body clock_face(KeysRead* read = nullptr) {
+  return [read](Services& s) {
+    if (read != nullptr) read->runs.emplace_back();
+    s.set_screen(3, std::nullopt, 0, 0);
+    int column = 1;
+    for (;;) {
+      s.locate(1, 1);
+      s.print_number(static_cast<float>(s.now_us() / 1000), LineEnd::Stay);
+      if (const std::string key = s.read_key(); !key.empty()) {
+        if (read != nullptr) read->runs.back().emplace_back(key[0], s.now_us());
+        s.locate(2, std::min(column++, 79));
+        s.print_text(key, LineEnd::Stay);
+      }
+      s.pause(20);  // 10 ms
+    }
+  };
+}
+
+// The run as the runner makes it: the keys kept, the program started afresh when the loop goes
+// back, and its replays.
+class Timeline {
+ public:
+  Timeline(Body body, const std::function<void(FakeFrontEnd&)>& setup, LoopSettings settings,
+           Script script = {})
+      : body_(std::move(body)), replay_body_(clock_face()) {
+    auto front = std::make_unique<FakeFrontEnd>();
+    front_ = front.get();
+    front_->keep_pictures = true;
+    setup(*front_);
+    loop_ = std::make_unique<PacedLoop>(
+        std::move(front), std::move(script), sink_, PlayerSettings{"probe"}, settings,
+        LoopTimeline{&history_, [this](Services& s) { quietly(s); }});
+    stamping_ = std::make_unique<Stamping>(*loop_, history_);
+  }
+
+  // Runs to the end; returns where it ended.
+  int64_t run() {
+    for (;;) {
+      Services services(*stamping_);
+      services.keyboard().set_press_observer([this](Key key) { history_.arrive(key); });
+      try {
+        body_(services);
+        return services.now_us();
+      } catch (const ProgramExit& exit) {
+        last_picture_ = services.display().bits(services.display().visible_page());
+        return exit.at_us;
+      } catch (const RunRestart&) {
+        ++restarts_;
+      }
+    }
+  }
+
+  // The picture at `at_us` of a headless run of the kept keys.
+  Display::PageBits headless_picture(int64_t at_us) const {
+    Script script = history_.script();
+    int64_t last = 0;
+    for (const ScriptCommand& c : script.commands)
+      last += c.kind == ScriptCommand::Kind::Wait ? c.wait_us : 0;
+    ScriptCommand wait;
+    wait.wait_us = at_us - last;
+    script.commands.push_back(std::move(wait));
+    Display::PageBits picture{};
+    script.commands.push_back(ScriptCommand::call(
+        [&](Services& s) { picture = s.display().bits(s.display().visible_page()); }));
+    HeadlessPlatform headless(std::move(script), at_us / 1e6 + 1);
+    Services services(headless);
+    try {
+      body_(services);
+    } catch (const ProgramExit&) {
+    }
+    return picture;
+  }
+
+  FakeFrontEnd& front() { return *front_; }
+  PacedLoop& loop() { return *loop_; }
+  const KeyHistory& history() const { return history_; }
+  int restarts() const { return restarts_; }
+  const Display::PageBits& last_picture() const { return last_picture_; }
+
+ private:
+  void quietly(Services& s) const {
+    try {
+      replay_body_(s);
+    } catch (const ProgramExit&) {
+    }
+  }
+
+  Body body_;
+  Body replay_body_;  // the same program, telling nothing of what it read
+  NoFiles sink_;
+  KeyHistory history_;
+  FakeFrontEnd* front_ = nullptr;
+  std::unique_ptr<PacedLoop> loop_;
+  std::unique_ptr<Stamping> stamping_;
+  int restarts_ = 0;
+  Display::PageBits last_picture_{};
+};
+
+bool said(const FakeFrontEnd& front, const std::string& prefix) {
+  for (const std::string& status : front.statuses) {
+    if (status.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+// Rewinding shows the run going back, moment by moment; let go, the run goes on from the moment
+// shown and ends exactly as a headless run of its keys.
+TEST(Timeline, RewindShowsThePastAndTheRunGoesOnFromTheMomentShown) {
+  Timeline t(clock_face(),
+             [](FakeFrontEnd& f) {
+               f.control_at(2'000'000, Control::RewindStart);
+               f.control_at(2'500'000, Control::RewindStop);
+             },
+             {.max_time_us = 3'000'000});
+  const int64_t end = t.run();
+  EXPECT_EQ(end, 3'000'000);
+  EXPECT_EQ(t.restarts(), 1);
+  EXPECT_TRUE(said(t.front(), "rewinding 0:01."));
+  // The moments told while rewinding go back from 2 s to about 1 s (0.5 s at twice the speed).
+  int64_t lowest = 2'000'000;
+  int checked = 0;
+  for (const FakeFrontEnd::Moment& m : t.front().moments) {
+    EXPECT_LE(m.at_us, m.furthest_us);
+    if (m.real_us <= 2'000'000 || m.real_us > 2'500'000) continue;
+    EXPECT_LT(m.at_us, lowest);  // each picture further back
+    lowest = m.at_us;
+    // Each is the picture of that moment (the keys before it are the same now as then).
+    if (++checked % 5 == 0) {
+      EXPECT_EQ(t.front().pictures[m.pictures - 1], t.headless_picture(m.at_us)) << m.at_us;
+    }
+  }
+  EXPECT_GT(checked, 20);  // most of 30 frames in half a second of rewinding
+  EXPECT_GE(lowest, 950'000);
+  EXPECT_LE(lowest, 1'050'000);
+  // It went on from there at the clock's pace: a second to the end.
+  EXPECT_GE(t.front().now_us(), 2'500'000 + 1'900'000);
+  EXPECT_EQ(t.last_picture(), t.headless_picture(end));
+}
+
+// The kept keys after the moment play again at their times; a key of the person's own takes
+// over, and the kept keys after it are gone.
+TEST(Timeline, KeptKeysPlayAgainUntilTheyAreTakenOver) {
+  for (const bool take_over : {false, true}) {
+    SCOPED_TRACE(take_over ? "taken over" : "replayed");
+    KeysRead read;
+    Timeline t(clock_face(&read),
+               [&](FakeFrontEnd& f) {
+                 f.key_at(500'000, Key::character('a'));
+                 f.key_at(1'500'000, Key::character('b'));
+                 f.control_at(2'000'000, Control::RewindStart);
+                 f.control_at(2'500'000, Control::RewindStop);
+                 if (take_over) f.key_at(2'600'000, Key::character('c'));
+               },
+               {.max_time_us = 3'000'000});
+    const int64_t end = t.run();
+    ASSERT_EQ(read.runs.size(), 2u);
+    ASSERT_EQ(read.runs[0].size(), 2u);
+    const auto& again = read.runs[1];
+    if (take_over) {
+      ASSERT_EQ(again.size(), 2u);
+      EXPECT_EQ(again[0], read.runs[0][0]);
+      EXPECT_EQ(again[1].first, 'c');
+    } else {
+      EXPECT_EQ(again, read.runs[0]);  // the same keys at the same program times
+    }
+    EXPECT_EQ(t.last_picture(), t.headless_picture(end));
+  }
+}
+
+// Paused, going back steps one frame back and going forward one frame on, staying paused.
+TEST(Timeline, PausedStepsOneFrameBackAndOn) {
+  Timeline t(clock_face(),
+             [](FakeFrontEnd& f) {
+               f.control_at(1'000'000, Control::TogglePause);
+               f.control_at(1'100'000, Control::RewindStart);
+               f.control_at(1'200'000, Control::FastForwardStart);
+               f.control_at(1'300'000, Control::FastForwardStart);
+               f.control_at(1'400'000, Control::TogglePause);
+             },
+             {.max_time_us = 2'000'000});
+  const int64_t end = t.run();
+  EXPECT_EQ(t.restarts(), 1);
+  std::vector<int64_t> told;
+  for (const FakeFrontEnd::Moment& m : t.front().moments) told.push_back(m.at_us);
+  // Back to the frame before the pause's moment, then two frames on.
+  const int64_t paused_at = 1'000'000;
+  const int64_t back =
+      frame_timing::boundary_us(frame_timing::first_index_at_or_after(paused_at) - 1);
+  const auto found = std::find(told.begin(), told.end(), back);
+  ASSERT_NE(found, told.end());
+  EXPECT_NE(
+      std::find(found, told.end(),
+                frame_timing::boundary_us(frame_timing::first_index_at_or_after(paused_at) + 1)),
+      told.end());
+  EXPECT_TRUE(said(t.front(), "paused"));
+  EXPECT_EQ(t.last_picture(), t.headless_picture(end));
+}
+
+// A timeline dragged back shows that moment, paused; dragged forward, the run gets there at full
+// speed, paused; going on, it ends as headless.
+TEST(Timeline, SeekingShowsTheMomentPaused) {
+  Timeline t(clock_face(),
+             [](FakeFrontEnd& f) {
+               f.at(1'000'000, [](InputSink& in) { in.seek(400'000); });
+               f.at(1'100'000, [](InputSink& in) { in.seek(700'000); });
+               f.control_at(1'200'000, Control::TogglePause);
+             },
+             {.max_time_us = 2'000'000});
+  const int64_t end = t.run();
+  EXPECT_EQ(t.restarts(), 1);
+  std::vector<int64_t> told;
+  for (const FakeFrontEnd::Moment& m : t.front().moments) told.push_back(m.at_us);
+  EXPECT_NE(std::find(told.begin(), told.end(), 400'000), told.end());
+  EXPECT_NE(std::find(told.begin(), told.end(), 700'000), told.end());
+  EXPECT_EQ(t.last_picture(), t.headless_picture(end));
+}
+
+TEST(Timeline, BackToTheStartPlaysTheKeptKeysAgain) {
+  KeysRead read;
+  Timeline t(clock_face(&read),
+             [](FakeFrontEnd& f) {
+               f.key_at(300'000, Key::character('x'));
+               f.control_at(1'000'000, Control::ToStart);
+             },
+             {.max_time_us = 1'500'000});
+  const int64_t end = t.run();
+  ASSERT_EQ(read.runs.size(), 2u);
+  EXPECT_EQ(read.runs[1], read.runs[0]);
+  EXPECT_EQ(t.last_picture(), t.headless_picture(end));
+}
+
+// A terminal sends no key release: Ctrl+Left starts rewinding and any key stops it; the key
+// itself goes nowhere.
+TEST(Timeline, WithoutReleasesRewindingTogglesAndAnyKeyStopsIt) {
+  KeysRead read;
+  Timeline t(clock_face(&read),
+             [](FakeFrontEnd& f) {
+               f.releases = false;
+               f.control_at(1'000'000, Control::RewindToggle);
+               f.key_at(1'200'000, Key::character('q'));
+             },
+             {.max_time_us = 1'500'000});
+  t.run();
+  EXPECT_EQ(t.restarts(), 1);
+  for (const auto& run : read.runs) EXPECT_TRUE(run.empty());
+}
+
+// --start-at: the script's commands up to the moment at full speed, nothing shown meanwhile, and
+// its keys kept, so that the run is the same as one watched from the start.
+TEST(Timeline, StartAtRunsTheScriptToTheMomentAndGoesOnLive) {
+  Script script{{ScriptCommand::wait_ms(1000), ScriptCommand::press({Key::character('k')})}};
+  Timeline t(
+      clock_face(), [](FakeFrontEnd&) {}, {.max_time_us = 4'000'000, .start_at_us = 3'000'000},
+      std::move(script));
+  const int64_t end = t.run();
+  EXPECT_EQ(end, 4'000'000);
+  // A second of real time: the three before it went by at once.
+  EXPECT_GE(t.front().now_us(), 1'000'000);
+  EXPECT_LT(t.front().now_us(), 1'100'000);
+  ASSERT_FALSE(t.front().moments.empty());
+  EXPECT_EQ(t.front().moments.front().at_us, 3'000'000);
+  // The key, stamped at the end of the wait it came in.
+  ASSERT_EQ(t.history().entries().size(), 1u);
+  EXPECT_GE(t.history().entries()[0].at_us, 1'000'000);
+  EXPECT_LE(t.history().entries()[0].at_us, 1'011'000);
+  EXPECT_EQ(t.last_picture(), t.headless_picture(end));
+}
+
+}  // namespace
+}  // namespace scr

@@ -1,0 +1,38 @@
+// The template backend runs a program on the real clock to its time limit, as every backend
+// built from it starts out doing.
+#include "platform/template/template_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "services/services.h"
+
+namespace scr {
+namespace {
+
+class NoFiles final : public SnapshotSink {
+ public:
+  void snapshot(const ScriptCommand&, const Display::PageBits&) override {}
+  void text_dump(const ScriptCommand&, const std::string&) override {}
+};
+
+TEST(TemplatePlatform, RunsAProgramOnTheRealClockToItsTimeLimit) {
+  PlatformSettings settings;
+  settings.max_time_s = 0.05;
+  NoFiles sink;
+  auto platform = make_template_platform(BackendContext(settings, {}, sink, {"probe"}, "PROBE"));
+  Services services(*platform);
+  const auto start = std::chrono::steady_clock::now();
+  int64_t ended_at = -1;
+  try {
+    for (;;) services.pause(20);
+  } catch (const ProgramExit& exit) {
+    ended_at = exit.at_us;
+  }
+  EXPECT_EQ(ended_at, 50'000);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+}
+
+}  // namespace
+}  // namespace scr
