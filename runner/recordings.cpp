@@ -6,6 +6,7 @@
 
 #include "platform/common/platform_settings.h"
 #include "runner/replay_command.h"
+#include "runner/restartable_run.h"
 #include "script/message_text.h"
 #include "services/services.h"
 
@@ -102,24 +103,25 @@ void RunRecordings::discard() {
 
 int RunRecordings::run(Platform& platform, const ProgramBody& body, std::ostream& messages) {
   ObservedPlatform observed(platform);
-  Services services(observed);
-  attach(observed, services, messages);
-  const int status = run_body(services, body, messages);
-  return complete(status, false);
+  const RunHooks hooks{
+      .started = [&](Services& services) { attach(observed, services, messages); },
+      .restarting = [&](Services&) { detach_keys(); },
+      .ended = [&](Services&, int status) { return complete(status, false); },
+  };
+  return run_restartable(observed, body, messages, hooks);
 }
 
 void RunRecordings::attach(ObservedPlatform& platform, Services& services, std::ostream& messages) {
-  platform_ = &platform;
   services_ = &services;
+  keys_ = std::make_unique<KeyRecorder>(services.keyboard(), replay_command_, &history_);
+  platform.add(*keys_);
+  if (platform_ != nullptr) return;
+  platform_ = &platform;
   messages_ = &messages;
   g_active = this;
   if (gif_) {
     gif_->say_to(messages);
     platform.add(*gif_);
-  }
-  if (keys_file_) {
-    keys_ = std::make_unique<KeyRecorder>(services.keyboard(), replay_command_);
-    platform.add(*keys_);
   }
   if (shortcut_) {
     shortcut_->say_to(messages);
@@ -127,26 +129,37 @@ void RunRecordings::attach(ObservedPlatform& platform, Services& services, std::
   }
 }
 
+void RunRecordings::detach_keys() {
+  if (!keys_) return;
+  platform_->remove(*keys_);
+  keys_.reset();
+  services_ = nullptr;
+}
+
 int RunRecordings::complete(int status, bool cut_short) {
   if (platform_ == nullptr) return status;
-  if (cut_short) {
-    platform_->cut_short(*services_);
-  } else {
-    platform_->end_run(*services_);
+  // Between two starts of the program (going back) there are no services to end with; the
+  // keys kept so far are all there is.
+  if (services_ != nullptr) {
+    if (cut_short) {
+      platform_->cut_short(*services_);
+    } else {
+      platform_->end_run(*services_);
+    }
   }
   if (gif_ && gif_->failed()) status = 2;
-  if (keys_) {
+  if (keys_file_) {
     try {
-      keys_file_->write(keys_->script());
+      keys_file_->write(history_.text(replay_command_));
       keys_file_->close();
     } catch (const std::runtime_error& e) {
       *messages_ << command_ << ": cannot write " << quoted_for_message(keys_file_->path()) << ": "
                  << e.what() << '\n';
       status = 2;
     }
-    // The recorder lets go of the keyboard while the services it belongs to still exist.
-    keys_.reset();
   }
+  // The recorder lets go of the keyboard while the services it belongs to still exist.
+  detach_keys();
   let_go();
   return status;
 }

@@ -14,6 +14,7 @@
 #include "platform/files/shortcut_recording.h"
 #include "runner/options.h"
 #include "runner/runner.h"
+#include "script/key_history.h"
 #include "script/key_recorder.h"
 #include "script/observed_platform.h"
 #include "script/script.h"
@@ -40,14 +41,21 @@ class RunRecordings {
 
   // For the window: the switch its key turns.
   RecordingSwitch* shortcut() { return shortcut_.get(); }
+  // The keys the program saw, kept whether or not they are recorded to a file: going back in a
+  // run replays them.
+  KeyHistory* history() { return &history_; }
 
-  // Runs `body` on `platform` with the recordings watching, then completes every file; what
-  // they say goes to `messages`. Returns the status to exit with (2 when a recording could not
-  // be completed).
+  // Runs `body` on `platform` with the recordings watching, the program started afresh each
+  // time the platform goes back in the run, then completes every file; what they say goes to
+  // `messages`. Returns the status to exit with (2 when a recording could not be completed).
   int run(Platform& platform, const ProgramBody& body, std::ostream& messages);
 
  private:
+  // Each fresh start of the program: the key recorder watches its services; the rest watch the
+  // whole run, from the first start on.
   void attach(ObservedPlatform& platform, Services& services, std::ostream& messages);
+  // The run goes back: the services the key recorder watches are about to go.
+  void detach_keys();
   // Ends every recording where the run ended (or, cut short, where time last passed) and writes
   // the key script.
   int complete(int status, bool cut_short);
@@ -62,6 +70,7 @@ class RunRecordings {
   std::optional<OutputClaim> keys_claim_;
   std::string replay_command_;
   std::unique_ptr<GifRecording> gif_;
+  KeyHistory history_;
   std::unique_ptr<KeyRecorder> keys_;
   std::unique_ptr<ShortcutRecording> shortcut_;
   std::ostream* messages_ = nullptr;

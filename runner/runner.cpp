@@ -20,6 +20,7 @@
 #include "runner/options.h"
 #include "runner/process_state.h"
 #include "runner/recordings.h"
+#include "runner/restartable_run.h"
 #include "runner/script_file.h"
 #include "script/message_text.h"
 #include "script/script.h"
@@ -135,6 +136,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
                            PlayerSettings{command, info.escape_quits}, info.name);
     context.recording = recordings.shortcut();
     context.bell = options.bell;
+    context.history = recordings.history();
+    context.run = replay_run(body);
     platform = backend.create(std::move(context));
   } catch (const BackendUnavailable& e) {
     std::cerr << command << ": " << e.what() << '\n';

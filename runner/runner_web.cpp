@@ -16,8 +16,12 @@
 #include "platform/web/page_sink.h"
 #include "runner/help_text.h"
 #include "runner/options.h"
+#include "runner/restartable_run.h"
 #include "runner/runner.h"
 #include "runner/script_file.h"
+#include "script/key_history.h"
+#include "script/key_recorder.h"
+#include "script/observed_platform.h"
 #include "script/script.h"
 
 namespace scr {
@@ -81,15 +85,38 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   const PlayerSettings player{std::string(info.command), info.escape_quits};
   PageSink sink;
   std::unique_ptr<Platform> platform;
+  // The keys the program saw, kept for going back in the run.
+  KeyHistory history;
   BackendContext context(options, std::move(script), sink, player, info.name);
+  context.history = &history;
+  context.run = replay_run(body);
   if (options.headless) {
     platform = make_page_unpaced(make_headless_platform(std::move(context)), options);
   } else {
     platform = make_page_platform(std::move(context));
   }
-  Services services(*platform);
+  ObservedPlatform observed(*platform);
+  std::unique_ptr<KeyRecorder> keys;
   std::ostringstream err;
-  const int status = run_body(services, body, err);
+  const RunHooks hooks{
+      .started =
+          [&](Services& services) {
+            keys = std::make_unique<KeyRecorder>(services.keyboard(), std::string(info.command),
+                                                 &history);
+            observed.add(*keys);
+          },
+      .restarting =
+          [&](Services&) {
+            observed.remove(*keys);
+            keys.reset();
+          },
+      .ended =
+          [&](Services& services, int ended) {
+            observed.end_run(services);
+            return ended;
+          },
+  };
+  const int status = run_restartable(observed, body, err, hooks);
   return end_run(status, err.str());
 }
 

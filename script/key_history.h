@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "script/script.h"
@@ -37,17 +39,33 @@ class KeyHistory {
   // Keys that arrived but were not stamped yet are dropped (their wait never ended).
   void drop_unstamped() { arrived_.clear(); }
 
+  // A wait that began at `wait_start_us` ended at `reached_us`: its keys are stamped there.
+  void time_passed(int64_t wait_start_us, int64_t reached_us);
+  // The run ended at `end_us`; by the platform (window closed, time limit, signal) it ends, in
+  // the script, with "quit" at that time.
+  void ended(int64_t end_us, bool by_platform);
+
   const std::vector<StampedKeys>& entries() const { return entries_; }
   // The keys as a script that replays them: a wait to each stamp, then its keys.
   Script script() const;
+  // The same as a script file: a comment with `replay_command` (the program and its options,
+  // with a time limit long enough for the whole run), then "wait", "key" and "type" lines, and
+  // "quit" where the platform ended the run.
+  std::string text(const std::string& replay_command) const;
 
  private:
   std::vector<StampedKeys> entries_;
   std::vector<Key> arrived_;
   bool recording_ = true;
+  int64_t last_wait_start_us_ = 0;  // where the last wait the program made began
+  std::optional<int64_t> end_us_;   // where the run ended
+  std::optional<int64_t> quit_us_;  // where a replay quits, for a run the platform ended
 };
 
 // Stamped keys as a script, from program time 0.
 Script script_of(const std::vector<StampedKeys>& entries);
+
+// Program time as a script's wait: milliseconds with as many decimals as the microseconds need.
+std::string wait_text(int64_t us);
 
 }  // namespace scr

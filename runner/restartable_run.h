@@ -1,0 +1,28 @@
+// A program's run on a platform that may go back in it: each time the platform asks (RunRestart),
+// the program starts afresh on new services, and the platform brings it to the moment wanted.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+
+#include "platform/common/replay.h"
+#include "runner/runner.h"
+#include "services/platform.h"
+
+namespace scr {
+
+struct RunHooks {
+  std::function<void(Services&)> started;     // new services, before the program starts on them
+  std::function<void(Services&)> restarting;  // they are about to go: the run goes back
+  // The run is over with `status`, its services still there; returns the status to exit with.
+  std::function<int(Services&, int status)> ended;
+};
+
+// Runs `body` as run_body does until it ends for good; returns its status.
+int run_restartable(Platform& platform, const ProgramBody& body, std::ostream& err,
+                    const RunHooks& hooks = {});
+
+// How the platform runs the program again for its replays: as run_body does, saying nothing.
+ProgramRun replay_run(const ProgramBody& body);
+
+}  // namespace scr
