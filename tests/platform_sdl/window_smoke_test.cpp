@@ -229,27 +229,5 @@ TEST_F(WindowSmoke, NoWindowSystemIsNoDisplay) {
   for (const auto& [name, value] : saved) setenv(name, value.c_str(), 1);
 }
 
-// The DISPLAY value is outside text: quoted escaped in the message, as every such text is.
-TEST_F(WindowSmoke, AnUnusableDisplayIsNamedEscaped) {
-  if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "a console display may be present";
-  std::vector<std::pair<const char*, std::string>> saved;
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) {
-    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
-    unsetenv(name);
-  }
-  unsetenv("SDL_VIDEODRIVER");
-  setenv("DISPLAY", "\x1b]0;owned\x07:99", 1);
-  try {
-    testing_support::open_window({});
-    ADD_FAILURE() << "a window opened on no display";
-  } catch (const BackendUnavailable& e) {
-    EXPECT_NE(std::string(e.what()).find("cannot open the X display '\\x1b]0;owned\\x07:99'"),
-              std::string::npos)
-        << e.what();
-  }
-  unsetenv("DISPLAY");
-  for (const auto& [name, value] : saved) setenv(name, value.c_str(), 1);
-}
-
 }  // namespace
 }  // namespace scr

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "runner/replay_command.h"
 #include "tests/runner/probe_process.h"
 #include "tests/runner/runner_fixture.h"
 #include "tests/support/png_image.h"
@@ -323,6 +325,23 @@ TEST_F(Runner, MessagesShowScriptTextEscaped) {
   const ProbeResult r = run_script("wait 5\nkey \x1b]0;owned\x07\n");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "runner_probe: script.txt:2: unknown key name '\\x1b]0;owned\\x07'\n");
+}
+
+// So is the DISPLAY value in the message for a display that cannot be opened. (SDL leaks in
+// libdbus after that failure: not this program's, so the leak checker is left out.)
+TEST_F(Runner, AnUnusableDisplayIsNamedEscaped) {
+  if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "a console display may be present";
+  const std::string command =
+      "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ASAN_OPTIONS=detect_leaks=0 "
+      "DISPLAY=" +
+      shell_word("\x1b]0;owned\x07:99") + " " + shell_word(RUNNER_PROBE) + " 2>" +
+      shell_word(path("err.txt"));
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  EXPECT_EQ(read_file(path("err.txt")),
+            "runner_probe: no display available (cannot open the X display "
+            "'\\x1b]0;owned\\x07:99'); use --headless to run without a window\n");
 }
 
 TEST_F(Runner, TerminationSignalEndsTheRunWithStatusZero) {
