@@ -101,8 +101,9 @@ void RunRecordings::discard() {
   let_go();
 }
 
-int RunRecordings::run(Platform& platform, const ProgramBody& body, std::ostream& messages) {
-  ObservedPlatform observed(platform);
+int RunRecordings::run(Platform& platform, const ProgramBody& body, std::ostream& messages,
+                       RunView* view) {
+  ObservedPlatform observed(platform, view);
   const RunHooks hooks{
       .started = [&](Services& services) { attach(observed, services, messages); },
       .restarting = [&](Services&) { detach_keys(); },

@@ -17,6 +17,7 @@
 #include "script/key_history.h"
 #include "script/key_recorder.h"
 #include "script/observed_platform.h"
+#include "script/run_view.h"
 #include "script/script.h"
 
 namespace scr {
@@ -48,7 +49,9 @@ class RunRecordings {
   // Runs `body` on `platform` with the recordings watching, the program started afresh each
   // time the platform goes back in the run, then completes every file; what they say goes to
   // `messages`. Returns the status to exit with (2 when a recording could not be completed).
-  int run(Platform& platform, const ProgramBody& body, std::ostream& messages);
+  // The recordings of the screen see the run as `view` (if any) says it was seen.
+  int run(Platform& platform, const ProgramBody& body, std::ostream& messages,
+          RunView* view = nullptr);
 
  private:
   // Each fresh start of the program: the key recorder watches its services; the rest watch the

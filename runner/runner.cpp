@@ -23,6 +23,7 @@
 #include "runner/restartable_run.h"
 #include "runner/script_file.h"
 #include "script/message_text.h"
+#include "script/run_view.h"
 #include "script/script.h"
 #include "script/script_player.h"
 
@@ -129,6 +130,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   options.icon = info.icon;
 
   FileSink sink;
+  RunView view;  // what the recordings of the screen see of going back
   std::unique_ptr<Platform> platform;
   const Backend& backend = backend_for(options);
   try {
@@ -138,6 +140,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     context.bell = options.bell;
     context.history = recordings.history();
     context.run = replay_run(body);
+    context.view = &view;
     platform = backend.create(std::move(context));
   } catch (const BackendUnavailable& e) {
     std::cerr << command << ": " << e.what() << '\n';
@@ -148,7 +151,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   // In the terminal, messages would land on the picture: they wait until it is put away.
   std::ostringstream held_errors;
   std::ostream& err = options.terminal ? held_errors : std::cerr;
-  const int status = recordings.run(*platform, body, err);
+  const int status = recordings.run(*platform, body, err, &view);
   platform.reset();
   std::cerr << held_errors.str();
   return status;

@@ -14,7 +14,7 @@
 #include "platform/sdl/window.h"
 #include "runner/recordings.h"
 #include "tests/platform_sdl/window_run.h"
-#include "tests/recording/recorded_run.h"
+#include "tests/support/files.h"
 #include "tests/support/gif_image.h"
 
 namespace scr::recording_test {
@@ -22,18 +22,13 @@ namespace {
 
 using WindowExit = testing_support::WindowTest;
 
-std::vector<std::string> lines_in(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // The keys up to the last, then "quit"; the GIF to where program time last passed.
 TEST_F(WindowExit, ExitInTheMiddleOfTheRunLeavesBothRecordingsComplete) {
+  // A folder of this test's own: the child's exit() takes the shared ones with it.
+  const testing_support::TempFolder folder("window_exit");
   Options options;
-  options.record_path = temp_path("x.gif");
-  options.record_keys_path = temp_path("x.txt");
+  options.record_path = folder.file("x.gif");
+  options.record_keys_path = folder.file("x.txt");
   options.record_screen_pixels = true;
   EXPECT_EXIT(
       {
@@ -54,7 +49,8 @@ TEST_F(WindowExit, ExitInTheMiddleOfTheRunLeavesBothRecordingsComplete) {
   // The hook ran at 400 ms, in a wait that began less than a frame before.
   EXPECT_GE(gif.total_cs(), 38);
   EXPECT_LE(gif.total_cs(), 40);
-  const std::vector<std::string> keys = lines_in(*options.record_keys_path);
+  const std::vector<std::string> keys =
+      testing_support::lines_of(testing_support::read_file(*options.record_keys_path));
   ASSERT_GE(keys.size(), 4u);
   EXPECT_EQ(keys[0].rfind("# replay: ", 0), 0u) << keys[0];
   EXPECT_NE(std::find(keys.begin(), keys.end(), "type abc"), keys.end());

@@ -197,12 +197,12 @@ TEST_F(Runner, TheReplayLineRunsAsWritten) {
     std::string path_variable;
     std::string replay;  // the program as the replay line writes it
   };
-  const std::string folder = probe.parent_path().string();
+  const std::string probe_folder = probe.parent_path().string();
   const Case cases[] = {
       {probe.string(), "/usr/bin:/bin", probe.string()},
-      {probe.string(), "/usr/bin:" + folder, "runner_probe"},
+      {probe.string(), "/usr/bin:" + probe_folder, "runner_probe"},
       // Another file of that name comes first on PATH: the bare name would run that one.
-      {probe.string(), odd_folder + ":" + folder, probe.string()},
+      {probe.string(), odd_folder + ":" + probe_folder, probe.string()},
       {odd_folder + "/runner_probe", "/usr/bin", shell_word(odd_folder + "/runner_probe")},
   };
   write_file(path("script.txt"), "key a\nwait 10\nquit\n");

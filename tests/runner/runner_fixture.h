@@ -4,22 +4,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/runner/probe_process.h"
+#include "tests/support/files.h"
 
 namespace scr::testing_support {
 
 class Runner : public ::testing::Test {
  protected:
-  std::string dir = make_temp_dir();
-  ~Runner() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
+  TempFolder folder{"runner"};
+  const std::string& dir = folder.path();
 
   std::string path(const std::string& name) const { return dir + "/" + name; }
   bool exists(const std::string& name) const { return access(path(name).c_str(), F_OK) == 0; }
@@ -32,12 +28,5 @@ class Runner : public ::testing::Test {
     return run_probe(args, dir);
   }
 };
-
-inline std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 }  // namespace scr::testing_support

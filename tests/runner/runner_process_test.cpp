@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +16,8 @@
 #include "runner/replay_command.h"
 #include "tests/runner/probe_process.h"
 #include "tests/runner/runner_fixture.h"
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
 #include "tests/support/png_image.h"
 
 namespace scr {

@@ -1,0 +1,87 @@
+#include "tests/support/child_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <thread>
+
+namespace scr::testing_support {
+
+namespace {
+
+int status_of(int raw) {
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+}  // namespace
+
+pid_t start_process(const std::string& program, const std::vector<std::string>& args,
+                    const std::string& dir, const ChildStreams& streams) {
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    // Everything is opened before anything is put in place, so that a stream closed on
+    // purpose is not taken by a file opened after it.
+    const auto open_named = [](const std::string& name, int flags) {
+      return name.empty() ? -1 : open(name.c_str(), flags | O_CLOEXEC, 0644);
+    };
+    const int in = open_named(streams.in, O_RDONLY);
+    const int out = streams.out_fd >= 0 ? streams.out_fd
+                                        : open_named(streams.out, O_WRONLY | O_CREAT | O_TRUNC);
+    const int err = open_named(streams.err, O_WRONLY | O_CREAT | O_TRUNC);
+    const bool opened = (in >= 0 || streams.in.empty()) && (out >= 0 || streams.out.empty()) &&
+                        (err >= 0 || streams.err.empty());
+    if (!opened || chdir(dir.c_str()) != 0) _exit(127);
+    const int wanted[] = {in, out, err};
+    for (int fd = 0; fd < 3; ++fd) {
+      if (wanted[fd] >= 0) {
+        dup2(wanted[fd], fd);
+      } else {
+        close(fd);
+      }
+    }
+    struct sigaction pipe_default {};
+    pipe_default.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &pipe_default, nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int wait_process(pid_t pid) {
+  int raw = 0;
+  while (waitpid(pid, &raw, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return status_of(raw);
+}
+
+std::optional<int> wait_process_within(pid_t pid, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int raw = 0;
+    const pid_t done = waitpid(pid, &raw, WNOHANG);
+    if (done == pid) return status_of(raw);
+    if (done < 0 && errno != EINTR) return std::nullopt;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      wait_process(pid);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+}  // namespace scr::testing_support
