@@ -328,12 +328,11 @@ TEST_F(Runner, MessagesShowScriptTextEscaped) {
   EXPECT_EQ(r.err, "runner_probe: script.txt:2: unknown key name '\\x1b]0;owned\\x07'\n");
 }
 
-// So is the DISPLAY value in the message for a display that cannot be opened. (SDL leaks in
-// libdbus after that failure: not this program's, so the leak checker is left out.)
+// So is the DISPLAY value in the message for a display that cannot be opened.
 TEST_F(Runner, AnUnusableDisplayIsNamedEscaped) {
   if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "a console display may be present";
   const std::string command =
-      "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ASAN_OPTIONS=detect_leaks=0 "
+      "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "
       "DISPLAY=" +
       shell_word("\x1b]0;owned\x07:99") + " " + shell_word(RUNNER_PROBE) + " 2>" +
       shell_word(path("err.txt"));

@@ -8,12 +8,18 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
 namespace scr::testing_support {
 
 namespace {
+
+// In the sanitizer build, the leak checker of every program a test starts (through fork, popen or
+// a shell) leaves out what system libraries keep; the test process read its own options already.
+[[maybe_unused]] const bool kChildrenLeaveOutSystemLeaks =
+    setenv("LSAN_OPTIONS", "suppressions=" SCR_LSAN_SUPPRESSIONS ":print_suppressions=0", 0) == 0;
 
 int status_of(int raw) {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
