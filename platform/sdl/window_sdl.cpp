@@ -31,6 +31,7 @@
 #include "platform/sdl/window_screenshot.h"
 #include "platform/sdl/window_title.h"
 #include "platform/sdl/window_tone.h"
+#include "script/message_text.h"
 
 namespace scr {
 namespace {
@@ -78,8 +79,8 @@ class VideoSubsystem {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       if (chosen_here) {
         const char* x_display = std::getenv("DISPLAY");
-        SDL_SetError(x_display == nullptr ? "DISPLAY is not set" : "cannot open the X display '%s'",
-                     x_display);
+        SDL_SetError(x_display == nullptr ? "DISPLAY is not set" : "cannot open the X display %s",
+                     x_display == nullptr ? "" : quoted_for_message(x_display).c_str());
       }
       no_display("");
     }
