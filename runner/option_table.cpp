@@ -1,11 +1,10 @@
 #include "runner/option_table.h"
 
-#include <utility>
-
 #include "platform/common/picture_layout.h"
 #include "platform/headless/headless.h"
 #include "runner/help_text.h"
 #include "services/decimal_scan.h"
+#include "services/text_scan.h"
 
 namespace scr {
 
@@ -32,7 +31,7 @@ int whole_within(std::string_view value, int low, int high) {
   if (value.empty() || value.size() > 9) throw BadValue{needs};
   int n = 0;
   for (const char c : value) {
-    if (c < '0' || c > '9') throw BadValue{needs};
+    if (!is_digit(c)) throw BadValue{needs};
     n = n * 10 + (c - '0');
   }
   if (n < low || n > high) throw BadValue{needs};
@@ -88,7 +87,7 @@ std::vector<OptionRow> make_rows() {
       {.name = "script",
        .value = "TEXT",
        .applies = Applies::Page,
-       .help = "keys and snapshots from TEXT, a script itself",
+       .help = "keys and snapshots from TEXT, a script's whole text",
        .set = nullptr},
       {.name = "headless",
        .value = "",
@@ -136,7 +135,8 @@ std::vector<OptionRow> make_rows() {
       {.name = "start-at",
        .value = "T",
        .applies = Applies::Both,
-       .help = "reach program time T s at full speed, then go on live",
+       .help =
+           "run the script up to T s of program time at full\nspeed, then go on live from there",
        .set =
            [](Options& o, std::string_view v) {
              o.start_at_s =

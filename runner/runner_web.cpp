@@ -19,9 +19,10 @@
 #include "runner/options.h"
 #include "runner/restartable_run.h"
 #include "runner/runner.h"
+#include "runner/script_file.h"
 #include "script/key_history.h"
-#include "script/key_recorder.h"
 #include "script/observed_platform.h"
+#include "script/run_view.h"
 #include "script/script.h"
 
 namespace scr {
@@ -50,12 +51,16 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   if (options.version) return end_run(0, version_text(info));
 
   Script script;
-  if (char* text = scr_page_script()) {
-    const std::string script_text(text);
+  int script_length = 0;
+  if (char* text = scr_page_script(&script_length)) {
+    const std::string script_text(text, static_cast<std::size_t>(script_length));
     std::free(text);
     try {
+      check_script_text(script_text);
       script = parse_script(script_text);
     } catch (const ScriptError& e) {
+      return end_run(2, std::string("bad script: ") + e.what());
+    } catch (const ScriptReadError& e) {
       return end_run(2, std::string("bad script: ") + e.what());
     }
   }
@@ -69,6 +74,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   BackendContext context(options, std::move(script), sink, player, info.name);
   context.history = &history;
   context.run = replay_run(body);
+  RunView view;
+  context.view = &view;
   // The Record button's recording, of what the canvas shows.
   PageRecording recording(options.phosphor);
   if (options.headless) {
@@ -77,29 +84,10 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     context.recording = &recording;
     platform = make_page_platform(std::move(context));
   }
-  ObservedPlatform observed(*platform);
+  ObservedPlatform observed(*platform, &view);
   if (!options.headless) observed.add(recording);
-  std::unique_ptr<KeyRecorder> keys;
   std::ostringstream err;
-  const RunHooks hooks{
-      .started =
-          [&](Services& services) {
-            keys = std::make_unique<KeyRecorder>(services.keyboard(), std::string(info.command),
-                                                 &history);
-            observed.add(*keys);
-          },
-      .restarting =
-          [&](Services&) {
-            observed.remove(*keys);
-            keys.reset();
-          },
-      .ended =
-          [&](Services& services, int ended) {
-            observed.end_run(services);
-            return ended;
-          },
-  };
-  const int status = run_restartable(observed, body, err, hooks);
+  const int status = run_keeping_keys(observed, history, body, err, std::string(info.command));
   return end_run(status, err.str());
 }
 

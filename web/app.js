@@ -70,13 +70,18 @@ function fillKeyTable(program) {
   $('keys').hidden = false;
 }
 
-// The URL's parameters as options, with the phosphor kept from an earlier visit when the URL
-// names none.
+// The URL's parameters as options, with the phosphor kept from an earlier visit where the URL
+// names none; null (and a message) for one that cannot be one.
 function optionArguments(extra) {
   const args = [];
   for (const [name, value] of params) {
     const parameter = Object.hasOwn(PAGE_TABLES.parameters, name) ? PAGE_TABLES.parameters[name] : null;
     if (parameter?.readByThePage) continue;
+    // An option reaches the program as a C string, which would end at the NUL.
+    if ((name + value).includes('\0')) {
+      fail(`bad parameter: ${name} holds a NUL character (%00)`);
+      return null;
+    }
     if (parameter?.flag) {
       if (value === '0' || value === 'false') continue;
       args.push(value === '' || value === '1' || value === 'true' ? '--' + name :
@@ -294,10 +299,12 @@ async function startProgram(command, program) {
   document.addEventListener('fullscreenchange', fitCanvas);
   $('stage').addEventListener('pointerdown', backToPage);
 
+  const args = optionArguments(phosphor.extra);
+  if (args === null) return;
   const said = [];  // what the program wrote to its standard error
   let recordingName = null;
   window.Module = {
-    arguments: optionArguments(phosphor.extra),
+    arguments: args,
     scriptText,
     print: (line) => said.push(line),
     printErr: (line) => said.push(line),

@@ -26,7 +26,7 @@ struct PlatformSettings {
   std::optional<int> scale;  // window size: scale across, 1.5 x scale down
   Phosphor phosphor = Phosphor::White;
   Scaling scaling = Scaling::Integer;
-  double speed = 1.0;         // the window's starting speed factor; headless runs ignore it
+  double speed = 1.0;                // the window's starting speed factor; headless runs ignore it
   std::optional<double> start_at_s;  // run up to here at full speed, then live
   bool escape_quits = false;         // set by the program, not the command line
   ProgramIcon icon{};                // set by the program: the window's icon

@@ -8,14 +8,13 @@
 
 namespace scr {
 
-GifRecording::GifRecording(const std::string& path, const GifLook& look,
-                           std::optional<int64_t> start_us, std::string command,
-                           OnFailure on_failure)
-    : path_(path),
+GifRecording::GifRecording(OutputFile file, const GifLook& look, std::optional<int64_t> start_us,
+                           std::string command, OnFailure on_failure)
+    : path_(file.path()),
       command_(std::move(command)),
       messages_(&std::cerr),
       on_failure_(on_failure),
-      writer_(path, look.pixels, look.lit_rgb),
+      writer_(std::move(file), look.pixels, look.lit_rgb),
       recorder_(writer_, start_us) {}
 
 void GifRecording::time_passed(const Services& services, int64_t reached_us) {
@@ -27,6 +26,16 @@ void GifRecording::time_passed(const Services& services, int64_t reached_us) {
     // A recording asked for on the command line that cannot be kept fails the run, as a
     // snapshot that cannot be written does.
     if (on_failure_ == OnFailure::EndRun) throw ProgramExit{2, reached_us};
+  }
+}
+
+void GifRecording::picture_shown(const Display::PageBits& picture, int64_t until_us) {
+  if (stopped()) return;
+  try {
+    recorder_.time_passed(picture, until_us);
+  } catch (const std::runtime_error& e) {
+    // Nothing to end here: the run stands in a wait; the next time it passes ends it if need be.
+    report(e.what());
   }
 }
 

@@ -1,16 +1,29 @@
 #include "platform/files/gif_writer.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
+
+#include "script/message_text.h"
 
 namespace scr {
 
-GifFileWriter::GifFileWriter(const std::string& path, GifPixels pixels, uint32_t lit_rgb)
-    : path_(path) {
-  file_ = std::fopen(path.c_str(), "wb");
+GifFileWriter::GifFileWriter(OutputFile file, GifPixels pixels, uint32_t lit_rgb)
+    : path_(file.path()) {
+  try {
+    file.truncate();
+  } catch (const std::runtime_error& e) {
+    fail(e.what());
+  }
+  const int fd = file.release();
+  file_ = fdopen(fd, "wb");
   if (file_ == nullptr) {
-    throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
+    const int error = errno;
+    close(fd);
+    fail(std::strerror(error));
   }
   const int scale_x = pixels == GifPixels::Window ? 2 : 1;
   const int scale_y = pixels == GifPixels::Window ? 3 : 1;
@@ -31,9 +44,11 @@ GifFileWriter::~GifFileWriter() {
 }
 
 void GifFileWriter::write(const uint8_t* bytes, std::size_t length) {
-  if (file_ == nullptr) throw std::runtime_error("'" + path_ + "' is closed");
+  if (file_ == nullptr) throw std::runtime_error(quoted_for_message(path_) + " is closed");
   errno = 0;
-  if (std::fwrite(bytes, 1, length, file_) != length) fail(errno);
+  if (std::fwrite(bytes, 1, length, file_) != length) {
+    fail(errno != 0 ? std::strerror(errno) : "write failed");
+  }
 }
 
 void GifFileWriter::write_frame(const Display::PageBits& page, PixelRect rect, int delay_cs) {
@@ -48,19 +63,13 @@ void GifFileWriter::finish() {
   const int flush_errno = errno;
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (!flushed) fail(flush_errno);
-  if (!closed) fail(errno);
+  if (!flushed) fail(std::strerror(flush_errno));
+  if (!closed) fail(std::strerror(errno));
 }
 
-void GifFileWriter::discard() {
+void GifFileWriter::fail(const std::string& reason) {
   close_quietly();
-  std::remove(path_.c_str());
-}
-
-void GifFileWriter::fail(int error) {
-  close_quietly();
-  throw std::runtime_error("cannot write '" + path_ +
-                           "': " + (error != 0 ? std::strerror(error) : "write failed"));
+  throw std::runtime_error("cannot write " + quoted_for_message(path_) + ": " + reason);
 }
 
 void GifFileWriter::close_quietly() {

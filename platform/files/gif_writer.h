@@ -9,6 +9,7 @@
 
 #include "platform/common/gif_encoder.h"
 #include "platform/files/file_pixels.h"
+#include "platform/files/output_file.h"
 #include "script/screen_recorder.h"
 
 namespace scr {
@@ -17,23 +18,21 @@ using GifPixels = FilePixels;
 
 class GifFileWriter final : public FrameWriter {
  public:
-  // Creates the file and writes its header; throws std::runtime_error when it cannot.
-  GifFileWriter(const std::string& path, GifPixels pixels, uint32_t lit_rgb);
+  // Empties the file and writes its header; throws std::runtime_error when it cannot.
+  GifFileWriter(OutputFile file, GifPixels pixels, uint32_t lit_rgb);
   ~GifFileWriter() override;
   GifFileWriter(const GifFileWriter&) = delete;
   GifFileWriter& operator=(const GifFileWriter&) = delete;
 
   void write_frame(const Display::PageBits& page, PixelRect rect, int delay_cs) override;
   void finish() override;
-  // For a run that never started: closes the file and removes it.
-  void discard();
 
   int width() const { return encoder_->width(); }
   int height() const { return encoder_->height(); }
 
  private:
   void write(const uint8_t* bytes, std::size_t length);
-  [[noreturn]] void fail(int error);
+  [[noreturn]] void fail(const std::string& reason);
   void close_quietly();
 
   std::string path_;

@@ -24,6 +24,11 @@ class PageRecording final : public RunObserver, public RecordingSwitch {
   bool toggle() override;
   void time_passed(const Services& services, int64_t reached_us) override;
   void run_ended(const Services& services, int64_t end_us, bool by_platform) override;
+  // What was shown, as the window's recording keeps it (pictures while going back included).
+  bool watches_the_view() const override { return true; }
+  void picture_shown(const Display::PageBits& picture, int64_t until_us) override {
+    if (going_) going_->recorder.time_passed(picture, until_us);
+  }
 
  private:
   // A recording longer than this (hours of a changing picture) stops by itself: the page's

@@ -1,4 +1,5 @@
-// Another program run as a child process, its standard streams on files, as a shell would run it.
+// Another program run as a child process, its standard streams on files, as a shell would run it
+// (SIGPIPE as a process starts with it, whatever the test process does with it).
 #pragma once
 
 #include <sys/types.h>
@@ -10,10 +11,12 @@
 
 namespace scr::testing_support {
 
+// An empty name: that stream closed.
 struct ChildStreams {
-  std::string in = "/dev/null";  // empty: standard input closed
+  std::string in = "/dev/null";
   std::string out = "/dev/null";
   std::string err = "/dev/null";
+  int out_fd = -1;  // standard output into this descriptor (a pipe's end) instead of `out`
 };
 
 // Starts `program` with `args` in the folder `dir`; throws std::runtime_error when it cannot.
@@ -30,5 +33,12 @@ inline int run_process(const std::string& program, const std::vector<std::string
                        const std::string& dir, const ChildStreams& streams = {}) {
   return wait_process(start_process(program, args, dir, streams));
 }
+
+// Asks the child to end (SIGTERM), so that it can tidy up (an X server removes its lock file and
+// socket); kills it if it has not ended after a generous while; reaps it either way.
+void end_process(pid_t pid);
+
+// What a shell command prints on its standard output.
+std::string output_of(const std::string& command);
 
 }  // namespace scr::testing_support
