@@ -64,10 +64,15 @@ function startTimeline(run, backToPage, say) {
   }
 
   const show = () => {
-    range.max = String(Math.round(furthest / 1000));
-    if (!dragging) range.value = String(Math.round(at / 1000));
     const shown = dragging ? Number(range.value) * 1000 : at;
     const text = minutesSeconds(shown) + ' / ' + minutesSeconds(furthest);
+    // Live at the furthest moment the thumb stays at the end: the range is set anew only when
+    // its time says something new, so that a flying program costs the page no more layout.
+    const atTheEnd = !dragging && at === furthest && range.value === range.max;
+    if (!atTheEnd || moment.value !== text) {
+      range.max = String(Math.round(furthest / 1000));
+      if (!dragging) range.value = String(Math.round(at / 1000));
+    }
     if (moment.value !== text) moment.value = text;
     range.dataset.atUs = String(at);
     range.dataset.furthestUs = String(furthest);
