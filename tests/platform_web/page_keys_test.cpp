@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace scr {
 namespace {
@@ -140,6 +143,72 @@ TEST(BrowserKeys, HeldKeysRepeat) {
       translate_browser_key({.key = "ArrowRight", .code = "ArrowRight", .repeat = true}, false)
           .keys,
       std::vector<Key>{Key::extended(scan::kRight)});
+}
+
+}  // namespace
+}  // namespace scr
+
+namespace scr {
+namespace {
+
+// Shift+F12 records, as in the window; F12 alone stays the browser's.
+TEST(BrowserKeys, ShiftF12TogglesTheRecordingOncePerPress) {
+  EXPECT_TRUE(translate_browser_key({.key = "F12", .code = "F12", .shift = true}, false).record);
+  EXPECT_TRUE(translate_browser_key({.key = "F12", .code = "F12", .shift = true}, false).handled);
+  EXPECT_FALSE(
+      translate_browser_key({.key = "F12", .code = "F12", .shift = true, .repeat = true}, false)
+          .record);
+  EXPECT_FALSE(translate_browser_key({.key = "F12", .code = "F12"}, false).record);
+  EXPECT_FALSE(
+      translate_browser_key({.key = "F12", .code = "F12", .ctrl = true, .shift = true}, false)
+          .record);
+}
+
+// The on-screen keys are named as a script names them; Escape ends a program that reads no keys.
+TEST(PageButtons, KeysByTheirScriptNames) {
+  struct Row {
+    std::string_view name;
+    bool escape_quits;
+    std::vector<Key> keys;
+    std::optional<Control> control;
+  };
+  const Row rows[] = {
+      {"F1", false, {Key::extended(scan::function_key(1))}, std::nullopt},
+      {"PgUp", false, {Key::extended(scan::kPageUp)}, std::nullopt},
+      {"Up", false, {Key::extended(scan::kUp)}, std::nullopt},
+      {"Alt+Q", false, {Key::extended(scan::kAltQ)}, std::nullopt},
+      {"Backspace", false, {Key::character(ascii::kBackspace)}, std::nullopt},
+      {"7", false, {Key::character('7')}, std::nullopt},
+      {".", false, {Key::character('.')}, std::nullopt},
+      {"Esc", false, {Key::character(ascii::kEscape)}, std::nullopt},
+      {"Esc", true, {}, Control::Quit},
+      {"NoSuchKey", false, {}, std::nullopt},
+      {"", false, {}, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    const PageKeyOutcome outcome = translate_script_key(row.name, row.escape_quits);
+    EXPECT_EQ(outcome.keys, row.keys) << row.name;
+    EXPECT_EQ(outcome.control, row.control) << row.name;
+  }
+}
+
+TEST(PageButtons, ControlsByName) {
+  const std::pair<std::string_view, Control> named[] = {
+      {"pause", Control::TogglePause},
+      {"faster", Control::SpeedUp},
+      {"slower", Control::SpeedDown},
+      {"speed-reset", Control::SpeedReset},
+      {"rewind", Control::RewindStart},
+      {"rewind-stop", Control::RewindStop},
+      {"forward", Control::FastForwardStart},
+      {"forward-stop", Control::FastForwardStop},
+      {"start", Control::ToStart},
+      {"quit", Control::Quit},
+  };
+  for (const auto& [name, control] : named) EXPECT_EQ(control_named(name), control) << name;
+  for (const std::string_view unknown : {"", "Pause", "rewind ", "stop"}) {
+    EXPECT_EQ(control_named(unknown), std::nullopt) << unknown;
+  }
 }
 
 }  // namespace
