@@ -88,7 +88,7 @@ bench-web: build web web-test-deps
 # up to date (nothing is done when nothing changed); a first one is made by `make web`.
 serve:
 	@if [ -f $(WEB_DIR)/CMakeCache.txt ]; then \
-	  NODE_PATH=$(EMSDK_NODE_PATH) cmake --build $(WEB_DIR) -j $(JOBS) | grep -v '^\[\|Built target' || true; \
+	  NODE_PATH=$(EMSDK_NODE_PATH) cmake --build $(WEB_DIR) -j $(JOBS) -- --no-print-directory; \
 	else $(MAKE) --no-print-directory web; fi
 	@echo "Serving $(WEB_DIR)/site/ at http://127.0.0.1:$(PORT)/"
 	python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_DIR)/site
