@@ -21,6 +21,7 @@
 #include "runner/recordings.h"
 #include "runner/restartable_run.h"
 #include "runner/script_file.h"
+#include "runner/settings_file.h"
 #include "script/message_text.h"
 #include "script/observed_platform.h"
 #include "script/run_view.h"
@@ -101,6 +102,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   }
   if (options.help) return print_to_stdout(command, help_text(info));
   if (options.version) return print_to_stdout(command, version_text(info));
+  options = options_with_saved_settings(options, args, std::cerr, command);
 
   Script script;
   if (options.script_path) {
@@ -159,6 +161,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   }
   platform.reset();
   std::cerr << held_errors.str();
+  save_settings_if_asked(options, std::cerr, command);
   return status;
 }
 

@@ -18,13 +18,6 @@
 namespace scr::testing_support {
 namespace {
 
-std::vector<char*> argv_of(std::vector<std::string>& text) {
-  std::vector<char*> argv;
-  for (std::string& a : text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  return argv;
-}
-
 int64_t now_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -53,7 +46,9 @@ PtyProcess::PtyProcess(const std::string& program, const std::vector<std::string
   tcgetattr(slave_, &before_);
   std::vector<std::string> text{program};
   text.insert(text.end(), args.begin(), args.end());
-  std::vector<char*> argv = argv_of(text);
+  std::vector<char*> argv = exec_pointers(text);
+  std::vector<std::string> environment = child_environment(dir);
+  std::vector<char*> envp = exec_pointers(environment);
   const std::string err_path = dir + "/stderr.txt";
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
@@ -69,7 +64,7 @@ PtyProcess::PtyProcess(const std::string& program, const std::vector<std::string
     close(master_);
     close(slave_);
     close(err);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
