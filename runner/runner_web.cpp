@@ -19,7 +19,6 @@
 #include "runner/restartable_run.h"
 #include "runner/runner.h"
 #include "script/key_history.h"
-#include "script/key_recorder.h"
 #include "script/observed_platform.h"
 #include "script/run_view.h"
 #include "script/script.h"
@@ -77,27 +76,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     platform = make_page_platform(std::move(context));
   }
   ObservedPlatform observed(*platform, &view);
-  std::unique_ptr<KeyRecorder> keys;
   std::ostringstream err;
-  const RunHooks hooks{
-      .started =
-          [&](Services& services) {
-            keys = std::make_unique<KeyRecorder>(services.keyboard(), std::string(info.command),
-                                                 &history);
-            observed.add(*keys);
-          },
-      .restarting =
-          [&](Services&) {
-            observed.remove(*keys);
-            keys.reset();
-          },
-      .ended =
-          [&](Services& services, int ended) {
-            observed.end_run(services);
-            return ended;
-          },
-  };
-  const int status = run_restartable(observed, body, err, hooks);
+  const int status = run_keeping_keys(observed, history, body, err, std::string(info.command));
   return end_run(status, err.str());
 }
 

@@ -39,4 +39,11 @@ inline int run_process(const std::string& program, const std::vector<std::string
   return wait_process(start_process(program, args, dir, streams));
 }
 
+// Asks the child to end (SIGTERM), so that it can tidy up (an X server removes its lock file and
+// socket); kills it if it has not ended after a generous while; reaps it either way.
+void end_process(pid_t pid);
+
+// What a shell command prints on its standard output.
+std::string output_of(const std::string& command);
+
 }  // namespace scr::testing_support

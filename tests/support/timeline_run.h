@@ -23,6 +23,28 @@
 
 namespace scr::testing_support {
 
+// The picture at `at_us` of a headless run of `program` with the keys of `history` up to then.
+inline Display::PageBits headless_picture(const ProgramBody& program, const KeyHistory& history,
+                                          int64_t at_us) {
+  // The keys up to the moment (later ones cannot change its picture), then a look at it.
+  std::vector<StampedKeys> keys;
+  for (const StampedKeys& entry : history.entries()) {
+    if (entry.at_us <= at_us) keys.push_back(entry);
+  }
+  Script script = script_of(keys);
+  ScriptCommand wait;
+  wait.wait_us = at_us - (keys.empty() ? 0 : keys.back().at_us);
+  script.commands.push_back(std::move(wait));
+  Display::PageBits picture{};
+  script.commands.push_back(ScriptCommand::call(
+      [&](Services& s) { picture = s.display().bits(s.display().visible_page()); }));
+  HeadlessPlatform headless(std::move(script), at_us / 1e6 + 1);
+  Services services(headless);
+  std::ostringstream quiet;
+  run_body(services, program, quiet);
+  return picture;
+}
+
 class TimelineRun {
  public:
   // `body` is the program; `replay_body` the same program for the loop's replays (it may be
@@ -43,64 +65,29 @@ class TimelineRun {
 
   // Runs to the end; returns the program time it ended at.
   int64_t run() {
-    std::ostringstream err;
-    std::unique_ptr<KeyRecorder> keys;
-    int64_t end = -1;
-    const RunHooks hooks{
-        .started =
-            [&](Services& services) {
-              keys = std::make_unique<KeyRecorder>(services.keyboard(), "probe", &history_);
-              observed_->add(*keys);
-            },
-        .restarting =
-            [&](Services&) {
-              observed_->remove(*keys);
-              keys.reset();
-              restarts_.push_back(front_->moments.size());
-            },
-        .ended =
-            [&](Services& services, int status) {
-              observed_->end_run(services);
-              observed_->remove(*keys);
-              keys.reset();
-              last_picture_ = services.display().bits(services.display().visible_page());
-              end = std::max(services.now_us(), loop_end_);
-              return status;
-            },
-    };
     struct EndWatch final : RunObserver {
       int64_t* end;
       explicit EndWatch(int64_t* e) : end(e) {}
       void time_passed(const Services&, int64_t) override {}
       void run_ended(const Services&, int64_t end_us, bool) override { *end = end_us; }
-    } watch(&loop_end_);
+    } watch(&end_);
     observed_->add(watch);
-    status_ = run_restartable(*observed_, body_, err, hooks);
+    const auto note_restarts = [this](Services&) { restarts_.push_back(front_->moments.size()); };
+    std::ostringstream err;
+    status_ = run_keeping_keys(*observed_, history_, counted(note_restarts), err, "probe",
+                               [this](Services& services, int status) {
+                                 last_picture_ =
+                                     services.display().bits(services.display().visible_page());
+                                 return status;
+                               });
     observed_->remove(watch);
     errors_ = err.str();
-    return loop_end_ >= 0 ? loop_end_ : end;
+    return end_;
   }
 
   // The picture at `at_us` of a headless run of the kept keys from the start.
   Display::PageBits headless_picture(int64_t at_us) const {
-    // The keys up to the moment (later ones cannot change its picture), then a look at it.
-    std::vector<StampedKeys> keys;
-    for (const StampedKeys& entry : history_.entries()) {
-      if (entry.at_us <= at_us) keys.push_back(entry);
-    }
-    Script script = script_of(keys);
-    const int64_t last = keys.empty() ? 0 : keys.back().at_us;
-    ScriptCommand wait;
-    wait.wait_us = at_us - last;
-    script.commands.push_back(std::move(wait));
-    Display::PageBits picture{};
-    script.commands.push_back(ScriptCommand::call(
-        [&](Services& s) { picture = s.display().bits(s.display().visible_page()); }));
-    HeadlessPlatform headless(std::move(script), at_us / 1e6 + 1);
-    Services services(headless);
-    std::ostringstream quiet;
-    run_body(services, replay_body_, quiet);
-    return picture;
+    return testing_support::headless_picture(replay_body_, history_, at_us);
   }
 
   // The moments the loop went live at after going back, and the picture it showed first there.
@@ -135,6 +122,15 @@ class TimelineRun {
   const Display::PageBits& last_picture() const { return last_picture_; }
 
  private:
+  // The program, noting each start after the first: the run went back.
+  ProgramBody counted(std::function<void(Services&)> restarted) {
+    return [this, restarted, first = true](Services& services) mutable {
+      if (!first) restarted(services);
+      first = false;
+      body_(services);
+    };
+  }
+
   class NoFiles final : public SnapshotSink {
    public:
     void snapshot(const ScriptCommand&, const Display::PageBits&) override {}
@@ -150,7 +146,7 @@ class TimelineRun {
   std::unique_ptr<PacedLoop> loop_;
   std::unique_ptr<ObservedPlatform> observed_;
   std::vector<std::size_t> restarts_;  // how many moments had been told at each
-  int64_t loop_end_ = -1;
+  int64_t end_ = -1;
   int status_ = -1;
   std::string errors_;
   Display::PageBits last_picture_{};

@@ -22,6 +22,7 @@
 #include "script/observed_platform.h"
 #include "script/run_view.h"
 #include "services/services.h"
+#include "tests/support/timeline_run.h"
 
 namespace scr {
 namespace {
@@ -65,7 +66,6 @@ Ending run_in_window(Script script, double seconds, KeyHistory& history, int* st
   context.view = &view;
   auto window = make_window_platform(std::move(context));
   ObservedPlatform observed(*window, &view);
-  std::unique_ptr<KeyRecorder> keys;
   Ending ending;
   struct EndWatch final : RunObserver {
     int64_t* end;
@@ -74,49 +74,22 @@ Ending run_in_window(Script script, double seconds, KeyHistory& history, int* st
     void run_ended(const Services&, int64_t end_us, bool) override { *end = end_us; }
   } watch(&ending.end_us);
   observed.add(watch);
-  std::ostringstream err;
-  const RunHooks hooks{
-      .started =
-          [&](Services& services) {
-            keys = std::make_unique<KeyRecorder>(services.keyboard(), "flyboard", &history);
-            observed.add(*keys);
-          },
-      .restarting =
-          [&](Services&) {
-            observed.remove(*keys);
-            keys.reset();
-          },
-      .ended =
-          [&](Services& services, int status) {
-            observed.end_run(services);
-            observed.remove(*keys);
-            keys.reset();
-            ending.picture = services.display().bits(services.display().visible_page());
-            return status;
-          },
-  };
   const ProgramBody counted = [starts](Services& s) {
     if (starts != nullptr) ++*starts;
     kFlyboard(s);
   };
-  ending.status = run_restartable(observed, counted, err, hooks);
+  std::ostringstream err;
+  ending.status = run_keeping_keys(
+      observed, history, counted, err, "flyboard", [&](Services& services, int status) {
+        ending.picture = services.display().bits(services.display().visible_page());
+        return status;
+      });
+  observed.remove(watch);
   return ending;
 }
 
 Display::PageBits headless_picture(const KeyHistory& history, int64_t at_us) {
-  Script script = history.script();
-  int64_t last = history.entries().empty() ? 0 : history.entries().back().at_us;
-  ScriptCommand wait;
-  wait.wait_us = at_us - last;
-  script.commands.push_back(std::move(wait));
-  Display::PageBits picture{};
-  script.commands.push_back(ScriptCommand::call(
-      [&](Services& s) { picture = s.display().bits(s.display().visible_page()); }));
-  HeadlessPlatform headless(std::move(script), at_us / 1e6 + 1);
-  Services services(headless);
-  std::ostringstream quiet;
-  run_body(services, kFlyboard, quiet);
-  return picture;
+  return testing_support::headless_picture(kFlyboard, history, at_us);
 }
 
 Script at(std::vector<std::pair<int64_t, std::function<void(Services&)>>> hooks) {
