@@ -1,6 +1,7 @@
 // The terminal's key decoder, fed raw bytes as a terminal (or anything writing to it) sends them.
 // A sequence split across reads must decode as it does in one read, and whatever comes in, the
-// program gets only keys a PC keyboard delivers.
+// program gets only keys a PC keyboard delivers, and no size it claims makes a picture larger
+// than a window's largest.
 //
 // Input: a flags byte (bit 0: Escape ends the run; bit 1: let Escape time out between reads),
 // then reads, each a length byte and that many bytes.
@@ -13,6 +14,7 @@
 #include "fuzz/byte_reader.h"
 #include "fuzz/deliverable_key.h"
 #include "fuzz/fuzz_check.h"
+#include "platform/terminal/terminal_frames.h"
 #include "platform/terminal/terminal_keys.h"
 
 namespace {
@@ -23,7 +25,14 @@ void check(const TerminalInput& in) {
   for (const TerminalEvent& event : in.events) {
     if (const Key* key = std::get_if<Key>(&event)) FUZZ_CHECK(fuzz::deliverable(*key));
   }
-  if (in.pixel_size) FUZZ_CHECK(in.pixel_size->width > 0 && in.pixel_size->height > 0);
+  if (!in.pixel_size) return;
+  FUZZ_CHECK(in.pixel_size->width > 0 && in.pixel_size->height > 0);
+  // Whatever size a terminal claims, the picture made for it stays within --scale 8's.
+  for (const Scaling scaling : {Scaling::Integer, Scaling::Fit}) {
+    const TerminalGeometry g = terminal_geometry(80, 24, *in.pixel_size, scaling);
+    FUZZ_CHECK(g.picture.width >= 1 && g.picture.width <= 5760);
+    FUZZ_CHECK(g.picture.height >= 1 && g.picture.height <= 4176);
+  }
 }
 
 }  // namespace
