@@ -62,6 +62,20 @@ TEST(TerminalGeometry, DegenerateSizesStillGiveAPicture) {
   }
 }
 
+// Below 720 x 522 pixels either way the picture is shrunk, and the last row says so.
+TEST(TerminalGeometry, ATextAreaBelowTheAssumedSizeShrinksThePicture) {
+  struct Row {
+    PixelSize text_area;
+    bool shrinks;
+  };
+  for (const Row& row :
+       {Row{{719, 522}, true}, Row{{720, 521}, true}, Row{{640, 384}, true}, Row{{720, 522}, false},
+        Row{{1600, 1150}, false}, Row{{0, 0}, false}, Row{{300, 0}, false}}) {
+    EXPECT_EQ(shrinks_the_picture(row.text_area), row.shrinks)
+        << row.text_area.width << " x " << row.text_area.height;
+  }
+}
+
 Display::PageBits random_page(unsigned seed) {
   Display::PageBits page{};
   std::mt19937 random(seed);
