@@ -63,13 +63,15 @@ test-fuzz: fuzz-build
 fuzz: fuzz-build
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
 
-# The browser build: the glyph table and the icons come from a native build, the rest is em++.
+# The browser build: the glyph table, the icons and the page's tables come from a native build,
+# the rest is em++.
 web: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD_DIR) --target psf_to_table program_icons -j $(JOBS)
+	cmake --build $(BUILD_DIR) --target psf_to_table program_icons write_page_tables -j $(JOBS)
 	NODE_PATH=$(EMSDK_NODE_PATH) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DSCR_PSF_TO_TABLE=$(abspath $(BUILD_DIR))/services/psf_to_table \
-	  -DSCR_ICON_DIR=$(abspath $(BUILD_DIR))/icons
+	  -DSCR_ICON_DIR=$(abspath $(BUILD_DIR))/icons \
+	  -DSCR_PAGE_TABLES=$(abspath $(BUILD_DIR))/web/tables_tool/write_page_tables
 	NODE_PATH=$(EMSDK_NODE_PATH) cmake --build $(WEB_DIR) -j $(JOBS)
 
 # The page tests' node packages, as pinned by web/package-lock.json.
@@ -109,7 +111,7 @@ bench: build
 	for b in $(BUILD_DIR)/bench/*_bench; do $$b; done
 
 format:
-	find services script platform runner flyboard wayplot5 glidevue tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find services script platform runner flyboard wayplot5 glidevue web/tables_tool tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(WEB_DIR)

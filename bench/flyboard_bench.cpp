@@ -39,12 +39,13 @@ BENCHMARK(BM_CopyPage);
 void BM_FrameStep(benchmark::State& state) {
   Program p;
   auto& fb = p.flyboard;
-  fb.turn_rate = 20;
+  auto& flight = fb.state();
+  flight.turn_rate = 20;
   for (auto _ : state) {
     fb.frame_step();
-    if (fb.pix_x < 100 || fb.pix_x > 400 || fb.pix_y < 60 || fb.pix_y > 300) {
-      fb.pos_x = 300;
-      fb.pos_y = 200;
+    if (flight.pix_x < 100 || flight.pix_x > 400 || flight.pix_y < 60 || flight.pix_y > 300) {
+      flight.pos_x = 300;
+      flight.pos_y = 200;
     }
   }
 }
@@ -54,7 +55,7 @@ void BM_MenuChange(benchmark::State& state) {
   Program p;
   auto& fb = p.flyboard;
   for (auto _ : state) {
-    ++fb.current_menu;
+    ++fb.state().current_menu;
     fb.select_next_menu();
   }
 }

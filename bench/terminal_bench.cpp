@@ -62,8 +62,9 @@ BENCHMARK(BM_SixelWholeRandomFrame)->Unit(benchmark::kMillisecond);
 void BM_SixelFlightStep(benchmark::State& state) {
   Program p;
   auto& fb = p.flyboard;
-  fb.turn_rate = 3;
-  fb.velocity = 4;
+  auto& flight = fb.state();
+  flight.turn_rate = 3;
+  flight.velocity = 4;
   const scr::ScaleMap map(kGeometry.picture);
   scr::Display::PageBits before = p.shown();
   std::string out;
@@ -72,9 +73,9 @@ void BM_SixelFlightStep(benchmark::State& state) {
     state.PauseTiming();
     before = p.shown();
     fb.frame_step();
-    if (fb.pix_x < 100 || fb.pix_x > 400 || fb.pix_y < 60 || fb.pix_y > 300) {
-      fb.pos_x = 300;
-      fb.pos_y = 200;
+    if (flight.pix_x < 100 || flight.pix_x > 400 || flight.pix_y < 60 || flight.pix_y > 300) {
+      flight.pos_x = 300;
+      flight.pos_y = 200;
     }
     out.clear();
     state.ResumeTiming();

@@ -33,7 +33,9 @@ set(scr_never_sleeping
   "std::logic_error*" "std::runtime_error*" "std::length_error*" "std::out_of_range*"
   "std::terminate*" "virtual thunk to std::__2::*" "__toread" "__shgetc"
   "scr::Display::*" "scr::TextGrid::*" "scr::parse_*" "scr::format_number*" "scr::help_text*"
-  "scr::usage_text*" "scr::append_help_rows*" "scr::quoted_for_message*" "scr::Keyboard::press*"
+  "scr::usage_text*" "scr::append_help_row*" "scr::option_*" "scr::find_option*"
+  "scr::front_end_keys*" "scr::decimal_double*"
+  "scr::quoted_for_message*" "scr::Keyboard::press*"
   "scr::Keyboard::set_handler*" "scr::PageSink::*" "scr::PagePicture::*" "scr::ScriptError::*"
   "scr::IllegalFunctionCall::*" "flyboard::TableReader::*" "flyboard::TableError::*")
 list(JOIN scr_never_sleeping "\n" scr_never_sleeping_lines)

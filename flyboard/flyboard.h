@@ -3,27 +3,23 @@
 // All of the program's state lives here, so tests can drive single steps and look at it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
-#include "flyboard/table_reader.h"
+#include "flyboard/panel_state.h"
 #include "services/services.h"
 #include "services/types.h"
 
 namespace flyboard {
 
-inline constexpr int kMenus = 5;
-inline constexpr int kOptions = 8;
-
 class Flyboard {
  public:
-  explicit Flyboard(scr::Services& services);
+  explicit Flyboard(scr::Services& services) : s_(services) {}
   Flyboard(const Flyboard&) = delete;
   Flyboard& operator=(const Flyboard&) = delete;
 
   // The whole program: start-up, then the main loop until quit_step ends it.
-  void run();
+  [[noreturn]] void run();
 
   // Start-up sequence, in order.
   void start_up();
@@ -58,40 +54,12 @@ class Flyboard {
   void option_up();
   void option_down();
 
-  // Pages as indices: `draw_page` is kept in single precision, as 0 or 1.
-  int draw_index() const { return draw_page != 0.0f ? 1 : 0; }
+  // Pages as indices.
+  int draw_index() const { return state_.draw_page != 0.0f ? 1 : 0; }
   int shown_index() const { return 1 - draw_index(); }
 
-  // Main loop state.
-  std::string last_key;
-
-  // Menu state.
-  int16_t current_menu = 1;
-  int16_t current_option = 1;
-  std::array<int16_t, kMenus> menu_header_x{};
-  std::array<int16_t, kMenus> option_list_x{};
-  std::array<std::array<std::string, kOptions>, kMenus> option_text{};
-  std::array<scr::ImageBuffer, kMenus> menu_header_images;
-  scr::ImageBuffer menu_highlight_image;
-  scr::ImageBuffer option_box_image;
-  scr::ImageBuffer option_bar_image;
-  scr::ImageBuffer option_list_background;
-
-  // Flight and page state.
-  float draw_page = 0;
-  float pos_x = 0, pos_y = 0;
-  int16_t pix_x = 0, pix_y = 0;
-  float heading = 0;
-  int16_t turn_rate = 0;
-  float velocity = 0;
-  float step_x = 0, step_y = 0;
-  int16_t symbol_angle = 0;
-  std::array<int16_t, 2> saved_at_x{};
-  std::array<int16_t, 2> saved_at_y{};
-  std::array<scr::ImageBuffer, 2> page_background;
-
-  // The read position through the coastline and airport tables.
-  TableReader table_reader;
+  PanelState& state() { return state_; }
+  const PanelState& state() const { return state_; }
 
  private:
   void draw_coastline(int lines);
@@ -104,7 +72,8 @@ class Flyboard {
   void print_readouts();
   void draw_symbol();
 
-  scr::Services& s;
+  scr::Services& s_;
+  PanelState state_;
 };
 
 }  // namespace flyboard

@@ -8,14 +8,14 @@
 namespace flyboard {
 
 inline constexpr std::array kKeys{
-    scr::HelpRow{"Left / Right", "turn rate -1 / +1 degree a step (-20 to 20)"},
-    scr::HelpRow{"Up / Down", "velocity +1 / -1 pixel a step (1 to 10)"},
-    scr::HelpRow{"Page Up / Page Down", "move the menu highlight right / left"},
-    scr::HelpRow{"Enter", "open the menu's list; the flight stops meanwhile"},
-    scr::HelpRow{"in a list: Page Up / Page Down", "move the bar up / down"},
-    scr::HelpRow{"in a list: Alt+Q", "close the list (no other key does)"},
-    scr::HelpRow{"Alt+Q", "end the program"},
-    scr::HelpRow{"F2", "end the program, at any time"},
+    scr::ProgramKey{"Left / Right", "turn rate -1 / +1 degree a step (-20 to 20)", "Left Right"},
+    scr::ProgramKey{"Up / Down", "velocity +1 / -1 pixel a step (1 to 10)", "Up Down"},
+    scr::ProgramKey{"Page Up / Page Down", "move the menu highlight right / left", "PgUp PgDn"},
+    scr::ProgramKey{"Enter", "open the menu's list; the flight stops meanwhile", "Enter"},
+    scr::ProgramKey{"in a list: Page Up / Page Down", "move the bar up / down", "PgUp PgDn"},
+    scr::ProgramKey{"in a list: Alt+Q", "close the list (no other key does)", "Alt+Q"},
+    scr::ProgramKey{"Alt+Q", "end the program", "Alt+Q"},
+    scr::ProgramKey{"F2", "end the program, at any time", "F2"},
 };
 
 inline constexpr scr::ProgramInfo kProgramInfo{

@@ -16,13 +16,13 @@ scr::Point coast_point(float u, float v) {
 }  // namespace
 
 void Flyboard::draw_coastline(int lines) {
-  float u = table_reader.read_single();
-  float v = table_reader.read_single();
-  s.set_pixel(coast_point(u, v), kCoastColour);
+  float u = state_.table_reader.read_single();
+  float v = state_.table_reader.read_single();
+  s_.set_pixel(coast_point(u, v), kCoastColour);
   for (int i = 0; i < lines; ++i) {
-    u = table_reader.read_single();
-    v = table_reader.read_single();
-    s.draw_line(scr::last_point(), coast_point(u, v), kCoastColour, scr::kLine);
+    u = state_.table_reader.read_single();
+    v = state_.table_reader.read_single();
+    s_.draw_line(scr::last_point(), coast_point(u, v), kCoastColour, scr::kLine);
   }
 }
 
@@ -30,17 +30,17 @@ void Flyboard::draw_map() {
   draw_coastline(40);
   draw_coastline(50);
   draw_coastline(15);
-  s.draw_line(scr::pt(0, 21), scr::pt(479, 335), kCoastColour, scr::kBox);
-  s.flood_fill(scr::pt(478, 334), kWaterColour, kCoastColour);
-  s.flood_fill(scr::pt(45, 135), kWaterColour, kCoastColour);
+  s_.draw_line(scr::pt(0, 21), scr::pt(479, 335), kCoastColour, scr::kBox);
+  s_.flood_fill(scr::pt(478, 334), kWaterColour, kCoastColour);
+  s_.flood_fill(scr::pt(45, 135), kWaterColour, kCoastColour);
   for (int airport = 0; airport < 3; ++airport) {
-    const int16_t x = table_reader.read_int16();
-    const int16_t y = table_reader.read_int16();
-    const int16_t size = table_reader.read_int16();
-    const int16_t rotation = table_reader.read_int16();
-    const int16_t show_rose = table_reader.read_int16();
-    const std::string name = table_reader.read_text();
-    const int16_t show_label = table_reader.read_int16();
+    const int16_t x = state_.table_reader.read_int16();
+    const int16_t y = state_.table_reader.read_int16();
+    const int16_t size = state_.table_reader.read_int16();
+    const int16_t rotation = state_.table_reader.read_int16();
+    const int16_t show_rose = state_.table_reader.read_int16();
+    const std::string name = state_.table_reader.read_text();
+    const int16_t show_label = state_.table_reader.read_int16();
     draw_airport(x, y, size, rotation, show_rose, name, show_label);
   }
 }

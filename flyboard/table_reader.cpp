@@ -6,24 +6,15 @@
 
 #include "flyboard/conversions.h"
 #include "services/decimal_float.h"
+#include "services/text_scan.h"
 
 namespace flyboard {
-namespace {
-
-std::string_view trim_blanks(std::string_view item) {
-  while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
-  while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
-  return item;
-}
-
-}  // namespace
-
 TableReader::TableReader(std::vector<std::string_view> lines) {
   for (std::string_view line : lines) {
     std::size_t start = 0;
     while (true) {
       std::size_t comma = line.find(',', start);
-      items_.push_back(trim_blanks(line.substr(start, comma - start)));
+      items_.push_back(scr::trim(line.substr(start, comma - start)));
       if (comma == std::string_view::npos) break;
       start = comma + 1;
     }

@@ -16,8 +16,19 @@ constexpr int16_t kMarkerColour = 2;
 constexpr int16_t kErase = 0;
 constexpr int16_t kCurrent = scr::kForeground;
 
-// The eight phases of one blink cycle, in the order they run.
-enum class BlinkPhase { A, B, C, D, E, F, G, H };
+// The eight phases of one blink cycle, in the order they run, named for what the marker shows.
+// Each dark fill starts on a lit pixel, which on this screen is its border, so the disc stays
+// lit and only its outline blinks.
+enum class BlinkPhase {
+  HoldAsLeft,  // a pause: the marker as the cycle before (or the final picture) left it
+  OutlineOn,
+  HoldOutlineOn,
+  OutlineOff,
+  HoldOutlineOff,
+  OutlineOnRingCut,  // and a dark ring wider than the marker cuts the posts below the disc
+  HoldRingCut,
+  OutlineOffAgain,
+};
 
 class Glidevue {
  public:

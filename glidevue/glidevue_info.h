@@ -8,7 +8,7 @@
 namespace glidevue {
 
 inline constexpr std::array kKeys{
-    scr::HelpRow{"Escape", "end the program (it reads no other keys)"},
+    scr::ProgramKey{"Escape", "end the program (it reads no other keys)", "Esc"},
 };
 
 inline constexpr scr::ProgramInfo kProgramInfo{

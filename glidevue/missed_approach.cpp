@@ -36,8 +36,10 @@ void Glidevue::final_picture() {
 }
 
 void Glidevue::blink_cycle() {
-  for (BlinkPhase phase : {BlinkPhase::A, BlinkPhase::B, BlinkPhase::C, BlinkPhase::D,
-                           BlinkPhase::E, BlinkPhase::F, BlinkPhase::G, BlinkPhase::H}) {
+  for (BlinkPhase phase :
+       {BlinkPhase::HoldAsLeft, BlinkPhase::OutlineOn, BlinkPhase::HoldOutlineOn,
+        BlinkPhase::OutlineOff, BlinkPhase::HoldOutlineOff, BlinkPhase::OutlineOnRingCut,
+        BlinkPhase::HoldRingCut, BlinkPhase::OutlineOffAgain}) {
     blink_phase(phase);
   }
 }
@@ -45,28 +47,28 @@ void Glidevue::blink_cycle() {
 void Glidevue::blink_phase(BlinkPhase phase) {
   const float radius = state_.marker_radius;
   switch (phase) {
-    case BlinkPhase::A:
-    case BlinkPhase::C:
-    case BlinkPhase::E:
-    case BlinkPhase::G:
+    case BlinkPhase::HoldAsLeft:
+    case BlinkPhase::HoldOutlineOn:
+    case BlinkPhase::HoldOutlineOff:
+    case BlinkPhase::HoldRingCut:
       s_.pause(kBlinkPauseCounts);
       break;
-    case BlinkPhase::B:
+    case BlinkPhase::OutlineOn:
       marker_circle(radius, kMarkerColour);
       marker_fill(kMarkerColour, kMarkerColour);
       break;
-    case BlinkPhase::D:
+    case BlinkPhase::OutlineOff:
       marker_circle(radius, kOutlineColour);
       marker_fill(kErase, kOutlineColour);
       marker_circle(radius, kErase);
       break;
-    case BlinkPhase::F:
+    case BlinkPhase::OutlineOnRingCut:
       marker_circle(radius, kOutlineColour);
       s_.flood_fill(scr::ptf(state_.marker_x, state_.marker_y), kOutlineColour);
       // A wider dark ring than the marker: it cuts through the posts below the disc.
       marker_circle(kBlinkEraseRadius, kErase);
       break;
-    case BlinkPhase::H:
+    case BlinkPhase::OutlineOffAgain:
       marker_circle(radius, kRimColour);
       marker_fill(kErase, kRimColour);
       marker_circle(radius, kErase);

@@ -15,6 +15,7 @@ struct HelpRow {
 
 // Two columns: `what` indented, `does` in a column of its own (on the next line when `what` is
 // too long for it).
+void append_help_row(std::string& text, std::string_view what, std::string_view does);
 void append_help_rows(std::string& text, std::span<const HelpRow> rows);
 
 }  // namespace scr

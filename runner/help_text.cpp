@@ -3,23 +3,12 @@
 #include <array>
 #include <vector>
 
+#include "runner/key_tables.h"
 #include "runner/options.h"
 
 namespace scr {
 
 namespace {
-
-constexpr std::array kWindowKeyRows{
-    HelpRow{"Alt+Enter or F11", "full screen on / off"},
-    HelpRow{"F12", "save the visible page as <program>-<time>.png"},
-    HelpRow{"Shift+F12", "start / stop recording <program>-<time>.gif"},
-    HelpRow{"Pause or Ctrl+P", "pause / resume program time and the tone"},
-    HelpRow{"Ctrl+Up / Ctrl+Down", "double / halve the speed (1/64 to 64)"},
-    HelpRow{"Ctrl+0", "speed back to the --speed value"},
-    HelpRow{"held Ctrl+Right", "fast-forward, as fast as the machine allows"},
-    HelpRow{"Ctrl+S", "integer scaling / fit to the window"},
-    HelpRow{"Ctrl+Q", "quit at once, status 0"},
-};
 
 constexpr std::array kScriptCommandRows{
     HelpRow{"wait MS", "let MS milliseconds of program time pass"},
@@ -36,28 +25,28 @@ constexpr std::array kProgramCommandNames{
 
 }  // namespace
 
-void append_help_rows(std::string& text, std::span<const HelpRow> rows) {
+void append_help_row(std::string& text, std::string_view what, std::string_view does) {
   // Descriptions start in one column throughout, so that the sections read as one table.
   constexpr std::size_t kColumn = 24;
-  for (const HelpRow& row : rows) {
-    std::string line = "  " + std::string(row.what);
-    if (line.size() + 2 > kColumn) {
-      text += line + '\n';
-      line.clear();
-    }
-    std::string_view does = row.does;
-    for (;;) {
-      line.resize(kColumn, ' ');
-      const std::size_t end = does.find('\n');
-      text += line + std::string(does.substr(0, end)) + '\n';
-      if (end == std::string_view::npos) break;
-      does.remove_prefix(end + 1);
-      line.clear();
-    }
+  std::string line = "  " + std::string(what);
+  if (line.size() + 2 > kColumn) {
+    text += line + '\n';
+    line.clear();
+  }
+  for (;;) {
+    line.resize(kColumn, ' ');
+    const std::size_t end = does.find('\n');
+    text += line + std::string(does.substr(0, end)) + '\n';
+    if (end == std::string_view::npos) break;
+    does.remove_prefix(end + 1);
+    line.clear();
   }
 }
 
-const std::span<const HelpRow> kWindowKeys = kWindowKeyRows;
+void append_help_rows(std::string& text, std::span<const HelpRow> rows) {
+  for (const HelpRow& row : rows) append_help_row(text, row.what, row.does);
+}
+
 const std::span<const HelpRow> kScriptCommands = kScriptCommandRows;
 const std::span<const std::string_view> kProgramCommands = kProgramCommandNames;
 
@@ -65,16 +54,25 @@ std::string version_text(const ProgramInfo& info) {
   return std::string(info.command) + " (" + std::string(info.name) + ") " + SCR_VERSION + "\n";
 }
 
-std::string help_text(const ProgramInfo& info) {
+std::string help_text(const ProgramInfo& info, Host host) {
+  const bool native = host == Host::Native;
   std::string text = std::string(info.name) + " - " + std::string(info.summary) + "\n\n";
-  text += usage_text(info.command);
+  text += usage_text(info.command, host);
   if (!info.keys.empty()) {
     text += "\nKeys of " + std::string(info.name) + ":\n";
-    append_help_rows(text, info.keys);
+    for (const ProgramKey& key : info.keys) append_help_row(text, key.what, key.does);
   }
-  text += "\nKeys of the window (never passed to the program):\n";
-  append_help_rows(text, kWindowKeys);
-  text += "\nScript commands (--script; one a line, a blank and # start a comment):\n";
+  if (native) {
+    text += "\nKeys of the window (never passed to the program):\n";
+    append_help_rows(text, front_end_keys(FrontEndKind::Window));
+    text += "\nKeys of the terminal (--terminal; never passed to the program):\n";
+    append_help_rows(text, front_end_keys(FrontEndKind::Terminal));
+  } else {
+    text += "\nKeys of the page (never passed to the program):\n";
+    append_help_rows(text, front_end_keys(FrontEndKind::Page));
+  }
+  text += std::string("\nScript commands (") + (native ? "--script" : "script=") +
+          "; one a line, a blank and # start a comment):\n";
   append_help_rows(text, kScriptCommands);
   std::vector<std::string_view> others;
   for (std::string_view command : kProgramCommands) {

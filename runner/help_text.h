@@ -1,22 +1,23 @@
-// What --help prints: the program, its keys, the window's keys, the options and the script
-// commands. The README's key tables list the same rows; a test holds them together.
+// What --help prints (and the page's help, ?help=1): the program, its options, its keys, the
+// keys of the front ends it runs in and the script commands. The README's key tables list the
+// same rows; a test holds them together.
 #pragma once
 
 #include <span>
 #include <string>
 
+#include "runner/options.h"
 #include "runner/runner.h"
 
 namespace scr {
 
-// Keys the window handles itself; the program never receives them.
-extern const std::span<const HelpRow> kWindowKeys;
 // The script language's commands, one row each.
 extern const std::span<const HelpRow> kScriptCommands;
 // The commands of the three programs of the suite.
 extern const std::span<const std::string_view> kProgramCommands;
 
-std::string help_text(const ProgramInfo& info);
+// Natively the window's and the terminal's keys; on the page the page's.
+std::string help_text(const ProgramInfo& info, Host host = Host::Native);
 // What --version prints: the command, the program's name and the suite's version, one line.
 std::string version_text(const ProgramInfo& info);
 

@@ -1,4 +1,5 @@
-// The command line shared by all three programs.
+// The command line shared by all three programs, and the page's URL parameters, which the page
+// turns into the same options.
 #pragma once
 
 #include <optional>
@@ -8,7 +9,6 @@
 #include <vector>
 
 #include "platform/common/platform_settings.h"
-#include "runner/help_row.h"
 
 namespace scr {
 
@@ -25,6 +25,9 @@ struct Options : PlatformSettings {
   bool version = false;
 };
 
+// Where a program runs: natively (headless, in a window or a terminal) or on the web page.
+enum class Host { Native, Page };
+
 // The longest run --max-time takes (the speed's range is the window's).
 inline constexpr double kMaxTimeLimitS = 1e9;
 
@@ -33,8 +36,10 @@ class OptionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Throws OptionError naming the option and what is wrong.
-Options parse_options(const std::vector<std::string_view>& args);
-std::string usage_text(std::string_view command);
+// Throws OptionError naming the option and what is wrong; on the page, also for an option that
+// only a native program has.
+Options parse_options(const std::vector<std::string_view>& args, Host host = Host::Native);
+// "Usage:" and a line for each option the host has.
+std::string usage_text(std::string_view command, Host host = Host::Native);
 
 }  // namespace scr

@@ -23,6 +23,7 @@
 #include "runner/script_file.h"
 #include "script/message_text.h"
 #include "script/observed_platform.h"
+#include "script/run_view.h"
 #include "script/script.h"
 #include "script/script_player.h"
 
@@ -125,6 +126,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   options.icon = info.icon;
 
   FileSink sink;
+  RunView view;  // what the recordings of the screen see of going back
   std::unique_ptr<Platform> platform;
   const Backend& backend = backend_for(options);
   try {
@@ -134,6 +136,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     context.bell = options.bell;
     context.history = recordings.history();
     context.run = replay_run(body);
+    context.view = &view;
     platform = backend.create(std::move(context));
   } catch (const BackendUnavailable& e) {
     std::cerr << command << ": " << e.what() << '\n';
@@ -145,7 +148,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   std::ostream& err = options.terminal ? held_errors : std::cerr;
   int status = 0;
   {
-    ObservedPlatform observed(*platform);
+    ObservedPlatform observed(*platform, &view);
     const RunHooks hooks{
         .started = [&](Services& services) { recordings.attach(observed, services, err); },
         .restarting = [&](Services&) { recordings.detach_keys(observed); },

@@ -19,8 +19,8 @@
 #include "runner/restartable_run.h"
 #include "runner/runner.h"
 #include "script/key_history.h"
-#include "script/key_recorder.h"
 #include "script/observed_platform.h"
+#include "script/run_view.h"
 #include "script/script.h"
 
 namespace scr {
@@ -32,18 +32,6 @@ int end_run(int status, const std::string& message) {
   return status;
 }
 
-// Options of the native command line that have no meaning on a page: the page says so rather
-// than leaving them silently undone.
-std::string_view native_only(const Options& options) {
-  if (options.terminal) return "terminal";
-  if (options.bell) return "bell";
-  if (options.record_path) return "record";
-  if (options.record_screen_pixels) return "record-pixels";
-  if (options.record_keys_path) return "record-keys";
-  if (options.fullscreen) return "fullscreen";
-  return {};
-}
-
 }  // namespace
 
 int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBody& body) {
@@ -51,18 +39,13 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
 
   Options options;
+  // The options a page cannot do are refused, rather than left silently undone.
   try {
-    options = parse_options(args);
+    options = parse_options(args, Host::Page);
   } catch (const OptionError& e) {
     return end_run(2, std::string("bad parameter: ") + e.what());
   }
-  if (const std::string_view name = native_only(options); !name.empty()) {
-    const std::string hint =
-        name == "fullscreen" ? " (the Full screen button or Alt+Enter is)" : "";
-    return end_run(
-        2, "bad parameter: '" + std::string(name) + "' is not available in the browser" + hint);
-  }
-  if (options.help) return end_run(0, help_text(info));
+  if (options.help) return end_run(0, help_text(info, Host::Page));
   if (options.version) return end_run(0, version_text(info));
 
   Script script;
@@ -85,33 +68,16 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   BackendContext context(options, std::move(script), sink, player, info.name);
   context.history = &history;
   context.run = replay_run(body);
+  RunView view;
+  context.view = &view;
   if (options.headless) {
     platform = make_page_unpaced(make_headless_platform(std::move(context)), options);
   } else {
     platform = make_page_platform(std::move(context));
   }
-  ObservedPlatform observed(*platform);
-  std::unique_ptr<KeyRecorder> keys;
+  ObservedPlatform observed(*platform, &view);
   std::ostringstream err;
-  const RunHooks hooks{
-      .started =
-          [&](Services& services) {
-            keys = std::make_unique<KeyRecorder>(services.keyboard(), std::string(info.command),
-                                                 &history);
-            observed.add(*keys);
-          },
-      .restarting =
-          [&](Services&) {
-            observed.remove(*keys);
-            keys.reset();
-          },
-      .ended =
-          [&](Services& services, int ended) {
-            observed.end_run(services);
-            return ended;
-          },
-  };
-  const int status = run_restartable(observed, body, err, hooks);
+  const int status = run_keeping_keys(observed, history, body, err, std::string(info.command));
   return end_run(status, err.str());
 }
 

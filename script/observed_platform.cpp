@@ -6,6 +6,28 @@
 
 namespace scr {
 
+ObservedPlatform::ObservedPlatform(Platform& inner, RunView* view) : inner_(inner), view_(view) {
+  if (view_ == nullptr) return;
+  view_->listen([this](const Display::PageBits& picture, int64_t until_us) {
+    const std::vector<RunObserver*> observers = observers_;
+    for (RunObserver* observer : observers) {
+      if (observer->watches_the_view()) observer->picture_shown(picture, until_us);
+    }
+  });
+}
+
+ObservedPlatform::~ObservedPlatform() {
+  if (view_ != nullptr) view_->listen(nullptr);
+}
+
+bool ObservedPlatform::hears(const RunObserver& observer) const {
+  return view_ == nullptr || !observer.watches_the_view() || !view_->hidden();
+}
+
+int64_t ObservedPlatform::time_for(const RunObserver& observer, int64_t program_us) const {
+  return view_ != nullptr && observer.watches_the_view() ? view_->time_of(program_us) : program_us;
+}
+
 void ObservedPlatform::add(RunObserver& observer) {
   observers_.push_back(&observer);
 }
@@ -42,13 +64,17 @@ int64_t ObservedPlatform::advance(Services& services, int64_t until_us, bool wak
 void ObservedPlatform::tell(const Services& services, int64_t reached_us) {
   // An observer may remove itself (a recording that failed); walk a copy.
   const std::vector<RunObserver*> observers = observers_;
-  for (RunObserver* observer : observers) observer->time_passed(services, reached_us);
+  for (RunObserver* observer : observers) {
+    if (hears(*observer)) observer->time_passed(services, time_for(*observer, reached_us));
+  }
 }
 
 void ObservedPlatform::end_run(const Services& services) {
   const int64_t end = ended_by_platform_ ? ended_at_us_ : services.now_us();
   const std::vector<RunObserver*> observers = observers_;
-  for (RunObserver* observer : observers) observer->run_ended(services, end, ended_by_platform_);
+  for (RunObserver* observer : observers) {
+    observer->run_ended(services, time_for(*observer, end), ended_by_platform_);
+  }
 }
 
 }  // namespace scr

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "script/run_view.h"
+#include "services/display.h"
 #include "services/platform.h"
 
 namespace scr {
@@ -19,6 +21,13 @@ class RunObserver {
   // The run ended at `end_us`, by the platform (window closed, time limit, script quit, signal)
   // or by the program itself.
   virtual void run_ended(const Services& services, int64_t end_us, bool by_platform) = 0;
+
+  // An observer of what was shown (a recording of the screen) hears the view's time
+  // (run_view.h) instead of program time, nothing while the run catches up unseen, and the
+  // pictures shown while it went back.
+  virtual bool watches_the_view() const { return false; }
+  // While going back: `picture` was shown until the view's time `until_us`.
+  virtual void picture_shown(const Display::PageBits& /*picture*/, int64_t /*until_us*/) {}
 };
 
 // What a key in the window (Shift+F12) turns on and off: a recording of the screen to a file of
@@ -32,8 +41,11 @@ class RecordingSwitch {
 
 class ObservedPlatform final : public Platform {
  public:
-  // The inner platform must outlive this one.
-  explicit ObservedPlatform(Platform& inner) : inner_(inner) {}
+  // The inner platform, and the view when there is one, must outlive this one.
+  explicit ObservedPlatform(Platform& inner, RunView* view = nullptr);
+  ~ObservedPlatform() override;
+  ObservedPlatform(const ObservedPlatform&) = delete;
+  ObservedPlatform& operator=(const ObservedPlatform&) = delete;
 
   // Observers must stay until end_run, or be removed.
   void add(RunObserver& observer);
@@ -49,8 +61,12 @@ class ObservedPlatform final : public Platform {
 
  private:
   void tell(const Services& services, int64_t reached_us);
+  // Whether an observer hears of this moment, and at what time.
+  bool hears(const RunObserver& observer) const;
+  int64_t time_for(const RunObserver& observer, int64_t program_us) const;
 
   Platform& inner_;
+  RunView* view_;
   std::vector<RunObserver*> observers_;
   bool ended_by_platform_ = false;
   int64_t ended_at_us_ = 0;

@@ -31,6 +31,13 @@ void ScreenRecorder::time_passed(const Display& display, int64_t reached_us) {
   }
 }
 
+void ScreenRecorder::time_passed(const Display::PageBits& picture, int64_t reached_us) {
+  if (!scratch_) scratch_ = std::make_unique<Display>();
+  scratch_->bits_for_writing(scratch_->visible_page()) = picture;
+  scratch_->touch(scratch_->visible_page());
+  time_passed(*scratch_, reached_us);
+}
+
 void ScreenRecorder::finish(int64_t end_us) {
   if (finished_) return;
   finished_ = true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "script/picture_tracker.h"
@@ -32,6 +33,8 @@ class ScreenRecorder {
   // Program time has passed up to `reached_us` with the screen as `display` shows it now: every
   // boundary not yet seen, up to and including `reached_us`, shows this picture.
   void time_passed(const Display& display, int64_t reached_us);
+  // The same for a picture that is no page of a display (one shown while the run went back).
+  void time_passed(const Display::PageBits& picture, int64_t reached_us);
   // The recording ends at `end_us`: the last frame lasts until then. Nothing is written after.
   void finish(int64_t end_us);
 
@@ -53,7 +56,8 @@ class ScreenRecorder {
   PictureTracker shown_;  // the picture of that frame
   PixelRect waiting_rect_;
   int64_t waiting_at_us_ = 0;
-  int64_t origin_us_ = 0;  // the first frame's time
+  int64_t origin_us_ = 0;             // the first frame's time
+  std::unique_ptr<Display> scratch_;  // for pictures that are no page of a display
 };
 
 }  // namespace scr

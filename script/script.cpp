@@ -3,11 +3,12 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <utility>
 
 #include "script/message_text.h"
+#include "services/decimal_scan.h"
+#include "services/text_scan.h"
 
 namespace scr {
 
@@ -77,15 +78,6 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 bool is_printable(char c) {
   return c >= 0x20 && c <= 0x7e;
 }
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // Splits off the first blank-separated word; `rest` keeps what follows the single blank after it.
 std::string_view first_word(std::string_view line, std::string_view& rest) {
@@ -110,22 +102,15 @@ std::vector<std::string_view> words(std::string_view s) {
 // "MS" as whole or decimal milliseconds, to whole microseconds (rounded to nearest).
 int64_t parse_wait_us(std::string_view text, int line) {
   const std::string_view value = trim(text);
-  std::size_t i = 0, int_digits = 0, frac_digits = 0;
-  while (i < value.size() && std::isdigit(static_cast<unsigned char>(value[i]))) ++i, ++int_digits;
-  if (i < value.size() && value[i] == '.') {
-    ++i;
-    while (i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])))
-      ++i, ++frac_digits;
-  }
-  if (value.empty() || i != value.size() || int_digits + frac_digits == 0)
+  const std::optional<double> ms = decimal_double(value, DecimalForm{});
+  if (!ms)
     throw ScriptError(
         line, "wait needs a non-negative number of milliseconds, not " + quoted_for_message(value));
   // A year of program time is far beyond any run; refusing more keeps the sums exact.
   constexpr double kMaxMs = 365.0 * 24 * 3600 * 1000;
-  const double ms = std::strtod(std::string(value).c_str(), nullptr);
-  if (!(ms <= kMaxMs))
+  if (!(*ms <= kMaxMs))
     throw ScriptError(line, "wait of " + quoted_for_message(value) + " ms is too long");
-  return std::llround(ms * 1000.0);
+  return std::llround(*ms * 1000.0);
 }
 
 std::string require_path(std::string_view text, std::string_view command, int line) {
@@ -212,7 +197,7 @@ std::optional<Key> key_from_name(std::string_view name) {
   if ((name.size() == 2 || name.size() == 3) && (name[0] == 'F' || name[0] == 'f')) {
     int n = 0;
     for (char c : name.substr(1)) {
-      if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+      if (!is_digit(c)) return std::nullopt;
       n = n * 10 + (c - '0');
     }
     if (name[1] == '0' || n < 1 || n > 10) return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include "services/display.h"
 #include "services/display_turtle_motion.h"
+#include "services/text_scan.h"
 
 namespace scr {
 namespace {
@@ -23,9 +24,6 @@ using namespace turtle;
 
 char upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 // Where the string stops making sense; the operations before it still run.

@@ -8,7 +8,7 @@ packages=(
   console-setup-linux
   clang libclang-rt-14-dev
   emscripten nodejs chromium
-  dpkg-dev lintian desktop-file-utils appstream groff xvfb x11-utils
+  dpkg-dev lintian desktop-file-utils appstream groff xvfb x11-utils xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

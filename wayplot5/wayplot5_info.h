@@ -8,9 +8,11 @@
 namespace wayplot5 {
 
 inline constexpr std::array kKeys{
-    scr::HelpRow{"F1", "ask for a new cruising speed"},
-    scr::HelpRow{"F2", "ask for a new course (degrees clockwise from up)"},
-    scr::HelpRow{"at a question: Enter", "use the number typed (Backspace corrects)"},
+    scr::ProgramKey{"F1", "ask for a new cruising speed", "F1"},
+    scr::ProgramKey{"F2", "ask for a new course (degrees clockwise from up)", "F2"},
+    scr::ProgramKey{"0 to 9 . -", "at a question: type the number", "0 1 2 3 4 5 6 7 8 9 . -"},
+    scr::ProgramKey{"Backspace", "at a question: take back the last character", "Backspace"},
+    scr::ProgramKey{"Enter", "at a question: use the number typed", "Enter"},
 };
 
 inline constexpr scr::ProgramInfo kProgramInfo{

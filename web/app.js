@@ -1,44 +1,15 @@
 // The page: the index of the programs, or one program running on the canvas. URL parameters
-// other than `program` and `script` become the program's command-line options (`speed=2` ->
-// `--speed=2`, `headless=1` -> `--headless`), checked by the program's own option parser.
+// other than those the page reads itself (`program`, `script`) become the program's command-line
+// options (`speed=2` -> `--speed=2`, `headless=1` -> `--headless`), checked by the program's own
+// option parser, which also refuses what only a native program does.
 'use strict';
 
-const PROGRAMS = {
-  flyboard: {
-    name: 'FLYBOARD',
-    summary: 'a demonstration panel: drop-down menus, a coastline map with airports and an ' +
-      'ownship symbol you steer.',
-    keys: [
-      ['Left / Right', 'turn rate −1 / +1 degree per step (−20 to 20)'],
-      ['Up / Down', 'velocity +1 / −1 pixel per step (1 to 10)'],
-      ['Page Up / Page Down', 'move the menu highlight right / left, wrapping'],
-      ['Enter', 'open the highlighted menu\'s list of eight options'],
-      ['in a list: Page Up / Page Down', 'move the bar up / down, wrapping'],
-      ['in a list: Alt+Q', 'close the list (a short beep)'],
-      ['Alt+Q', 'end the program'],
-      ['F2', 'end the program, at any time'],
-    ],
-  },
-  wayplot5: {
-    name: 'WAYPLOT5',
-    summary: 'a dead-reckoning plot: a cross blinks its way along a course at a cruising speed.',
-    keys: [
-      ['F1', 'asks for a new cruising speed'],
-      ['F2', 'asks for a new course (degrees clockwise from straight up)'],
-      ['digits, Enter, Backspace', 'type the number, Enter takes it, Backspace corrects'],
-    ],
-  },
-  glidevue: {
-    name: 'GLIDEVUE',
-    summary: 'a runway approach in simple perspective, a missed-approach warning, for ever.',
-    keys: [['Escape', 'end the program (it reads no other keys)']],
-  },
-};
-const PAGE_KEYS = [
-  ['Alt+Enter', 'full screen on and off (also the Full screen button)'],
-  ['Save picture', 'download the visible page as PNG (F12 belongs to the browser)'],
-];
-const FLAGS = new Set(['headless', 'terminal', 'bell', 'fullscreen', 'help', 'version']);
+// The programs, their keys, the page's keys and the parameters come from page_tables.js, which
+// the build writes from the tables --help is made of.
+const PROGRAMS = Object.fromEntries(PAGE_TABLES.programs.map((program) => [program.command, program]));
+const PAGE_KEYS = PAGE_TABLES.pageKeys.concat([
+  {what: 'Save picture', does: 'download the visible page as PNG (F12 belongs to the browser)'},
+]);
 const PHOSPHORS = ['white', 'amber', 'green'];
 const BAR_HEIGHT = 41 + 8 + 8;  // the bar, the stage's top padding and a margin below
 
@@ -68,10 +39,10 @@ function showIndex() {
 
 function fillKeyTable(program) {
   const table = $('key-table');
-  for (const [key, action] of program.keys.concat(PAGE_KEYS)) {
+  for (const {what, does} of program.keys.concat(PAGE_KEYS)) {
     const row = table.insertRow();
-    row.insertCell().textContent = key;
-    row.insertCell().textContent = action;
+    row.insertCell().textContent = what;
+    row.insertCell().textContent = does;
   }
   $('keys').hidden = false;
 }
@@ -80,8 +51,9 @@ function fillKeyTable(program) {
 function optionArguments() {
   const args = [];
   for (const [name, value] of params) {
-    if (name === 'program' || name === 'script') continue;
-    if (FLAGS.has(name)) {
+    const parameter = Object.hasOwn(PAGE_TABLES.parameters, name) ? PAGE_TABLES.parameters[name] : null;
+    if (parameter?.readByThePage) continue;
+    if (parameter?.flag) {
       if (value === '0' || value === 'false') continue;
       args.push(value === '' || value === '1' || value === 'true' ? '--' + name :
         '--' + name + '=' + value);
@@ -237,7 +209,9 @@ function main() {
   const command = params.get('program');
   if (!Object.hasOwn(PROGRAMS, command)) {
     showIndex();
-    fail('bad parameter: program=' + command + ' (flyboard, wayplot5 or glidevue)');
+    const names = Object.keys(PROGRAMS);
+    fail('bad parameter: program=' + command + ' (' + names.slice(0, -1).join(', ') + ' or ' +
+      names.at(-1) + ')');
     return;
   }
   startProgram(command, PROGRAMS[command]);

@@ -10,6 +10,7 @@
 #include "platform/common/replay.h"
 #include "script/key_history.h"
 #include "script/observed_platform.h"
+#include "script/run_view.h"
 #include "script/script.h"
 #include "script/script_player.h"
 #include "script/snapshot_sink.h"
@@ -36,6 +37,7 @@ struct BackendContext {
   // to run the program again from its start. A backend without them only goes forward.
   KeyHistory* history = nullptr;
   ProgramRun run;
+  RunView* view = nullptr;  // the recordings' view of the run, told of going back
 };
 
 // The backend cannot run here; the message says why and what to use instead.

@@ -37,11 +37,13 @@ PacedLoop::PacedLoop(std::unique_ptr<FrontEnd> front, Script script, SnapshotSin
       // usually drawn its start-up picture, which then goes whole once rather than in pieces.
       last_present_us_(front_->now_us()),
       history_(timeline.history),
-      run_(std::move(timeline.run)) {
+      run_(std::move(timeline.run)),
+      view_(timeline.view) {
   if (settings.start_at_us > 0) {
-    // The script's own commands up to the moment, at full speed.
+    // The script's own commands up to the moment, at full speed; what is shown starts there.
     mode_ = Mode::CatchingUp;
     catch_up_to_us_ = std::min(settings.start_at_us, max_time_us_);
+    if (view_ != nullptr) view_->hide();
   }
   say_status();
 }
@@ -156,17 +158,27 @@ int64_t PacedLoop::horizon(int64_t target, int64_t stop_at, int64_t real_now) co
   return not_worth_a_sleep && stop_at < max_time_us_ ? stop_at : clock_time;
 }
 
-// The script and the kept keys ahead, side by side.
+// The script and the kept keys ahead, side by side. After going back, the script waits until the
+// run is where it had got to: the keys before that come from the kept ones, never from both.
 int64_t PacedLoop::play(Services& services, int64_t from, int64_t until, bool wake_on_key) {
+  int64_t reached = from;
+  if (from < script_from_us_) {
+    ScriptPlayer* const ahead[] = {ahead_player_ ? &*ahead_player_ : nullptr};
+    reached = play_together(ahead, services, from, std::min(until, script_from_us_), wake_on_key);
+    if (reached >= until || (wake_on_key && !services.keyboard().empty())) {
+      if (ahead_player_ && ahead_player_->done()) ahead_player_.reset();
+      return reached;
+    }
+  }
   ScriptPlayer* const players[] = {ahead_player_ ? &*ahead_player_ : nullptr, &player_};
-  const int64_t reached = play_together(players, services, from, until, wake_on_key);
+  reached = play_together(players, services, reached, until, wake_on_key);
   if (ahead_player_ && ahead_player_->done()) ahead_player_.reset();
   return reached;
 }
 
 int64_t PacedLoop::next_due() const {
   const int64_t ahead = ahead_player_ ? ahead_player_->next_due_us() : Platform::kForever;
-  return std::min(ahead, player_.next_due_us());
+  return std::min(ahead, std::max(player_.next_due_us(), script_from_us_));
 }
 
 // Shows a changed picture when one is due; returns when the next one is due (kForever when
@@ -306,7 +318,7 @@ std::unique_ptr<Platform> make_paced_platform(std::unique_ptr<FrontEnd> front,
   return std::make_unique<PacedLoop>(
       std::move(front), std::move(context.script), context.sink, std::move(context.player),
       LoopSettings{max_time_us(settings), settings.speed, start_at_us},
-      LoopTimeline{context.history, std::move(context.run)});
+      LoopTimeline{context.history, std::move(context.run), context.view});
 }
 
 }  // namespace scr

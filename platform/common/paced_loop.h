@@ -24,6 +24,7 @@
 #include "platform/common/rewind_pictures.h"
 #include "script/key_history.h"
 #include "script/picture_tracker.h"
+#include "script/run_view.h"
 #include "script/script_player.h"
 #include "services/platform.h"
 
@@ -40,6 +41,7 @@ struct LoopSettings {
 struct LoopTimeline {
   KeyHistory* history = nullptr;
   ProgramRun run;
+  RunView* view = nullptr;  // where recordings of what was shown learn of going back
 };
 
 class PacedLoop final : public Platform, private InputSink {
@@ -68,6 +70,7 @@ class PacedLoop final : public Platform, private InputSink {
   struct Restart {
     int64_t moment_us;
     bool paused;
+    bool rewound = false;  // the end of a rewind, whose pictures the view has had
   };
 
   // InputSink: what the front end found when it looked.
@@ -98,6 +101,7 @@ class PacedLoop final : public Platform, private InputSink {
   void step_back();
   void step_forward(int64_t to_us);
   void tell_moment(int64_t real_now, bool now);
+  int64_t rewind_view_time(int64_t real_now) const;
 
   std::unique_ptr<FrontEnd> front_;
   SnapshotSink& sink_;
@@ -118,6 +122,8 @@ class PacedLoop final : public Platform, private InputSink {
   // The timeline.
   KeyHistory* history_;
   ProgramRun run_;
+  RunView* view_;
+  int64_t resume_view_us_ = 0;  // the view's time where the run caught up is seen again
   Mode mode_ = Mode::Live;
   int64_t at_us_ = 0;        // where the program stands while advance looks at the input
   int64_t furthest_us_ = 0;  // the furthest it has ever been
@@ -130,6 +136,7 @@ class PacedLoop final : public Platform, private InputSink {
   // Kept keys after the moment gone back to, played at their times until the person types.
   std::vector<StampedKeys> ahead_;
   std::optional<ScriptPlayer> ahead_player_;
+  int64_t script_from_us_ = 0;  // the script waits until the run is back where it had got to
   // Rewinding: from where, since when, how fast, and the frame shown.
   int64_t rewind_from_us_ = 0;
   int64_t rewind_real_start_us_ = 0;
@@ -138,6 +145,8 @@ class PacedLoop final : public Platform, private InputSink {
   Script rewind_keys_;
   RewindPictures rewind_pictures_;
   Display rewind_screen_;
+  int64_t rewind_view_start_us_ = 0;
+  Display::PageBits rewind_shown_{};  // the picture shown last while rewinding
   int64_t moment_told_real_us_ = INT64_MIN / 2;
 };
 

@@ -40,6 +40,7 @@ void PacedLoop::go_live(int64_t at_us) {
   catch_up_player_.reset();
   if (!ahead_.empty()) ahead_player_.emplace(script_of(ahead_), sink_, player_settings_);
   if (history_ != nullptr) history_->set_recording(true);
+  if (view_ != nullptr) view_->show_from(at_us, resume_view_us_);
   const int64_t now = front_->now_us();
   clock_.restart(at_us, now);
   if (paused_after_catch_up_ && !clock_.paused()) {
@@ -66,14 +67,30 @@ void PacedLoop::start_rewind(int64_t real_now) {
   rewind_keys_ = history_->script();
   rewind_pictures_.forget();
   front_->hold_tone(true);
+  if (view_ != nullptr) {
+    rewind_view_start_us_ = view_->time_of(at_us_);
+    const Display& display = services_->display();
+    rewind_shown_ = display.bits(display.visible_page());
+  }
+}
+
+// Recordings lay the pictures shown while rewinding one after another at the pace they were
+// shown, as they would lay the run going forward at this speed.
+int64_t PacedLoop::rewind_view_time(int64_t real_now) const {
+  const double since = static_cast<double>(real_now - rewind_real_start_us_) * clock_.factor();
+  return rewind_view_start_us_ + static_cast<int64_t>(std::min(since, 9e15));
 }
 
 void PacedLoop::stop_rewind() {
   const int64_t moment = frame_timing::boundary_us(std::max<int64_t>(rewind_index_, 0));
+  if (view_ != nullptr) {
+    resume_view_us_ = rewind_view_time(front_->now_us());
+    view_->shown(rewind_shown_, resume_view_us_);
+  }
   mode_ = Mode::Live;
   front_->hold_tone(false);
   // Where no picture of the past was shown yet, the run goes on from where it stands.
-  if (rewind_index_ >= 0 && moment < at_us_) pending_restart_ = Restart{moment, false};
+  if (rewind_index_ >= 0 && moment < at_us_) pending_restart_ = Restart{moment, false, true};
   say_status();
 }
 
@@ -90,6 +107,10 @@ void PacedLoop::show_rewind(int64_t real_now) {
     const Display::PageBits& picture = rewind_pictures_.at(index, run_, rewind_keys_);
     rewind_screen_.bits_for_writing(0) = picture;
     rewind_screen_.touch(0);
+    if (view_ != nullptr) {
+      view_->shown(rewind_shown_, rewind_view_time(real_now));
+      rewind_shown_ = picture;
+    }
     if (front_->present(rewind_screen_, shown_)) {
       rewind_index_ = index;
       last_present_us_ = real_now;
@@ -112,12 +133,18 @@ void PacedLoop::restart(const Restart& restart) {
   }
   ahead_ = std::move(ahead);
   ahead_player_.reset();
+  script_from_us_ = std::max(script_from_us_, at_us_);
   catch_up_player_.emplace(history_->script(), sink_, player_settings_);
   catch_up_to_us_ = restart.moment_us;
   paused_after_catch_up_ = restart.paused;
   mode_ = Mode::CatchingUp;
-  // The keys up to the moment are kept already: the run caught up must not add them again.
+  // The keys up to the moment are kept already: the run caught up must not add them again; and
+  // it is not seen until it is there.
   history_->set_recording(false);
+  if (view_ != nullptr) {
+    if (!restart.rewound) resume_view_us_ = view_->time_of(at_us_);
+    view_->hide();
+  }
   set_fast_forward(false);
   step_until_us_ = -1;
   throw RunRestart{};

@@ -10,8 +10,9 @@
 
 namespace scr {
 
+// The window's size is --scale times 720 x 522; 8 is as large as an 8K desktop takes.
 constexpr int kDefaultScale = 2;
-constexpr int kMaxScale = 16;
+constexpr int kMaxScale = 8;
 
 // The picture at `scale` pixels across per screen pixel and 1.5 x scale down (1440 x 1044 at
 // the default 2). Scales below 1 count as 1, above kMaxScale as kMaxScale.

@@ -7,12 +7,15 @@
 
 namespace scr {
 
-int64_t max_time_us(const PlatformSettings& settings) {
-  if (!settings.max_time_s) return Platform::kForever;
-  const double us = *settings.max_time_s * 1e6;
+int64_t time_limit_us(double seconds) {
+  const double us = seconds * 1e6;
   if (!(us > 0)) return 0;
-  if (us >= 9e18) return Platform::kForever;
+  if (!(us < 9e18)) return Platform::kForever - 1;
   return std::llround(us);
+}
+
+int64_t max_time_us(const PlatformSettings& settings) {
+  return settings.max_time_s ? time_limit_us(*settings.max_time_s) : Platform::kForever;
 }
 
 int64_t real_now_us() {

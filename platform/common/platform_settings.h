@@ -21,19 +21,24 @@ constexpr double kMinSpeed = 1.0 / 64;
 constexpr double kMaxSpeed = 64.0;
 
 struct PlatformSettings {
-  std::optional<double> max_time_s;  // headless default 3600
+  std::optional<double> max_time_s;  // none: no limit (the headless backend has its own default)
   bool fullscreen = false;
   std::optional<int> scale;  // window size: scale across, 1.5 x scale down
   Phosphor phosphor = Phosphor::White;
   Scaling scaling = Scaling::Integer;
-  double speed = 1.0;         // the window's starting speed factor; headless runs ignore it
+  double speed = 1.0;                // the window's starting speed factor; headless runs ignore it
   std::optional<double> start_at_s;  // run up to here at full speed, then live
   bool escape_quits = false;         // set by the program, not the command line
   ProgramIcon icon{};                // set by the program: the window's icon
   bool screenshot_screen_pixels = false;  // a screenshot at 720 x 348, not as the window shows it
 };
 
-// The run's time limit in microseconds of program time; Platform::kForever without one.
+// A time limit of `seconds` as microseconds of program time: 0 for NaN and what is not above 0
+// (the run ends at its first point); one below Platform::kForever for a limit beyond the clock's
+// range, so that even such a limit ends a wait for ever.
+int64_t time_limit_us(double seconds);
+
+// The run's time limit: time_limit_us of max_time_s, Platform::kForever without one.
 int64_t max_time_us(const PlatformSettings& settings);
 
 // Microseconds of a monotonic clock, for backends that pace program time by the real one.

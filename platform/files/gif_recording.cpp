@@ -30,6 +30,16 @@ void GifRecording::time_passed(const Services& services, int64_t reached_us) {
   }
 }
 
+void GifRecording::picture_shown(const Display::PageBits& picture, int64_t until_us) {
+  if (stopped()) return;
+  try {
+    recorder_.time_passed(picture, until_us);
+  } catch (const std::runtime_error& e) {
+    // Nothing to end here: the run stands in a wait; the next time it passes ends it if need be.
+    report(e.what());
+  }
+}
+
 void GifRecording::run_ended(const Services& services, int64_t end_us, bool) {
   stop(services, end_us);
 }

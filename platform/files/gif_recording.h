@@ -29,6 +29,8 @@ class GifRecording final : public RunObserver {
 
   void time_passed(const Services& services, int64_t reached_us) override;
   void run_ended(const Services& services, int64_t end_us, bool by_platform) override;
+  bool watches_the_view() const override { return true; }
+  void picture_shown(const Display::PageBits& picture, int64_t until_us) override;
 
   // Ends the recording at `end_us` with the screen as `services` shows it. Returns false, having
   // said why on standard error, when the file could not be completed.

@@ -22,6 +22,10 @@ class ShortcutRecording final : public RunObserver, public RecordingSwitch {
   bool toggle() override;
   void time_passed(const Services& services, int64_t reached_us) override;
   void run_ended(const Services& services, int64_t end_us, bool by_platform) override;
+  bool watches_the_view() const override { return true; }
+  void picture_shown(const Display::PageBits& picture, int64_t until_us) override {
+    if (recording_) recording_->picture_shown(picture, until_us);
+  }
 
  private:
   void stop(const Services& services, int64_t end_us);

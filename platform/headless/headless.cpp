@@ -10,36 +10,30 @@
 #include "platform/headless/headless.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
+#include "platform/common/platform_settings.h"
 #include "services/services.h"
 
 namespace scr {
 
 namespace {
 
-int64_t to_microseconds(double seconds) {
-  if (!(seconds > 0)) return 0;  // NaN and negatives: the run ends at the first point
-  const double us = seconds * 1e6;
-  // Beyond the clock's range means "no limit" in practice; keep one below kForever so that
-  // "wait for ever" still counts as past the end of the run.
-  if (!(us < 9.0e18)) return Platform::kForever - 1;
-  return std::llround(us);
+int64_t limit_us(std::optional<double> max_time_s) {
+  return time_limit_us(max_time_s.value_or(kHeadlessMaxTimeS));
 }
 
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform(Script script, SnapshotSink& sink, double max_time_s,
-                                   PlayerSettings player)
-    : player_(std::move(script), sink, std::move(player)),
-      max_time_us_(to_microseconds(max_time_s)) {}
+HeadlessPlatform::HeadlessPlatform(Script script, SnapshotSink& sink,
+                                   std::optional<double> max_time_s, PlayerSettings player)
+    : player_(std::move(script), sink, std::move(player)), max_time_us_(limit_us(max_time_s)) {}
 
 HeadlessPlatform::HeadlessPlatform(Script script, std::unique_ptr<SnapshotSink> own_sink,
-                                   double max_time_s, PlayerSettings player)
+                                   std::optional<double> max_time_s, PlayerSettings player)
     : own_sink_(std::move(own_sink)),
       player_(std::move(script), *own_sink_, std::move(player)),
-      max_time_us_(to_microseconds(max_time_s)) {}
+      max_time_us_(limit_us(max_time_s)) {}
 
 int64_t HeadlessPlatform::advance(Services& services, int64_t until_us, bool wake_on_key) {
   const int64_t now = services.now_us();
@@ -63,8 +57,7 @@ void HeadlessPlatform::start_tone(double frequency_hz, double seconds) {
 
 std::unique_ptr<Platform> make_headless_platform(BackendContext context) {
   return std::make_unique<HeadlessPlatform>(std::move(context.script), context.sink,
-                                            context.settings.max_time_s.value_or(3600.0),
-                                            std::move(context.player));
+                                            context.settings.max_time_s, std::move(context.player));
 }
 
 }  // namespace scr

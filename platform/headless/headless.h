@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 
 namespace scr {
 
+// How long a headless run lasts without a time limit of its own: an hour of program time.
+inline constexpr double kHeadlessMaxTimeS = 3600;
+
 class HeadlessPlatform : public Platform {
  public:
   struct Tone {
@@ -22,11 +26,13 @@ class HeadlessPlatform : public Platform {
     double seconds;
   };
 
+  // The run ends after `max_time_s` seconds of program time, kHeadlessMaxTimeS without one.
   // Snapshots and text dumps go to files (headless_files.cpp, native builds only).
-  explicit HeadlessPlatform(Script script, double max_time_s = 3600.0, PlayerSettings player = {});
+  explicit HeadlessPlatform(Script script, std::optional<double> max_time_s = std::nullopt,
+                            PlayerSettings player = {});
   // ... or to `sink`, which must outlive the platform (the browser's page).
-  HeadlessPlatform(Script script, SnapshotSink& sink, double max_time_s = 3600.0,
-                   PlayerSettings player = {});
+  HeadlessPlatform(Script script, SnapshotSink& sink,
+                   std::optional<double> max_time_s = std::nullopt, PlayerSettings player = {});
 
   int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override;
   void start_tone(double frequency_hz, double seconds) override;
@@ -35,8 +41,8 @@ class HeadlessPlatform : public Platform {
   bool script_done() const { return player_.done(); }
 
  private:
-  HeadlessPlatform(Script script, std::unique_ptr<SnapshotSink> own_sink, double max_time_s,
-                   PlayerSettings player);
+  HeadlessPlatform(Script script, std::unique_ptr<SnapshotSink> own_sink,
+                   std::optional<double> max_time_s, PlayerSettings player);
 
   std::unique_ptr<SnapshotSink> own_sink_;  // before the player, which keeps a reference to it
   ScriptPlayer player_;
@@ -45,7 +51,7 @@ class HeadlessPlatform : public Platform {
   int64_t last_us_ = 0;  // the last program time seen, for the time of a tone
 };
 
-// A headless run as the runner starts one: without a time limit, an hour of program time.
+// A headless run as the runner starts one: without a time limit, kHeadlessMaxTimeS.
 std::unique_ptr<Platform> make_headless_platform(BackendContext context);
 
 }  // namespace scr

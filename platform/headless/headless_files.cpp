@@ -7,7 +7,8 @@
 
 namespace scr {
 
-HeadlessPlatform::HeadlessPlatform(Script script, double max_time_s, PlayerSettings player)
+HeadlessPlatform::HeadlessPlatform(Script script, std::optional<double> max_time_s,
+                                   PlayerSettings player)
     : HeadlessPlatform(std::move(script), std::make_unique<FileSink>(), max_time_s,
                        std::move(player)) {}
 

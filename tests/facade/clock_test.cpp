@@ -6,7 +6,7 @@
 namespace scr {
 namespace {
 
-using testing::FakePlatform;
+using testing_support::FakePlatform;
 
 TEST(Clock, TimePassesOnlyAtPausesEmptyReadsAndFlips) {
   struct Case {

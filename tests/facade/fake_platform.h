@@ -11,7 +11,7 @@
 #include "services/services.h"
 #include "services/types.h"
 
-namespace scr::testing {
+namespace scr::testing_support {
 
 class FakePlatform : public Platform {
  public:
@@ -56,4 +56,4 @@ inline Key f_key(int n) {
   return Key::extended(scan::function_key(n));
 }
 
-}  // namespace scr::testing
+}  // namespace scr::testing_support

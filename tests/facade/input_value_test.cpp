@@ -9,7 +9,7 @@
 namespace scr {
 namespace {
 
-using testing::FakePlatform;
+using testing_support::FakePlatform;
 
 std::string row_text(const Services& s, int row) {
   const std::string all = s.text().mirror_text(s.display().visible_page());

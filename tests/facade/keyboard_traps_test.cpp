@@ -10,8 +10,8 @@
 namespace scr {
 namespace {
 
-using testing::f_key;
-using testing::FakePlatform;
+using testing_support::f_key;
+using testing_support::FakePlatform;
 
 TEST(Keyboard, BufferHoldsSixteenKeysAndDropsTheRest) {
   Keyboard keyboard;

@@ -43,7 +43,7 @@ class FlightEdges : public ::testing::Test {
   }
   void fly(int steps, std::vector<Pixel>& track) {
     for (int i = 0; i < steps; ++i) {
-      track.push_back({h.program.pix_x, h.program.pix_y});
+      track.push_back({h.program.state().pix_x, h.program.state().pix_y});
       h.program.frame_step();
     }
   }
@@ -61,13 +61,15 @@ TEST_F(FlightEdges, LeavesTheScreenAndComesBackWithoutDamage) {
   for (float out : headings) {
     SCOPED_TRACE(out);
     auto& fb = h.program;
-    fb.heading = out;
-    fb.velocity = 10;
+    fb.state().heading = out;
+    fb.state().velocity = 10;
     fly(80, track);  // at least 580 pixels across or 400 up or down: well off the screen
-    EXPECT_TRUE(fb.pix_x < 0 || fb.pix_x > 719 || fb.pix_y < 0 || fb.pix_y > 347);
-    fb.heading = std::fmod(out + 180, 360);
+    EXPECT_TRUE(fb.state().pix_x < 0 || fb.state().pix_x > 719 || fb.state().pix_y < 0 ||
+                fb.state().pix_y > 347);
+    fb.state().heading = std::fmod(out + 180, 360);
     fly(80, track);
-    EXPECT_TRUE(fb.pix_x >= 30 && fb.pix_x <= 689 && fb.pix_y >= 24 && fb.pix_y <= 323);
+    EXPECT_TRUE(fb.state().pix_x >= 30 && fb.state().pix_x <= 689 && fb.state().pix_y >= 24 &&
+                fb.state().pix_y <= 323);
     expect_intact(track);
   }
 }
@@ -77,24 +79,24 @@ TEST_F(FlightEdges, EdgeOfTheScreenIsClippedNotRefused) {
   // With no key pressed the centre first leaves the fully saved range at the top.
   std::vector<Pixel> track;
   fly(340, track);
-  EXPECT_GE(fb.pix_y, 24);
+  EXPECT_GE(fb.state().pix_y, 24);
   fly(1, track);
-  EXPECT_EQ(fb.pix_x, 541);
-  EXPECT_EQ(fb.pix_y, 23);
+  EXPECT_EQ(fb.state().pix_x, 541);
+  EXPECT_EQ(fb.state().pix_y, 23);
   fly(100, track);
   expect_intact(track);
   // The saved rectangle shrank to its part on the screen.
-  EXPECT_LT(fb.page_background[0].height(), 49);
+  EXPECT_LT(fb.state().page_background[0].height(), 49);
 }
 
 TEST_F(FlightEdges, FarAwayTheCentreSaturatesAndStillComesHome) {
   auto& fb = h.program;
   std::vector<Pixel> track;
-  fb.pos_x = 33000;  // beyond the 16-bit range
-  fb.heading = 270;  // flying back left
-  fb.velocity = 10;
+  fb.state().pos_x = 33000;  // beyond the 16-bit range
+  fb.state().heading = 270;  // flying back left
+  fb.state().velocity = 10;
   fly(2, track);
-  EXPECT_EQ(fb.pix_x, 32767);
+  EXPECT_EQ(fb.state().pix_x, 32767);
   const auto far_pages = std::array{h.page(0), h.page(1)};
   fly(2, track);
   // Nothing is drawn out there but the readouts.
@@ -103,12 +105,13 @@ TEST_F(FlightEdges, FarAwayTheCentreSaturatesAndStillComesHome) {
       ASSERT_TRUE(in_readouts(p)) << p.x << "," << p.y;
     }
   }
-  while (fb.pix_x > 300) fly(1, track);
-  EXPECT_GE(fb.pix_x, 290);
+  while (fb.state().pix_x > 300) fly(1, track);
+  EXPECT_GE(fb.state().pix_x, 290);
   // 270 degrees in the program's radians falls just short of due west: a slow drift down.
-  EXPECT_GT(fb.pix_y, 200);
-  EXPECT_LE(fb.pix_y, 323);
-  EXPECT_TRUE(h.pixel(fb.draw_index() ^ 1, fb.pix_x, fb.pix_y));  // the symbol is home, shown
+  EXPECT_GT(fb.state().pix_y, 200);
+  EXPECT_LE(fb.state().pix_y, 323);
+  EXPECT_TRUE(h.pixel(fb.draw_index() ^ 1, fb.state().pix_x,
+                      fb.state().pix_y));  // the symbol is home, shown
   expect_intact(track);
 }
 
@@ -118,17 +121,18 @@ TEST_F(FlightEdges, AnHourAtTopSpeedInAnyDirection) {
   for (int heading = 0; heading < 360; heading += 45) {
     auto& fb = h.program;
     const float a = static_cast<float>(heading) * 0.01745f;
-    fb.pos_x = 300 + kHour * std::sin(a);
-    fb.pos_y = 200 - kHour * 0.73f * std::cos(a);
-    fb.heading = static_cast<float>(heading);
-    fb.velocity = 10;
-    fb.turn_rate = 0;
+    fb.state().pos_x = 300 + kHour * std::sin(a);
+    fb.state().pos_y = 200 - kHour * 0.73f * std::cos(a);
+    fb.state().heading = static_cast<float>(heading);
+    fb.state().velocity = 10;
+    fb.state().turn_rate = 0;
     std::vector<Pixel> track;
     fly(50, track);
-    fb.turn_rate = 20;
+    fb.state().turn_rate = 20;
     fly(50, track);
-    EXPECT_TRUE(std::isfinite(fb.pos_x) && std::isfinite(fb.pos_y)) << heading;
-    EXPECT_TRUE(fb.pix_x < -1000 || fb.pix_x > 1000 || fb.pix_y < -1000 || fb.pix_y > 1000)
+    EXPECT_TRUE(std::isfinite(fb.state().pos_x) && std::isfinite(fb.state().pos_y)) << heading;
+    EXPECT_TRUE(fb.state().pix_x < -1000 || fb.state().pix_x > 1000 || fb.state().pix_y < -1000 ||
+                fb.state().pix_y > 1000)
         << heading;
   }
   // The picture away from the start position is untouched.

@@ -78,7 +78,7 @@ inline void expect_only_track_symbol_and_readouts(
     const Harness& h, const std::array<scr::Display::PageBits, 2>& before,
     const std::vector<Pixel>& track) {
   for (int page = 0; page < 2; ++page) {
-    const int cx = h.program.saved_at_x[page], cy = h.program.saved_at_y[page];
+    const int cx = h.program.state().saved_at_x[page], cy = h.program.state().saved_at_y[page];
     for (Pixel p : differences(before[page], h.page(page))) {
       const bool dot = std::find(track.begin(), track.end(), p) != track.end();
       ASSERT_TRUE(dot || near_centre(p, cx, cy) || in_readouts(p))

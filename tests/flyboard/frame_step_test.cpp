@@ -26,17 +26,17 @@ class FrameStep : public ::testing::Test {
 
 TEST_F(FrameStep, StartFlightLeavesPageZeroActiveAndPageOneShown) {
   auto& fb = h.program;
-  EXPECT_EQ(fb.draw_page, 0.0f);
+  EXPECT_EQ(fb.state().draw_page, 0.0f);
   EXPECT_EQ(h.services.display().active_page(), 0);
   EXPECT_EQ(h.services.display().visible_page(), 1);
-  EXPECT_EQ(fb.heading, 45.0f);
-  EXPECT_EQ(fb.velocity, 1.0f);
-  EXPECT_EQ(fb.turn_rate, 0);
-  EXPECT_EQ(fb.saved_at_x, (std::array<int16_t, 2>{300, 300}));
-  EXPECT_EQ(fb.saved_at_y, (std::array<int16_t, 2>{200, 200}));
+  EXPECT_EQ(fb.state().heading, 45.0f);
+  EXPECT_EQ(fb.state().velocity, 1.0f);
+  EXPECT_EQ(fb.state().turn_rate, 0);
+  EXPECT_EQ(fb.state().saved_at_x, (std::array<int16_t, 2>{300, 300}));
+  EXPECT_EQ(fb.state().saved_at_y, (std::array<int16_t, 2>{200, 200}));
   // Both backgrounds come from page 0, whose centre pixel is lit.
   EXPECT_TRUE(h.pixel(0, 300, 200));
-  for (const auto& image : fb.page_background) {
+  for (const auto& image : fb.state().page_background) {
     EXPECT_EQ(image.width(), 61);
     EXPECT_EQ(image.height(), 49);
   }
@@ -47,26 +47,26 @@ TEST_F(FrameStep, DrawsOnTheHiddenPageThenShowsIt) {
   fb.frame_step();
   EXPECT_EQ(h.services.display().visible_page(), 0);
   EXPECT_EQ(h.services.display().active_page(), 1);
-  EXPECT_EQ(fb.draw_page, 1.0f);
+  EXPECT_EQ(fb.state().draw_page, 1.0f);
   EXPECT_NE(h.page(0), before[0]);  // the symbol was drawn there
   EXPECT_EQ(h.page(1), before[1]);  // page 1 untouched
   fb.frame_step();
   EXPECT_EQ(h.services.display().visible_page(), 1);
   EXPECT_EQ(h.services.display().active_page(), 0);
-  EXPECT_EQ(fb.draw_page, 0.0f);
+  EXPECT_EQ(fb.state().draw_page, 0.0f);
 }
 
 TEST_F(FrameStep, HeadingFortyFiveMovesRightAndUp) {
   auto& fb = h.program;
   fb.frame_step();
-  EXPECT_NEAR(fb.step_x, 0.7071f, 1e-3f);
-  EXPECT_NEAR(fb.step_y, -0.5162f, 1e-3f);
-  EXPECT_EQ(fb.pix_x, 300);
-  EXPECT_EQ(fb.pix_y, 199);
-  EXPECT_EQ(fb.symbol_angle, -45);
+  EXPECT_NEAR(fb.state().step_x, 0.7071f, 1e-3f);
+  EXPECT_NEAR(fb.state().step_y, -0.5162f, 1e-3f);
+  EXPECT_EQ(fb.state().pix_x, 300);
+  EXPECT_EQ(fb.state().pix_y, 199);
+  EXPECT_EQ(fb.state().symbol_angle, -45);
   for (int i = 0; i < 9; ++i) fb.frame_step();
-  EXPECT_EQ(fb.pix_x, 307);  // 300 + 10 * 0.707
-  EXPECT_EQ(fb.pix_y, 194);  // 200 - 10 * 0.516
+  EXPECT_EQ(fb.state().pix_x, 307);  // 300 + 10 * 0.707
+  EXPECT_EQ(fb.state().pix_y, 194);  // 200 - 10 * 0.516
 }
 
 TEST_F(FrameStep, HeadingWrapsAndStepSigns) {
@@ -85,43 +85,45 @@ TEST_F(FrameStep, HeadingWrapsAndStepSigns) {
   };
   for (const Case& c : cases) {
     auto& fb = h.program;
-    fb.heading = c.heading;
-    fb.turn_rate = c.turn_rate;
-    fb.velocity = 1;
+    fb.state().heading = c.heading;
+    fb.state().turn_rate = c.turn_rate;
+    fb.state().velocity = 1;
     fb.frame_step();
-    EXPECT_EQ(fb.heading, c.expected_heading) << c.heading << " + " << c.turn_rate;
-    EXPECT_EQ((fb.step_x > 0) - (fb.step_x < 0), c.sign_x) << c.heading << " + " << c.turn_rate;
-    EXPECT_EQ((fb.step_y > 0) - (fb.step_y < 0), c.sign_y) << c.heading << " + " << c.turn_rate;
-    EXPECT_EQ(fb.symbol_angle, static_cast<int16_t>(-c.expected_heading));
+    EXPECT_EQ(fb.state().heading, c.expected_heading) << c.heading << " + " << c.turn_rate;
+    EXPECT_EQ((fb.state().step_x > 0) - (fb.state().step_x < 0), c.sign_x)
+        << c.heading << " + " << c.turn_rate;
+    EXPECT_EQ((fb.state().step_y > 0) - (fb.state().step_y < 0), c.sign_y)
+        << c.heading << " + " << c.turn_rate;
+    EXPECT_EQ(fb.state().symbol_angle, static_cast<int16_t>(-c.expected_heading));
   }
 }
 
 TEST_F(FrameStep, ExactAxisStepsAreTinyWhereTheConstantFallsShort) {
   auto& fb = h.program;
-  fb.heading = 90;
-  fb.velocity = 10;
+  fb.state().heading = 90;
+  fb.state().velocity = 10;
   fb.frame_step();
-  EXPECT_NEAR(fb.step_x, 10.0f, 1e-4f);
-  EXPECT_GT(fb.step_y, 0.0f);
-  EXPECT_LT(fb.step_y, 0.01f);  // cos of 1.5705 times 7.3
+  EXPECT_NEAR(fb.state().step_x, 10.0f, 1e-4f);
+  EXPECT_GT(fb.state().step_y, 0.0f);
+  EXPECT_LT(fb.state().step_y, 0.01f);  // cos of 1.5705 times 7.3
 }
 
 TEST_F(FrameStep, ReadoutsShowTheValuesBeforeTheStep) {
   auto& fb = h.program;
-  fb.turn_rate = -7;
-  fb.velocity = 3;
+  fb.state().turn_rate = -7;
+  fb.state().velocity = 3;
   fb.frame_step();  // draws on page 0 with the values of before the step
   EXPECT_EQ(h.text_at(0, 14, 63, 14), "HEADING =  45 ");
   EXPECT_EQ(h.text_at(0, 15, 63, 12), "TURNRATE=-7 ");
   EXPECT_EQ(h.text_at(0, 16, 63, 12), "VELOCITY= 3 ");
   EXPECT_EQ(h.text_at(0, 10, 63, 14), "VIEW PAGE = 1 ");
-  EXPECT_EQ(fb.heading, 38.0f);
+  EXPECT_EQ(fb.state().heading, 38.0f);
   fb.frame_step();  // page 1, showing page 0 while it draws
   EXPECT_EQ(h.text_at(1, 14, 63, 14), "HEADING =  38 ");
   EXPECT_EQ(h.text_at(1, 10, 63, 14), "VIEW PAGE = 0 ");
   // Nothing clears the row: a heading of 2 printed over 360 leaves the old last digit.
-  fb.heading = 360;
-  fb.turn_rate = 2;
+  fb.state().heading = 360;
+  fb.state().turn_rate = 2;
   fb.frame_step();  // page 0 shows 360
   fb.frame_step();  // page 1
   fb.frame_step();  // page 0 shows 4 over 360
@@ -130,11 +132,11 @@ TEST_F(FrameStep, ReadoutsShowTheValuesBeforeTheStep) {
 
 TEST_F(FrameStep, TrackOfDotsAndBackgroundRestoredOnEachPage) {
   auto& fb = h.program;
-  fb.turn_rate = 7;  // circles over land and water
-  fb.velocity = 6;
+  fb.state().turn_rate = 7;  // circles over land and water
+  fb.state().velocity = 6;
   std::vector<Pixel> track;
   for (int i = 0; i < 200; ++i) {
-    track.push_back({fb.pix_x, fb.pix_y});
+    track.push_back({fb.state().pix_x, fb.state().pix_y});
     fb.frame_step();
     if (i % 37 == 0) expect_only_symbol_track_and_readouts(track);
   }
@@ -143,7 +145,7 @@ TEST_F(FrameStep, TrackOfDotsAndBackgroundRestoredOnEachPage) {
   for (std::size_t i = 0; i < track.size(); ++i) {
     const int page = static_cast<int>(i % 2);
     const Pixel p = track[i];
-    if (near_centre(p, fb.saved_at_x[page], fb.saved_at_y[page])) continue;
+    if (near_centre(p, fb.state().saved_at_x[page], fb.state().saved_at_y[page])) continue;
     EXPECT_TRUE(h.pixel(page, p.x, p.y)) << "step " << i;
   }
 }
@@ -152,21 +154,22 @@ TEST_F(FrameStep, TrackOfDotsAndBackgroundRestoredOnEachPage) {
 // straight flight it falls on the tail; in a hard turn at top speed it shows beside it.
 TEST_F(FrameStep, DotAtTheOtherPagesCentreInAHardTurn) {
   auto& fb = h.program;
-  fb.pos_x = fb.pix_x = 40;  // over the dark land at the lower left
-  fb.pos_y = fb.pix_y = 300;
-  fb.saved_at_x = {40, 40};
-  fb.saved_at_y = {300, 300};
-  fb.heading = 0;
-  fb.velocity = 10;
-  fb.turn_rate = 20;
+  fb.state().pos_x = fb.state().pix_x = 40;  // over the dark land at the lower left
+  fb.state().pos_y = fb.state().pix_y = 300;
+  fb.state().saved_at_x = {40, 40};
+  fb.state().saved_at_y = {300, 300};
+  fb.state().heading = 0;
+  fb.state().velocity = 10;
+  fb.state().turn_rate = 20;
   fb.frame_step();
   fb.frame_step();
-  const Pixel other{fb.saved_at_x[1], fb.saved_at_y[1]};
+  const Pixel other{fb.state().saved_at_x[1], fb.state().saved_at_y[1]};
   fb.frame_step();  // page 0
   EXPECT_TRUE(h.pixel(0, other.x, other.y));
   // Drawn after the capture: the background saved on page 0 holds the land there.
-  const auto& saved = fb.page_background[0];
-  const int col = other.x - (fb.saved_at_x[0] - 30), row = other.y - (fb.saved_at_y[0] - 24);
+  const auto& saved = fb.state().page_background[0];
+  const int col = other.x - (fb.state().saved_at_x[0] - 30),
+            row = other.y - (fb.state().saved_at_y[0] - 24);
   const int stride = (saved.width() + 7) / 8;
   EXPECT_FALSE((saved.bytes()[4 + row * stride + col / 8] >> (7 - col % 8)) & 1);
   fb.frame_step();  // page 1
@@ -176,14 +179,14 @@ TEST_F(FrameStep, DotAtTheOtherPagesCentreInAHardTurn) {
 
 TEST_F(FrameStep, SymbolIsASolidSilhouetteOverLand) {
   auto& fb = h.program;
-  fb.pos_x = 30;  // over the dark land at the lower left
-  fb.pos_y = 300;
-  fb.pix_x = 30;
-  fb.pix_y = 300;
-  fb.heading = 0;
-  fb.turn_rate = 0;
+  fb.state().pos_x = 30;  // over the dark land at the lower left
+  fb.state().pos_y = 300;
+  fb.state().pix_x = 30;
+  fb.state().pix_y = 300;
+  fb.state().heading = 0;
+  fb.state().turn_rate = 0;
   fb.frame_step();  // drawn on page 0, nose up
-  const int cx = fb.pix_x, cy = fb.pix_y;
+  const int cx = fb.state().pix_x, cy = fb.state().pix_y;
   EXPECT_TRUE(h.pixel(0, cx, cy));          // the centre is filled
   EXPECT_TRUE(h.pixel(0, cx - 8, cy - 2));  // the wings
   EXPECT_TRUE(h.pixel(0, cx + 8, cy - 2));

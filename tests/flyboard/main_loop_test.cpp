@@ -14,10 +14,10 @@ class MainLoop : public ::testing::Test {
   void SetUp() override { h.program.start_up(); }
   // One pass with `key` waiting; true if that pass ran the frame step (the pages flipped).
   bool pass_with(scr::Key key) {
-    const float page = h.program.draw_page;
+    const float page = h.program.state().draw_page;
     EXPECT_TRUE(h.services.keyboard().press(key));
     h.program.main_pass();
-    return h.program.draw_page != page;
+    return h.program.state().draw_page != page;
   }
   void press_times(uint8_t scan, int times) {
     for (int i = 0; i < times; ++i) pass_with(extended(scan));
@@ -39,17 +39,17 @@ TEST_F(MainLoop, ArrowsChangeVelocityAndTurnRateWithinLimits) {
   };
   for (const Step& s : steps) {
     press_times(s.scan, s.times);
-    EXPECT_EQ(h.program.velocity, s.velocity) << int{s.scan} << " x" << s.times;
-    EXPECT_EQ(h.program.turn_rate, s.turn_rate) << int{s.scan} << " x" << s.times;
+    EXPECT_EQ(h.program.state().velocity, s.velocity) << int{s.scan} << " x" << s.times;
+    EXPECT_EQ(h.program.state().turn_rate, s.turn_rate) << int{s.scan} << " x" << s.times;
   }
 }
 
 TEST_F(MainLoop, AKeyThatActsSkipsTheFrameStep) {
   EXPECT_FALSE(pass_with(extended(scr::scan::kUp)));
   EXPECT_FALSE(pass_with(extended(scr::scan::kRight)));
-  EXPECT_EQ(h.program.heading, 45.0f);
+  EXPECT_EQ(h.program.state().heading, 45.0f);
   EXPECT_TRUE(pass_with(character('x')));  // an ignored key: the frame step turns by 1
-  EXPECT_EQ(h.program.heading, 46.0f);
+  EXPECT_EQ(h.program.state().heading, 46.0f);
 }
 
 TEST_F(MainLoop, KeysThatMustNotActRunTheFrameStep) {
@@ -73,24 +73,24 @@ TEST_F(MainLoop, KeysThatMustNotActRunTheFrameStep) {
   };
   for (const scr::Key& key : keys) {
     EXPECT_TRUE(pass_with(key)) << int{key.ch} << "/" << int{key.scan};
-    EXPECT_EQ(h.program.velocity, 1.0f);
-    EXPECT_EQ(h.program.turn_rate, 0);
+    EXPECT_EQ(h.program.state().velocity, 1.0f);
+    EXPECT_EQ(h.program.state().turn_rate, 0);
   }
   for (int i = 0; i < 9; ++i) pass_with(extended(scr::scan::kUp));
-  EXPECT_EQ(h.program.velocity, 10.0f);
+  EXPECT_EQ(h.program.state().velocity, 10.0f);
   EXPECT_TRUE(pass_with(extended(scr::scan::kUp)));
   for (int i = 0; i < 20; ++i) pass_with(extended(scr::scan::kLeft));
   EXPECT_TRUE(pass_with(extended(scr::scan::kLeft)));
-  EXPECT_EQ(h.program.turn_rate, -20);
+  EXPECT_EQ(h.program.state().turn_rate, -20);
 }
 
 TEST_F(MainLoop, NoKeyRunsTheFrameStepEveryPass) {
   for (int i = 0; i < 4; ++i) {
-    const float page = h.program.draw_page;
+    const float page = h.program.state().draw_page;
     h.program.main_pass();
-    EXPECT_NE(h.program.draw_page, page);
+    EXPECT_NE(h.program.state().draw_page, page);
   }
-  EXPECT_EQ(h.program.pix_y, 197);
+  EXPECT_EQ(h.program.state().pix_y, 197);
 }
 
 // A whole run on the headless platform, ended by `key` after 50 ms.

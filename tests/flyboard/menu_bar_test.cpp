@@ -56,12 +56,12 @@ TEST_F(MenuBar, HeadersSideBySideWithMenuOneHighlighted) {
 TEST_F(MenuBar, PageUpFiveTimesComesBackToMenuOne) {
   const int expected[] = {2, 3, 4, 5, 1};
   for (int menu : expected) {
-    const float draw_page = h.program.draw_page;
+    const float draw_page = h.program.state().draw_page;
     const int visible = h.services.display().visible_page();
     press(scr::scan::kPageUp);
-    EXPECT_EQ(h.program.current_menu, menu);
+    EXPECT_EQ(h.program.state().current_menu, menu);
     expect_only_highlighted(menu);
-    EXPECT_EQ(h.program.draw_page, draw_page);
+    EXPECT_EQ(h.program.state().draw_page, draw_page);
     EXPECT_EQ(h.services.display().visible_page(), visible);
     EXPECT_EQ(h.services.display().active_page(), h.program.draw_index());
     h.program.main_pass();  // a frame step between presses flips the pages
@@ -70,13 +70,13 @@ TEST_F(MenuBar, PageUpFiveTimesComesBackToMenuOne) {
 
 TEST_F(MenuBar, PageDownWrapsBothWays) {
   press(scr::scan::kPageDown);
-  EXPECT_EQ(h.program.current_menu, 5);
+  EXPECT_EQ(h.program.state().current_menu, 5);
   expect_only_highlighted(5);
   press(scr::scan::kPageDown);
   expect_only_highlighted(4);
   press(scr::scan::kPageUp);
   press(scr::scan::kPageUp);
-  EXPECT_EQ(h.program.current_menu, 1);
+  EXPECT_EQ(h.program.state().current_menu, 1);
   expect_only_highlighted(1);
 }
 
@@ -87,7 +87,7 @@ TEST_F(MenuBar, BarIsTheSameOnBothPagesAcrossFlips) {
     press(scan);
     for (int i = 0; i < 3; ++i) h.program.main_pass();
   }
-  EXPECT_EQ(h.program.current_menu, 4);
+  EXPECT_EQ(h.program.state().current_menu, 4);
   const auto page0 = h.page(0), page1 = h.page(1);
   for (int y = 0; y <= 20; ++y) {
     for (int x = 0; x <= 479; ++x) ASSERT_EQ(bit(page0, x, y), bit(page1, x, y)) << x << "," << y;

@@ -88,17 +88,17 @@ TEST_F(OptionList, EachListOpensUnderItsHeaderAndClosesWithoutATrace) {
       looked = true;
     };
     start(list_script({{{}, look}, {{extended(scr::scan::kAltQ)}, nullptr}}));
-    h->program.current_menu = static_cast<int16_t>(menu);
-    h->program.current_option = 3;
-    const float draw_page = h->program.draw_page;
+    h->program.state().current_menu = static_cast<int16_t>(menu);
+    h->program.state().current_option = 3;
+    const float draw_page = h->program.state().draw_page;
     const int visible = h->services.display().visible_page();
     h->program.run_option_list();
     EXPECT_TRUE(looked);
     expect_pages_as_before();  // for menu 5 this includes the panel's left edge at x 480
-    EXPECT_EQ(h->program.draw_page, draw_page);
+    EXPECT_EQ(h->program.state().draw_page, draw_page);
     EXPECT_EQ(h->services.display().visible_page(), visible);
     EXPECT_EQ(h->services.display().active_page(), h->program.draw_index());
-    EXPECT_EQ(h->program.current_menu, menu);
+    EXPECT_EQ(h->program.state().current_menu, menu);
     ASSERT_EQ(h->platform.tones().size(), 1u);
     EXPECT_EQ(h->platform.tones()[0].frequency_hz, 1000.0);
     EXPECT_NEAR(h->platform.tones()[0].seconds, 1 / 18.2, 1e-6);
@@ -133,7 +133,7 @@ TEST_F(OptionList, BarWrapsBothWaysAndOnlyTwoCharacterKeysAct) {
                      {{extended(scr::scan::kAltQ)}, nullptr}}));
   h->program.run_option_list();
   EXPECT_EQ(bars, (std::vector<int>{1, 8, 1, 2, 2}));
-  EXPECT_EQ(h->program.current_option, 2);
+  EXPECT_EQ(h->program.state().current_option, 2);
   expect_pages_as_before();
 }
 
@@ -145,10 +145,10 @@ TEST_F(OptionList, BarPositionCarriesToTheNextList) {
                    {{extended(scr::scan::kAltQ)}, nullptr},
                    {{}, [&] { bar_in_menu_4 = bar_option(*h, h->program.shown_index(), 4); }, 400},
                    {{extended(scr::scan::kAltQ)}, nullptr}}));
-  h->program.current_menu = 2;
+  h->program.state().current_menu = 2;
   h->program.run_option_list();
-  EXPECT_EQ(h->program.current_option, 6);
-  h->program.current_menu = 4;
+  EXPECT_EQ(h->program.state().current_option, 6);
+  h->program.state().current_menu = 4;
   h->program.run_option_list();
   EXPECT_EQ(bar_in_menu_4, 6);
 }
@@ -156,16 +156,16 @@ TEST_F(OptionList, BarPositionCarriesToTheNextList) {
 TEST_F(OptionList, AThousandOpeningsLeaveNothingBehind) {
   start({});
   auto& fb = h->program;
-  const std::size_t capacity = fb.option_list_background.capacity_bytes();
+  const std::size_t capacity = fb.state().option_list_background.capacity_bytes();
   for (int i = 0; i < 1000; ++i) {
     ASSERT_TRUE(h->services.keyboard().press(extended(scr::scan::kPageDown)));
     ASSERT_TRUE(h->services.keyboard().press(extended(scr::scan::kAltQ)));
-    fb.current_menu = static_cast<int16_t>(i % 5 + 1);
+    fb.state().current_menu = static_cast<int16_t>(i % 5 + 1);
     fb.run_option_list();
   }
   expect_pages_as_before();
-  EXPECT_EQ(fb.option_list_background.capacity_bytes(), capacity);
-  EXPECT_EQ(fb.current_option, 1000 % 8 + 1);
+  EXPECT_EQ(fb.state().option_list_background.capacity_bytes(), capacity);
+  EXPECT_EQ(fb.state().current_option, 1000 % 8 + 1);
   EXPECT_TRUE(h->services.keyboard().empty());
   EXPECT_EQ(h->platform.tones().size(), 1000u);
 }
@@ -184,11 +184,11 @@ TEST(OptionListInTheMainLoop, EnterOpensAltQClosesAndF2Ends) {
   add(50, {character(13)}, nullptr);
   add(50, {}, [&] {
     open_seen = bar_option(*hp, hp->program.shown_index(), 1) == 1;
-    x_when_open = hp->program.pos_x;
+    x_when_open = hp->program.state().pos_x;
   });
-  add(50, {}, [&] { EXPECT_EQ(hp->program.pos_x, x_when_open); });  // no frame steps
+  add(50, {}, [&] { EXPECT_EQ(hp->program.state().pos_x, x_when_open); });  // no frame steps
   add(10, {extended(scr::scan::kAltQ)}, nullptr);
-  add(600, {}, [&] { EXPECT_GT(hp->program.pos_x, x_when_open); });  // flying again
+  add(600, {}, [&] { EXPECT_GT(hp->program.state().pos_x, x_when_open); });  // flying again
   add(10, {character(13)}, nullptr);
   add(50, {extended(scr::scan::function_key(2))}, nullptr);
   add(100, {}, [&] { went_on = true; });

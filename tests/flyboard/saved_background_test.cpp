@@ -20,18 +20,18 @@ void press(Harness& h, scr::Key key) {
 
 // The saved rectangle of either page reaches into the menu bar (y 0 to 20).
 bool reaches_bar(const flyboard::Flyboard& fb) {
-  return fb.saved_at_y[0] - 24 <= 20 || fb.saved_at_y[1] - 24 <= 20;
+  return fb.state().saved_at_y[0] - 24 <= 20 || fb.state().saved_at_y[1] - 24 <= 20;
 }
 
 TEST(SavedBackground, HighlightMovedOverTheSavedRectangleStaysWhole) {
   Harness flown;
   auto& fb = flown.program;
   fb.start_up();
-  fb.heading = 0;  // north at top speed, then a tight circle just under the bar
-  fb.velocity = 10;
-  while (fb.pix_y > 45) fb.frame_step();
-  fb.velocity = 1;
-  fb.turn_rate = 10;
+  fb.state().heading = 0;  // north at top speed, then a tight circle just under the bar
+  fb.state().velocity = 10;
+  while (fb.state().pix_y > 45) fb.frame_step();
+  fb.state().velocity = 1;
+  fb.state().turn_rate = 10;
   for (int i = 0; i < 6; ++i) fb.frame_step();
   int presses_over_bar = 0;
   for (int press_no = 0; press_no < 2; ++press_no) {
@@ -40,9 +40,9 @@ TEST(SavedBackground, HighlightMovedOverTheSavedRectangleStaysWhole) {
     for (int i = 0; i < 5; ++i) fb.frame_step();
   }
   ASSERT_EQ(presses_over_bar, 2) << "the flight must put the rectangle under the bar";
-  fb.heading = 180;  // away to the south, far enough that neither rectangle reaches the bar
-  fb.turn_rate = 0;
-  fb.velocity = 10;
+  fb.state().heading = 180;  // away to the south, far enough that neither rectangle reaches the bar
+  fb.state().turn_rate = 0;
+  fb.state().velocity = 10;
   for (int i = 0; i < 12; ++i) fb.frame_step();
   ASSERT_FALSE(reaches_bar(fb));
 
@@ -70,28 +70,29 @@ TEST(SavedBackground, ReadoutsUnderTheSymbolAreCurrent) {
   auto& b = over_map.program;
   a.start_up();
   b.start_up();
-  a.heading = 90;  // east at top speed, onto the numbers of the readouts at rows 14 to 16
-  a.velocity = 10;
+  a.state().heading = 90;  // east at top speed, onto the numbers of the readouts at rows 14 to 16
+  a.state().velocity = 10;
   std::vector<Pixel> track;
   int checked_steps = 0;
   for (int i = 0; i < 60; ++i) {
     if (i == 29) {
-      a.velocity = 1;
-      a.turn_rate = 7;
+      a.state().velocity = 1;
+      a.state().turn_rate = 7;
     }
-    b.pos_x = a.pos_x - 300;
-    b.pix_x = static_cast<int16_t>(a.pix_x - 300);
-    b.pos_y = a.pos_y;
-    b.pix_y = a.pix_y;
-    b.heading = a.heading;
-    b.turn_rate = a.turn_rate;
-    b.velocity = a.velocity;
-    track.push_back({a.pix_x, a.pix_y});
+    b.state().pos_x = a.state().pos_x - 300;
+    b.state().pix_x = static_cast<int16_t>(a.state().pix_x - 300);
+    b.state().pos_y = a.state().pos_y;
+    b.state().pix_y = a.state().pix_y;
+    b.state().heading = a.state().heading;
+    b.state().turn_rate = a.state().turn_rate;
+    b.state().velocity = a.state().velocity;
+    track.push_back({a.state().pix_x, a.state().pix_y});
     a.frame_step();
     b.frame_step();
     const int page = a.shown_index();  // the page this step drew
     // The numbers start at x 576 (column 73).
-    const bool over_readouts = a.saved_at_x[page] + 30 >= 576 && a.saved_at_y[page] + 24 >= 182;
+    const bool over_readouts =
+        a.state().saved_at_x[page] + 30 >= 576 && a.state().saved_at_y[page] + 24 >= 182;
     if (!over_readouts) continue;
     ++checked_steps;
     for (int y = 0; y < scr::kHeight; ++y) {
@@ -101,7 +102,8 @@ TEST(SavedBackground, ReadoutsUnderTheSymbolAreCurrent) {
         const bool lit_a = over_panel.pixel(page, x, y), lit_b = over_map.pixel(page, x, y);
         if (lit_a == lit_b) continue;
         ASSERT_TRUE(lit_a) << "step " << i << ": a readout pixel is missing at " << x << "," << y;
-        const bool on_symbol = std::abs(x - a.pix_x) <= 23 && std::abs(y - a.pix_y) <= 15;
+        const bool on_symbol =
+            std::abs(x - a.state().pix_x) <= 23 && std::abs(y - a.state().pix_y) <= 15;
         const bool dot = std::find(track.begin(), track.end(), p) != track.end();
         ASSERT_TRUE(on_symbol || dot) << "step " << i << ": stale pixel at " << x << "," << y;
       }

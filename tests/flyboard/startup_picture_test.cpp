@@ -110,8 +110,8 @@ TEST_F(StartupPicture, AirportsWithLabels) {
 }
 
 TEST_F(StartupPicture, TablesAreReadToTheEnd) {
-  EXPECT_EQ(h.program.table_reader.items_read(), 237u);
-  EXPECT_EQ(h.program.table_reader.items_left(), 0u);
+  EXPECT_EQ(h.program.state().table_reader.items_read(), 237u);
+  EXPECT_EQ(h.program.state().table_reader.items_left(), 0u);
 }
 
 }  // namespace

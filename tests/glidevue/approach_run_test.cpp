@@ -10,11 +10,11 @@
 namespace glidevue {
 namespace {
 
-using testing::expect_pixels;
-using testing::field;
-using testing::lit;
-using testing::ProgramRun;
-using testing::step_mid_ms;
+using testing_support::expect_pixels;
+using testing_support::field;
+using testing_support::lit;
+using testing_support::ProgramRun;
+using testing_support::step_mid_ms;
 
 struct Readouts {
   std::string miles, airspeed, altitude;
@@ -27,14 +27,15 @@ TEST(ApproachRun, ReadoutsOfEveryStepOfTheFirstApproach) {
   for (int step = 1; step <= 95; ++step) {
     run.at(step_mid_ms(0, step), [&](const scr::Services& s, const Glidevue&) {
       seen.push_back({field(s, 1, 14), field(s, 2, 11), field(s, 3, 11),
-                      testing::text_row(s, 1).substr(0, 13), testing::text_row(s, 2).substr(0, 10),
-                      testing::text_row(s, 3).substr(0, 10)});
+                      testing_support::text_row(s, 1).substr(0, 13),
+                      testing_support::text_row(s, 2).substr(0, 10),
+                      testing_support::text_row(s, 3).substr(0, 10)});
     });
   }
   float counter_after = -1;
-  run.at(testing::blink_pause_mid_ms(0, 1, 0), [&](const scr::Services&, const Glidevue& g) {
-    counter_after = g.state().airspeed_counter;
-  });
+  run.at(
+      testing_support::blink_pause_mid_ms(0, 1, 0),
+      [&](const scr::Services&, const Glidevue& g) { counter_after = g.state().airspeed_counter; });
   EXPECT_EQ(run.run(4), 0);
   ASSERT_EQ(seen.size(), 95u);
 
@@ -49,7 +50,7 @@ TEST(ApproachRun, ReadoutsOfEveryStepOfTheFirstApproach) {
       {1, ""},          {17, "67.11665"}, {34, "66.60027"},
       {51, "66.73856"}, {68, "65.86869"}, {85, "65.90585"}};
   for (int step = 1; step <= 95; ++step) {
-    EXPECT_EQ(seen[step - 1].airspeed, testing::airspeed_at(step, airspeed_from))
+    EXPECT_EQ(seen[step - 1].airspeed, testing_support::airspeed_at(step, airspeed_from))
         << "step " << step;
     EXPECT_EQ(seen[step - 1].altitude, std::to_string(2179 - 21 * (step - 1))) << "step " << step;
     EXPECT_EQ(seen[step - 1].label_1, "Miles to go =");
@@ -125,9 +126,10 @@ TEST(ApproachRun, HorizonSurvivesEveryErase) {
       EXPECT_TRUE(horizon_whole(s)) << "after the erase of step " << step - 1;
     });
   }
-  run.at(testing::blink_pause_mid_ms(0, 1, 0), [&](const scr::Services& s, const Glidevue&) {
-    EXPECT_TRUE(horizon_whole(s)) << "after the last erase";
-  });
+  run.at(testing_support::blink_pause_mid_ms(0, 1, 0),
+         [&](const scr::Services& s, const Glidevue&) {
+           EXPECT_TRUE(horizon_whole(s)) << "after the last erase";
+         });
   EXPECT_EQ(run.run(4), 0);
 }
 

@@ -10,13 +10,13 @@
 namespace glidevue {
 namespace {
 
-using testing::blink_pause_mid_ms;
-using testing::expect_pixels;
-using testing::field;
-using testing::lit;
-using testing::ProgramRun;
-using testing::step_mid_ms;
-using testing::text_row;
+using testing_support::blink_pause_mid_ms;
+using testing_support::expect_pixels;
+using testing_support::field;
+using testing_support::lit;
+using testing_support::ProgramRun;
+using testing_support::step_mid_ms;
+using testing_support::text_row;
 
 std::string padded(const std::string& text) {
   return text + std::string(80 - text.size(), ' ');
@@ -44,7 +44,7 @@ TEST(MissedApproach, MessageAndLastReadoutsStayThroughTheBlink) {
   };
   run.at(blink_pause_mid_ms(0, 1, 0), look("in the first blink pause"));
   run.at(blink_pause_mid_ms(0, 200, 3), look("in the last blink pause"));
-  EXPECT_EQ(run.run(testing::kSequenceMs / 1000.0), 0);
+  EXPECT_EQ(run.run(testing_support::kSequenceMs / 1000.0), 0);
 }
 
 // Drives the steps one at a time so that each blink phase can be looked at on its own.
@@ -105,10 +105,11 @@ TEST_F(BlinkPhases, FinalPictureThenEachPhase) {
     bool outline_lit;
   };
   const std::vector<PhaseCase> phases = {
-      {BlinkPhase::A, true, true},   {BlinkPhase::B, false, true},  {BlinkPhase::C, true, true},
-      {BlinkPhase::D, false, false}, {BlinkPhase::E, true, false},  {BlinkPhase::F, false, true},
-      {BlinkPhase::G, true, true},   {BlinkPhase::H, false, false}, {BlinkPhase::A, true, false},
-      {BlinkPhase::B, false, true},
+      {BlinkPhase::HoldAsLeft, true, true},      {BlinkPhase::OutlineOn, false, true},
+      {BlinkPhase::HoldOutlineOn, true, true},   {BlinkPhase::OutlineOff, false, false},
+      {BlinkPhase::HoldOutlineOff, true, false}, {BlinkPhase::OutlineOnRingCut, false, true},
+      {BlinkPhase::HoldRingCut, true, true},     {BlinkPhase::OutlineOffAgain, false, false},
+      {BlinkPhase::HoldAsLeft, true, false},     {BlinkPhase::OutlineOn, false, true},
   };
   for (std::size_t i = 0; i < phases.size(); ++i) {
     const PhaseCase& c = phases[i];
@@ -160,13 +161,14 @@ TEST(MissedApproach, SecondApproachStartsFromAClearedScreen) {
                     "in step 1 of the second approach");
     });
   }
-  EXPECT_EQ(run.run((testing::kSequenceMs + testing::kApproachMs) / 1000.0), 0);
+  EXPECT_EQ(run.run((testing_support::kSequenceMs + testing_support::kApproachMs) / 1000.0), 0);
   ASSERT_EQ(airspeed.size(), 95u);
   const std::vector<std::pair<int, std::string>> appearing_at = {
       {1, ""},          {7, "67.32422"},  {24, "65.04205"}, {41, "67.28217"},
       {58, "67.44347"}, {75, "67.12711"}, {92, "65.13605"}};
   for (int step = 1; step <= 95; ++step) {
-    EXPECT_EQ(airspeed[step - 1], testing::airspeed_at(step, appearing_at)) << "step " << step;
+    EXPECT_EQ(airspeed[step - 1], testing_support::airspeed_at(step, appearing_at))
+        << "step " << step;
   }
 }
 

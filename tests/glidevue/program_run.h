@@ -15,7 +15,7 @@
 #include "platform/headless/headless.h"
 #include "runner/runner.h"
 
-namespace glidevue::testing {
+namespace glidevue::testing_support {
 
 // Program time of the sequence: each approach step pauses 56 counts of 0.5 ms, each blink
 // phase pause 3600 counts; nothing else in the program lets time pass.
@@ -117,4 +117,4 @@ inline void expect_pixels(const scr::Services& s, const std::vector<PixelCase>& 
   }
 }
 
-}  // namespace glidevue::testing
+}  // namespace glidevue::testing_support

@@ -1,41 +1,29 @@
 // The program itself, headless, driven by a script: its Escape ends GLIDEVUE as the window's does.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
 
 namespace {
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using scr::testing_support::read_file;
 
 // GLIDEVUE reads no keys, so the 16 typed first fill its buffer for good; Escape needs no room.
 // Had it waited, the run would end at --max-time with the "quit" line unreached (status 2).
 TEST(GlidevueScript, EscapeEndsTheProgramWithStatusZero) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::path(::testing::TempDir()) / "glidevue_script_escape";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::ofstream(dir / "script.txt")
-      << "wait 100\ntype abcdefghijklmnop\nwait 100\nkey Esc\n"
-      << "wait 10\nsnap " << (dir / "after.png").string() << "\nquit\n";
-  const std::string command = std::string(GLIDEVUE_PROGRAM) + " --headless --script " +
-                              (dir / "script.txt").string() + " --max-time 5 2>" +
-                              (dir / "err.txt").string();
-  const int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw)) << raw;
-  EXPECT_EQ(WEXITSTATUS(raw), 0);
-  EXPECT_EQ(read_file(dir / "err.txt"), "");
-  EXPECT_FALSE(fs::exists(dir / "after.png"));  // nothing after Escape ran
-  fs::remove_all(dir);
+  const scr::testing_support::TempFolder folder("glidevue_script_escape");
+  scr::testing_support::write_file(folder.file("script.txt"),
+                                   "wait 100\ntype abcdefghijklmnop\nwait 100\nkey Esc\n"
+                                   "wait 10\nsnap after.png\nquit\n");
+  const int status = scr::testing_support::run_process(
+      GLIDEVUE_PROGRAM, {"--headless", "--script", "script.txt", "--max-time", "5"}, folder.path(),
+      {.err = folder.file("err.txt")});
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_file(folder.file("err.txt")), "");
+  EXPECT_FALSE(std::filesystem::exists(folder.file("after.png")));  // nothing after Escape ran
 }
 
 }  // namespace

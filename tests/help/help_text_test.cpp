@@ -3,13 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "flyboard/flyboard_info.h"
 #include "glidevue/glidevue_info.h"
+#include "runner/key_tables.h"
+#include "runner/option_table.h"
+#include "script/script.h"
+#include "tests/support/files.h"
 #include "wayplot5/wayplot5_info.h"
 
 namespace scr {
@@ -42,35 +47,72 @@ std::string squeezed(std::string_view text) {
 }
 
 // A line starts with the row's keys (or command), and what it does follows them.
-bool shows_row(const std::string& help, const HelpRow& row) {
-  const std::string start = "\n  " + std::string(row.what) + "  ";
-  const std::string start_alone = "\n  " + std::string(row.what) + "\n";
+bool shows_row(const std::string& help, std::string_view what, std::string_view does) {
+  const std::string start = "\n  " + std::string(what) + "  ";
+  const std::string start_alone = "\n  " + std::string(what) + "\n";
   return (help.find(start) != std::string::npos || help.find(start_alone) != std::string::npos) &&
-         squeezed(help).find(squeezed(std::string(row.what) + " " + std::string(row.does) +
-                                      "\n")) != std::string::npos;
+         squeezed(help).find(squeezed(std::string(what) + " " + std::string(does) + "\n")) !=
+             std::string::npos;
 }
 
-TEST(HelpText, ShowsTheProgramItsKeysTheWindowsKeysAndTheScriptCommands) {
+bool shows_option(const std::string& help, const OptionRow& row, Host host) {
+  return shows_row(help, option_usage(row, host), row.help);
+}
+
+void expect_common_parts(const ProgramInfo& info, const std::string& help) {
+  const std::vector<std::string> lines = lines_of(help);
+  EXPECT_LT(lines.size(), 80u) << info.name;
+  for (const std::string& line : lines) EXPECT_LE(columns(line), 80u) << line;
+  EXPECT_EQ(lines.at(0), std::string(info.name) + " - " + std::string(info.summary));
+  EXPECT_FALSE(info.keys.empty()) << info.name;
+  for (const ProgramKey& key : info.keys)
+    EXPECT_TRUE(shows_row(help, key.what, key.does)) << key.what;
+  for (const HelpRow& row : kScriptCommands)
+    EXPECT_TRUE(shows_row(help, row.what, row.does)) << row.what;
+  // The other two programs by name, not this one.
+  std::string others;
+  for (const ProgramInfo* other : kPrograms) {
+    if (other == &info) continue;
+    others += (others.empty() ? "" : " and ") + std::string(other->command);
+  }
+  EXPECT_NE(help.find("The other programs of the suite: " + others + ".\n"), std::string::npos)
+      << help;
+}
+
+TEST(HelpText, ShowsTheProgramItsKeysTheWindowsAndTheTerminalsKeysAndTheScriptCommands) {
   for (const ProgramInfo* info : kPrograms) {
     const std::string help = help_text(*info);
-    const std::vector<std::string> lines = lines_of(help);
-    EXPECT_LT(lines.size(), 60u) << info->name;
-    for (const std::string& line : lines) EXPECT_LE(columns(line), 80u) << line;
-    EXPECT_EQ(lines.at(0), std::string(info->name) + " - " + std::string(info->summary));
+    expect_common_parts(*info, help);
     EXPECT_NE(help.find("Usage: " + std::string(info->command) + " [OPTION]..."),
               std::string::npos);
-    EXPECT_FALSE(info->keys.empty()) << info->name;
-    for (const HelpRow& row : info->keys) EXPECT_TRUE(shows_row(help, row)) << row.what;
-    for (const HelpRow& row : kWindowKeys) EXPECT_TRUE(shows_row(help, row)) << row.what;
-    for (const HelpRow& row : kScriptCommands) EXPECT_TRUE(shows_row(help, row)) << row.what;
-    // The other two programs by name, not this one.
-    std::string others;
-    for (const ProgramInfo* other : kPrograms) {
-      if (other == info) continue;
-      others += (others.empty() ? "" : " and ") + std::string(other->command);
+    for (const FrontEndKind front_end : {FrontEndKind::Window, FrontEndKind::Terminal}) {
+      for (const HelpRow& row : front_end_keys(front_end)) {
+        EXPECT_TRUE(shows_row(help, row.what, row.does)) << row.what;
+      }
     }
-    EXPECT_NE(help.find("The other programs of the suite: " + others + ".\n"), std::string::npos)
-        << help;
+    for (const OptionRow& row : option_rows()) {
+      EXPECT_EQ(shows_option(help, row, Host::Native), row.applies != Applies::Page) << row.name;
+    }
+  }
+}
+
+// The page's help lists what the page does and nothing only a native program has.
+TEST(HelpText, ThePagesHelpShowsOnlyThePagesKeysAndParameters) {
+  for (const ProgramInfo* info : kPrograms) {
+    const std::string help = help_text(*info, Host::Page);
+    expect_common_parts(*info, help);
+    for (const HelpRow& row : front_end_keys(FrontEndKind::Page)) {
+      EXPECT_TRUE(shows_row(help, row.what, row.does)) << row.what;
+    }
+    for (const OptionRow& row : option_rows()) {
+      EXPECT_EQ(shows_option(help, row, Host::Page), row.applies != Applies::Native) << row.name;
+    }
+    for (const char* absent : {"F12", "Shift+F12", "Ctrl+S", "F11", "Ctrl+C", "--terminal",
+                               "terminal=", "--record", "record=", "bell", "--"}) {
+      EXPECT_EQ(help.find(std::string("\n  ") + absent), std::string::npos) << absent;
+    }
+    EXPECT_NE(help.find("\n  speed=F  "), std::string::npos) << help;
+    EXPECT_NE(help.find("\n  headless=1  "), std::string::npos) << help;
   }
 }
 
@@ -79,6 +121,30 @@ TEST(HelpText, SaysWhatSpeedMeans) {
   for (const char* words : {"F times real time", "1/64 to 64", "default\n",
                             "program time is the same", "headless ignores it"}) {
     EXPECT_NE(help.find(words), std::string::npos) << words;
+  }
+}
+
+// A page makes a button of each script key, so each must be a name the script's `key` takes.
+TEST(HelpText, EachProgramKeyNamesTheScriptKeysItStandsFor) {
+  const std::map<std::string_view, std::set<std::string>> reads{
+      {"flyboard", {"Left", "Right", "Up", "Down", "PgUp", "PgDn", "Enter", "Alt+Q", "F2"}},
+      {"wayplot5",
+       {"F1", "F2", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "-", "Backspace",
+        "Enter"}},
+      {"glidevue", {"Esc"}},
+  };
+  for (const ProgramInfo* info : kPrograms) {
+    std::set<std::string> named;
+    for (const ProgramKey& key : info->keys) {
+      std::istringstream words{std::string(key.script_keys)};
+      int in_row = 0;
+      for (std::string word; words >> word; ++in_row) {
+        EXPECT_TRUE(key_from_name(word).has_value()) << info->name << ": " << word;
+        named.insert(word);
+      }
+      EXPECT_GT(in_row, 0) << info->name << ": " << key.what;
+    }
+    EXPECT_EQ(named, reads.at(info->command)) << info->name;
   }
 }
 
@@ -110,23 +176,26 @@ std::vector<std::string> first_column_after(const std::vector<std::string>& read
   return cells;
 }
 
-std::vector<std::string> whats(std::span<const HelpRow> rows) {
+template <class Row>
+std::vector<std::string> whats(const Row& rows) {
   std::vector<std::string> out;
-  for (const HelpRow& row : rows) out.emplace_back(row.what);
+  for (const auto& row : rows) out.emplace_back(row.what);
   return out;
 }
 
 TEST(HelpText, TheReadmesTablesListTheSameKeysAndCommands) {
-  std::ifstream in(README_PATH);
-  ASSERT_TRUE(in) << README_PATH;
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::vector<std::string> readme = lines_of(text.str());
+  const std::vector<std::string> readme = lines_of(testing_support::read_file(README_PATH));
+  ASSERT_FALSE(readme.empty()) << README_PATH;
   for (const ProgramInfo* info : kPrograms) {
     EXPECT_EQ(first_column_after(readme, "### " + std::string(info->name)), whats(info->keys))
         << info->name;
   }
-  EXPECT_EQ(first_column_after(readme, "### The window"), whats(kWindowKeys));
+  EXPECT_EQ(first_column_after(readme, "### The window"),
+            whats(front_end_keys(FrontEndKind::Window)));
+  EXPECT_EQ(first_column_after(readme, "### The terminal"),
+            whats(front_end_keys(FrontEndKind::Terminal)));
+  EXPECT_EQ(first_column_after(readme, "### In a web browser"),
+            whats(front_end_keys(FrontEndKind::Page)));
   EXPECT_EQ(first_column_after(readme, "## Script language"), whats(kScriptCommands));
 }
 

@@ -17,7 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/png_image.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
@@ -57,21 +59,7 @@ class Child {
       _exit(127);
     }
   }
-  // Asked to end first, so that the X server removes its lock file and socket; killed if it
-  // has not ended after a generous while.
-  ~Child() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    const auto end = steady_clock::now() + kPatience;
-    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
-      if (steady_clock::now() > end) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
+  ~Child() { scr::testing_support::end_process(pid_); }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   bool started() const { return pid_ > 0; }
@@ -81,37 +69,11 @@ class Child {
   pid_t pid_ = -1;
 };
 
-std::string output_of(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
-// The display number Xvfb chose, written to `fd` once it accepts clients; empty if it never is.
-std::string read_display(int fd) {
-  std::string text;
-  const auto end = steady_clock::now() + kPatience;
-  while (steady_clock::now() < end && text.find('\n') == std::string::npos) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char c[16];
-    const ssize_t n = read(fd, c, sizeof c);
-    if (n <= 0) break;
-    text.append(c, static_cast<std::size_t>(n));
-  }
-  const std::size_t newline = text.find('\n');
-  return newline == std::string::npos ? "" : ":" + text.substr(0, newline);
-}
-
 // The icon's numbers as xprop gives them (width, height, then ARGB pixels); empty until the
 // window with that title has one.
 std::vector<unsigned long> window_icon(const std::string& display, const std::string& title) {
-  std::istringstream tree(output_of("xwininfo -display " + display + " -root -tree"));
+  std::istringstream tree(
+      scr::testing_support::output_of("xwininfo -display " + display + " -root -tree"));
   std::string line, id;
   while (std::getline(tree, line)) {
     if (line.find("\"" + title + "\"") != std::string::npos) {
@@ -120,8 +82,9 @@ std::vector<unsigned long> window_icon(const std::string& display, const std::st
     }
   }
   if (id.empty()) return {};
-  std::string text = output_of("xprop -display " + display + " -id " + id +
-                               " -notype -f _NET_WM_ICON 32c ' $0+\\n' _NET_WM_ICON");
+  std::string text =
+      scr::testing_support::output_of("xprop -display " + display + " -id " + id +
+                                      " -notype -f _NET_WM_ICON 32c ' $0+\\n' _NET_WM_ICON");
   const std::size_t start = text.find_first_of("0123456789");
   if (text.rfind("_NET_WM_ICON", 0) != 0 || start == std::string::npos) return {};
   std::vector<unsigned long> numbers;
@@ -141,15 +104,8 @@ TEST(WindowIcon, EachProgramsWindowShowsItsOwnIcon) {
   const Case cases[] = {{FLYBOARD_PROGRAM, "FLYBOARD", "flyboard"},
                         {WAYPLOT5_PROGRAM, "WAYPLOT5", "wayplot5"},
                         {GLIDEVUE_PROGRAM, "GLIDEVUE", "glidevue"}};
-  int display_pipe[2];
-  ASSERT_EQ(pipe(display_pipe), 0);
-  const Child server({"Xvfb", "-displayfd", std::to_string(display_pipe[1]), "-nolisten", "tcp",
-                      "-screen", "0", "1600x1200x24"},
-                     {}, display_pipe[1]);
-  close(display_pipe[1]);
-  ASSERT_TRUE(server.started());
-  const std::string display = read_display(display_pipe[0]);
-  close(display_pipe[0]);
+  const scr::testing_support::XServer server;
+  const std::string display = server.display();
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
 
   for (const Case& c : cases) {

@@ -12,13 +12,15 @@ void PrintTo(const PixelRect& r, std::ostream* os) {
 
 namespace {
 
+// Above the largest --scale takes (8), a scale counts as that.
 TEST(WindowLayout, PictureSizeIsScaleAcrossAndOneAndAHalfScaleDown) {
   struct Row {
     int scale;
     PixelSize size;
   };
-  for (const Row& row : {Row{2, {1440, 1044}}, Row{1, {720, 522}}, Row{3, {2160, 1566}},
-                         Row{0, {720, 522}}, Row{-5, {720, 522}}, Row{1000, {11520, 8352}}}) {
+  for (const Row& row :
+       {Row{2, {1440, 1044}}, Row{1, {720, 522}}, Row{3, {2160, 1566}}, Row{8, {5760, 4176}},
+        Row{0, {720, 522}}, Row{-5, {720, 522}}, Row{9, {5760, 4176}}, Row{1000, {5760, 4176}}}) {
     EXPECT_EQ(picture_size(row.scale), row.size) << "scale " << row.scale;
   }
 }

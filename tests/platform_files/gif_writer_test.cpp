@@ -4,13 +4,11 @@
 #include "platform/files/gif_writer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/gif_image.h"
 
 namespace {
@@ -59,16 +57,14 @@ TEST(GifFileWriterTest, FramesShowThePagesAlsoWhenPicturesComeBack) {
   frames.push_back({a, r});
 
   for (const scr::GifPixels pixels : {scr::GifPixels::Window, scr::GifPixels::Screen}) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("gif_writer_test_" + std::to_string(getpid()) + ".gif"))
-                                 .string();
+    const scr::testing_support::TempFolder folder("gif_writer");
+    const std::string path = folder.file("frames.gif");
     {
       scr::GifFileWriter writer(path, pixels, 0x33FF66);
       for (const Written& w : frames) writer.write_frame(w.page, w.rect, 2);
       writer.finish();
     }
     const auto playback = scr::testing_support::read_gif(path);
-    std::remove(path.c_str());
     ASSERT_EQ(playback.frames.size(), frames.size());
     EXPECT_TRUE(playback.blocks_uniform);
     Display::PageBits shown{};

@@ -1,14 +1,15 @@
 #include "platform/sdl/window_screenshot.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/common/platform_settings.h"
 #include "tests/platform_sdl/window_run.h"
+#include "tests/support/files.h"
 #include "tests/support/png_image.h"
 
 namespace scr {
@@ -19,29 +20,17 @@ namespace fs = std::filesystem;
 // A fresh folder made the current one for the test's lifetime: screenshots land there.
 class InScratchFolder {
  public:
-  explicit InScratchFolder(const std::string& name)
-      : before_(fs::current_path()),
-        folder_(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    fs::current_path(folder_);
-  }
-  ~InScratchFolder() {
-    fs::current_path(before_);
-    fs::remove_all(folder_);
-  }
-  InScratchFolder(const InScratchFolder&) = delete;
-  InScratchFolder& operator=(const InScratchFolder&) = delete;
+  explicit InScratchFolder(std::string_view name) : folder_(name), in_folder_(folder_.path()) {}
 
   std::vector<fs::path> files() const {
     std::vector<fs::path> out;
-    for (const auto& entry : fs::directory_iterator(folder_)) out.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder_.path())) out.push_back(entry.path());
     return out;
   }
 
  private:
-  fs::path before_;
-  fs::path folder_;
+  testing_support::TempFolder folder_;
+  testing_support::CurrentFolder in_folder_;
 };
 
 bool lit(const Display::PageBits& page, int x, int y) {
@@ -62,7 +51,7 @@ TEST(Screenshot, NamedAfterTheCommandAndTheTime) {
 
 // Two shots within a second must not overwrite each other.
 TEST(Screenshot, WritesIntoTheCurrentFolderWithoutOverwriting) {
-  const InScratchFolder folder("window_screenshot_test");
+  const InScratchFolder folder("window_screenshot");
   Display::PageBits page{};
   page[0] = 0xFF;
   const std::string first = save_screenshot(page, "probe", FilePixels::Window, kDarkColour);

@@ -1,11 +1,11 @@
 // Runs programs through the window platform on SDL's offscreen video and dummy audio drivers.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "runner/runner.h"
 #include "services/services.h"
 #include "tests/platform_sdl/window_run.h"
+#include "tests/support/files.h"
 
 namespace scr {
 namespace {
@@ -60,13 +61,10 @@ TEST_F(WindowSmoke, ScriptKeysReachInputValueAndQuitEndsTheRun) {
 // Keys typed into the window arrive as read_key returns them; F12 and closing act on the window.
 TEST_F(WindowSmoke, WindowKeysScreenshotAndClosing) {
   namespace fs = std::filesystem;
-  const fs::path before = fs::current_path();
-  // One folder per process: test runs of several build trees may share the machine.
-  const fs::path folder =
-      fs::temp_directory_path() / ("window_smoke_test-" + std::to_string(getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  fs::current_path(folder);
+  // The screenshot lands in the current folder.
+  const testing_support::TempFolder temp("window_smoke");
+  const fs::path folder = temp.path();
+  std::optional<testing_support::CurrentFolder> in_folder(std::in_place, folder);
 
   Script script;
   script.commands.push_back(ScriptCommand::wait_ms(30));
@@ -94,11 +92,10 @@ TEST_F(WindowSmoke, WindowKeysScreenshotAndClosing) {
       }
     });
   } catch (...) {
-    fs::current_path(before);
     ::testing::internal::GetCapturedStderr();
     throw;
   }
-  fs::current_path(before);
+  in_folder.reset();
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 0);
   EXPECT_EQ(keys, (std::vector<std::string>{std::string("\0H", 2), "a"}));
@@ -111,7 +108,6 @@ TEST_F(WindowSmoke, WindowKeysScreenshotAndClosing) {
   }
   EXPECT_EQ(shots, 1);
   EXPECT_NE(said.find("screenshot written to probe-"), std::string::npos) << said;
-  fs::remove_all(folder);
 }
 
 TEST_F(WindowSmoke, EscapeEndsAProgramThatReadsNoKeys) {

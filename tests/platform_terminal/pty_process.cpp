@@ -10,9 +10,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
 
 namespace scr::testing_support {
 namespace {
@@ -22,13 +23,6 @@ std::vector<char*> argv_of(std::vector<std::string>& text) {
   for (std::string& a : text) argv.push_back(a.data());
   argv.push_back(nullptr);
   return argv;
-}
-
-std::string read_whole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 int64_t now_ms() {
@@ -149,7 +143,7 @@ void PtyProcess::signal(int number) {
 }
 
 bool PtyProcess::stopped() const {
-  const std::string stat = read_whole("/proc/" + std::to_string(program_) + "/stat");
+  const std::string stat = read_file("/proc/" + std::to_string(program_) + "/stat");
   // "pid (name) state ...": the state follows the name's last parenthesis.
   const std::size_t name_end = stat.rfind(')');
   return name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] == 'T';
@@ -215,27 +209,10 @@ bool same_modes(const termios& a, const termios& b) {
 
 int run_without_terminal(const std::string& program, const std::vector<std::string>& args,
                          const std::string& dir, std::string& err) {
-  std::vector<std::string> text{program};
-  text.insert(text.end(), args.begin(), args.end());
-  std::vector<char*> argv = argv_of(text);
-  const std::string out_path = dir + "/stdout.txt";
   const std::string err_path = dir + "/stderr.txt";
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int error = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || error < 0 || chdir(dir.c_str()) != 0) _exit(127);
-    dup2(out, 1);
-    dup2(error, 2);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int raw = 0;
-  while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
-  }
-  err = read_whole(err_path);
-  return status_of(raw);
+  const int status = run_process(program, args, dir, {"/dev/null", dir + "/stdout.txt", err_path});
+  err = read_file(err_path);
+  return status;
 }
 
 }  // namespace scr::testing_support

@@ -1,14 +1,15 @@
 // The programs run with --terminal on a pseudo-terminal with a pixel size, as over SSH.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/terminal/terminal_frames.h"
 #include "tests/platform_terminal/pty_process.h"
 #include "tests/platform_terminal/terminal_picture.h"
+#include "tests/support/files.h"
+#include "tests/support/gif_image.h"
 #include "tests/support/png_image.h"
 
 namespace scr {
@@ -33,27 +34,14 @@ const winsize kTerminal = window_size(100, 50, 1600, 1150);
 
 class TerminalRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "/terminal_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string path(const std::string& name) const { return folder_.file(name); }
   void write(const std::string& name, const std::string& text) const {
-    std::ofstream(path(name)) << text;
+    testing_support::write_file(path(name), text);
   }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path(name));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string read(const std::string& name) const { return testing_support::read_file(path(name)); }
 
-  std::string dir_;
+  testing_support::TempFolder folder_{"terminal"};
+  const std::string& dir_ = folder_.path();
 };
 
 bool has_an_image(const std::string& out) {
@@ -613,6 +601,89 @@ TEST_F(TerminalRun, ASmallTerminalSaysOnceThatThePictureIsShrunk) {
   run.type("\x03");
   EXPECT_EQ(run.wait(kTimeoutMs), 0);
   EXPECT_EQ(run.output().find(kShrunkNote, from), std::string::npos);
+}
+
+}  // namespace
+}  // namespace scr
+
+namespace scr {
+namespace {
+
+// The page of a GIF's last frame as a screen recording keeps it (--record-pixels screen).
+Display::PageBits last_gif_page(const std::string& path) {
+  const testing_support::GifPlayback gif = testing_support::read_gif(path);
+  Display::PageBits page{};
+  if (!gif.frames.empty()) {
+    const std::vector<uint8_t>& screen = gif.frames.back().screen;
+    std::copy_n(screen.begin(), std::min(screen.size(), page.size()), page.begin());
+  }
+  return page;
+}
+
+// Ctrl+Left as a terminal sends it rewinds and any key stops it; the run goes on from there, and
+// the keys it writes replay headless to the very picture it ended with.
+TEST_F(TerminalRun, RewindingByBytesEndsAsItsKeysReplay) {
+  PtyProcess run(FLYBOARD_PROGRAM,
+                 {"--terminal", "--record", "run.gif", "--record-pixels", "screen", "--record-keys",
+                  "keys.txt"},
+                 dir_, kTerminal);
+  ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
+  const auto says = [&](const std::string& text) {
+    const std::size_t from = run.output().size();
+    return run.read_until(
+        [&](const std::string& out) {
+          return out.find("\x1b[50;1H\x1b[2K" + text, from) != std::string::npos;
+        },
+        kTimeoutMs);
+  };
+  run.type("\x1b[D\x1b[D");  // Left, Left
+  run.read_for(500);
+  run.type("\x1b[1;5D");  // Ctrl+Left
+  EXPECT_TRUE(says("rewinding "));
+  run.read_for(300);
+  run.type("x");  // any key ends the rewind, and goes no further
+  EXPECT_TRUE(says(""));
+  run.type("\x1b[C");  // a key of our own takes over
+  run.read_for(300);
+  run.type("\x03");
+  ASSERT_EQ(run.wait(kTimeoutMs), 0) << read("stderr.txt");
+
+  std::string keys = read("keys.txt");
+  ASSERT_GE(keys.size(), 5u);
+  ASSERT_EQ(keys.substr(keys.size() - 5), "quit\n") << keys;
+  keys.insert(keys.size() - 5, "snap end.png\n");
+  write("replay.txt", keys);
+  std::string err;
+  ASSERT_EQ(testing_support::run_without_terminal(
+                FLYBOARD_PROGRAM, {"--headless", "--script", "replay.txt"}, dir_, err),
+            0)
+      << err;
+  EXPECT_EQ(page_of(testing_support::read_png(path("end.png"))), last_gif_page(path("run.gif")));
+}
+
+// --start-at: the script up to the moment at full speed, then live: the first picture the
+// terminal shows is the one a headless run shows there.
+TEST_F(TerminalRun, StartAtShowsTheMomentFirst) {
+  write("snap.txt", "wait 5000\nsnap want.png\nquit\n");
+  std::string err;
+  ASSERT_EQ(testing_support::run_without_terminal(
+                GLIDEVUE_PROGRAM, {"--headless", "--script", "snap.txt"}, dir_, err),
+            0)
+      << err;
+  const Display::PageBits want = page_of(testing_support::read_png(path("want.png")));
+  // Slow enough that the moment is still what shows when its picture goes out.
+  PtyProcess run(GLIDEVUE_PROGRAM, {"--terminal", "--start-at", "5", "--speed", "0.015625"}, dir_,
+                 kTerminal);
+  const TerminalGeometry g = terminal_geometry(100, 50, {1600, 1150});
+  const std::size_t images = whole_picture_images(g);
+  ASSERT_TRUE(run.read_until(
+      [&](const std::string& out) { return !whole_frame(out, 1, images).empty(); }, kTimeoutMs));
+  run.type("\x03");
+  EXPECT_EQ(run.wait(kTimeoutMs), 0);
+  testing_support::TerminalPicture terminal({1600, 1150}, g.cell);
+  terminal.apply(whole_frame(run.output(), 1, images));
+  const ScaleMap map(g.picture);
+  EXPECT_EQ(terminal.crop(g.picture).pixels, testing_support::expected_picture(want, map).pixels);
 }
 
 }  // namespace

@@ -2,12 +2,10 @@
 // reached by the end of the run time fails the run, and either way the terminal is put back.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/platform_terminal/pty_process.h"
+#include "tests/support/files.h"
 
 namespace scr {
 namespace {
@@ -25,21 +23,16 @@ TEST(TerminalScript, EscapeEndsGlidevueAndAnUnreachedLineFailsTheRun) {
       {"wait 100\nkey a\nwait 2000\nkey b\n", 2,
        "glidevue: script line 4 not reached: the run time (--max-time) ended first\n"},
   };
-  std::string dir = ::testing::TempDir() + "/terminal_script_XXXXXX";
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const testing_support::TempFolder folder("terminal_script");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    std::ofstream(dir + "/script.txt") << c.script;
+    testing_support::write_file(folder.file("script.txt"), c.script);
     PtyProcess run(GLIDEVUE_PROGRAM, {"--terminal", "--script", "script.txt", "--max-time", "0.5"},
-                   dir, testing_support::window_size(100, 50, 1600, 1150));
-    EXPECT_EQ(run.wait(10'000), c.status);
-    std::ifstream in(dir + "/stderr.txt");
-    std::ostringstream err;
-    err << in.rdbuf();
-    EXPECT_EQ(err.str(), c.err);
+                   folder.path(), testing_support::window_size(100, 50, 1600, 1150));
+    EXPECT_EQ(run.wait(30'000), c.status);  // a generous bound for a busy machine
+    EXPECT_EQ(testing_support::read_file(folder.file("stderr.txt")), c.err);
     EXPECT_TRUE(testing_support::same_modes(run.modes(), run.modes_before()));
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,30 +1,27 @@
 // The programs' own processes with --record: however the run ends, the file is a complete GIF;
 // a file that cannot be written stops the run before it starts.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/recording/recorded_run.h"
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
 #include "tests/support/gif_image.h"
-
-extern char** environ;
 
 namespace scr::recording_test {
 namespace {
 
 using testing_support::GifPlayback;
+using testing_support::read_file;
 using testing_support::read_gif;
+using testing_support::start_process;
+using testing_support::wait_process;
 
 struct Child {
   pid_t pid = -1;
@@ -34,48 +31,12 @@ struct Child {
 // Starts `program` with `args`, standard error into a file beside `dir`'s recordings.
 Child start(const std::string& program, const std::vector<std::string>& args,
             const std::string& dir) {
-  Child child;
-  child.err_path = dir + "/stderr.txt";
-  std::vector<std::string> words{program};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, child.err_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-    child.pid = -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return child;
-}
-
-int wait_for(const Child& child) {
-  int status = 0;
-  if (child.pid < 0 || waitpid(child.pid, &status, 0) != child.pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  const std::string err_path = dir + "/stderr.txt";
+  return {start_process(program, args, dir, {.err = err_path}), err_path};
 }
 
 std::string folder_of(const std::string& path) {
   return std::filesystem::path(path).parent_path().string();
-}
-
-std::string read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 // Cut short at whatever moment the signal lands: the file is whole, its blocks end in the
@@ -98,15 +59,15 @@ TEST(RecordProcess, ARunCutShortBySigtermLeavesACompleteGif) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   kill(child.pid, SIGTERM);
-  EXPECT_EQ(wait_for(child), 0) << read_text(child.err_path);
-  const std::string bytes = read_bytes(gif_path);
+  EXPECT_EQ(wait_process(child.pid), 0) << read_file(child.err_path);
+  const std::string bytes = read_file(gif_path);
   const testing_support::GifLayout layout = testing_support::gif_layout(bytes);
   EXPECT_TRUE(layout.complete);
   ASSERT_GT(layout.frame_ends.size(), 10u);
   EXPECT_LT(layout.total_cs, 3600 * 100);
   // The first ten frames with the trailer after them: a GIF of their own that decodes.
   const std::string first_path = temp_path("first.gif");
-  std::ofstream(first_path, std::ios::binary) << bytes.substr(0, layout.frame_ends[9]) << ';';
+  testing_support::write_file(first_path, bytes.substr(0, layout.frame_ends[9]) + ';');
   EXPECT_EQ(read_gif(first_path).frames.size(), 10u);
 }
 
@@ -115,7 +76,7 @@ TEST(RecordProcess, ARunEndedByItsTimeLimitLastsExactlyThatLong) {
   const Child child =
       start(GLIDEVUE_BINARY, {"--headless", "--max-time", "7.5", "--record", gif_path},
             folder_of(gif_path));
-  EXPECT_EQ(wait_for(child), 0) << read_text(child.err_path);
+  EXPECT_EQ(wait_process(child.pid), 0) << read_file(child.err_path);
   const GifPlayback gif = read_gif(gif_path);
   EXPECT_GT(gif.frames.size(), 10u);
   EXPECT_EQ(gif.total_cs(), 750);
@@ -126,8 +87,8 @@ TEST(RecordProcess, AFileThatCannotBeWrittenIsAnErrorBeforeTheRun) {
   for (const char* option : {"--record", "--record-keys"}) {
     const Child child =
         start(GLIDEVUE_BINARY, {"--headless", "--max-time", "1", option, dir + "/none/x.gif"}, dir);
-    EXPECT_EQ(wait_for(child), 2) << option;
-    const std::string said = read_text(child.err_path);
+    EXPECT_EQ(wait_process(child.pid), 2) << option;
+    const std::string said = read_file(child.err_path);
     EXPECT_NE(said.find("glidevue: cannot write '" + dir + "/none/x.gif'"), std::string::npos)
         << said;
   }

@@ -3,13 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -21,6 +20,7 @@
 #include "script/observed_platform.h"
 #include "script/script.h"
 #include "services/services.h"
+#include "tests/support/files.h"
 
 namespace scr::recording_test {
 
@@ -52,8 +52,7 @@ class Timeline {
   std::vector<std::pair<int64_t, ScriptCommand>> events_;
 };
 
-// Folders for the files of this test process, removed when its tests are done. They are the
-// process's own: test runs of other builds and checkouts may run the same test at once.
+// Folders for the files of this test process, one a test, removed when its tests are done.
 class TempFolders : public ::testing::Environment {
  public:
   static TempFolders& instance() {
@@ -64,20 +63,15 @@ class TempFolders : public ::testing::Environment {
     }();
     return *folders;
   }
-  std::filesystem::path folder(const std::string& test) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("recording_test_" + test + "_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    made_.push_back(dir);
-    return dir;
+  const testing_support::TempFolder& folder(const std::string& test) {
+    auto& made = made_[test];
+    if (!made) made = std::make_unique<testing_support::TempFolder>("recording_test_" + test);
+    return *made;
   }
-  void TearDown() override {
-    std::error_code ignored;
-    for (const auto& dir : made_) std::filesystem::remove_all(dir, ignored);
-  }
+  void TearDown() override { made_.clear(); }
 
  private:
-  std::vector<std::filesystem::path> made_;
+  std::map<std::string, std::unique_ptr<testing_support::TempFolder>> made_;
 };
 
 // Registered before the tests run, so that its TearDown comes after them.
@@ -85,7 +79,7 @@ inline TempFolders& temp_folders = TempFolders::instance();
 
 inline std::string temp_path(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return (temp_folders.folder(info->name()) / name).string();
+  return temp_folders.folder(info->name()).file(name);
 }
 
 // Where the run ended, as the recordings are told.

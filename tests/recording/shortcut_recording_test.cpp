@@ -4,7 +4,6 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -16,6 +15,7 @@
 #include "script/observed_platform.h"
 #include "services/services.h"
 #include "tests/platform_sdl/window_run.h"
+#include "tests/support/files.h"
 #include "tests/support/gif_image.h"
 
 namespace scr::recording_test {
@@ -27,12 +27,10 @@ using testing_support::push_key;
 class ShortcutRecordingTest : public testing_support::WindowTest {};
 
 TEST_F(ShortcutRecordingTest, ShiftF12StartsAndStopsARecording) {
-  const fs::path before = fs::current_path();
-  const fs::path folder =
-      fs::temp_directory_path() / ("shortcut_recording_" + std::to_string(getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  fs::current_path(folder);
+  // The recording lands in the current folder.
+  const testing_support::TempFolder temp("shortcut_recording");
+  const fs::path folder = temp.path();
+  const testing_support::CurrentFolder in_folder(folder);
 
   std::vector<std::string> titles;
   auto title = [&titles](Services&) {
@@ -75,7 +73,6 @@ TEST_F(ShortcutRecordingTest, ShiftF12StartsAndStopsARecording) {
   }
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
-  fs::current_path(before);
 
   EXPECT_EQ(status, 0);
   EXPECT_EQ(titles, (std::vector<std::string>{"PROBE - recording", "PROBE"}));
@@ -90,7 +87,6 @@ TEST_F(ShortcutRecordingTest, ShiftF12StartsAndStopsARecording) {
   const testing_support::GifPlayback gif = testing_support::read_gif(files[0].string());
   EXPECT_GT(gif.frames.size(), 8u);
   EXPECT_NEAR(static_cast<double>(gif.total_cs()), 40, 3);
-  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -165,6 +165,50 @@ TEST(ParseOptions, NumbersAreDecimalWithinTheirRange) {
   }
 }
 
+// The page's URL parameters go through the same parser: what the page does is taken as natively,
+// what only a native program does is refused by name, and the page's own parameters are
+// no options.
+TEST(ParseOptions, ThePageTakesItsOptionsAndRefusesTheNativeOnes) {
+  const Options o = parse_options({"--headless", "--max-time=2", "--speed=4", "--scale=3",
+                                   "--phosphor=green", "--help", "--version"},
+                                  Host::Page);
+  EXPECT_TRUE(o.headless && o.help && o.version);
+  EXPECT_EQ(o.max_time_s, 2.0);
+  EXPECT_EQ(o.speed, 4.0);
+  EXPECT_EQ(o.scale, 3);
+  EXPECT_EQ(o.phosphor, Phosphor::Green);
+
+  struct Case {
+    std::vector<std::string_view> args;
+    Host host;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--terminal"}, Host::Page, "'terminal' is not available in the browser"},
+      {{"--bell"}, Host::Page, "'bell' is not available in the browser"},
+      {{"--fullscreen"},
+       Host::Page,
+       "'fullscreen' is not available in the browser (the Full screen button or Alt+Enter is)"},
+      {{"--scaling=fit"}, Host::Page, "'scaling' is not available in the browser"},
+      {{"--record=run.gif"}, Host::Page, "'record' is not available in the browser"},
+      {{"--record-pixels=window"}, Host::Page, "'record-pixels' is not available in the browser"},
+      {{"--record-keys=keys.txt"}, Host::Page, "'record-keys' is not available in the browser"},
+      {{"--script=run.txt"}, Host::Page, "unknown option '--script'"},
+      {{"--program=flyboard"}, Host::Page, "unknown option '--program'"},
+      {{"--program=flyboard"}, Host::Native, "unknown option '--program'"},
+      {{"--colour=red"}, Host::Page, "unknown option '--colour'"},
+      {{"--speed=fast"}, Host::Page, "option '--speed' needs a factor from 1/64 (0.015625) to 64"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parse_options(c.args, c.host);
+      ADD_FAILURE() << "accepted: " << c.args[0];
+    } catch (const OptionError& e) {
+      EXPECT_EQ(std::string(e.what()).find(c.message), 0u) << c.args[0] << " -> " << e.what();
+    }
+  }
+}
+
 // Text from outside reaches the terminal escaped and cut, however it was typed.
 TEST(ParseOptions, MessagesQuoteArgumentsSafely) {
   struct Case {
@@ -190,13 +234,22 @@ TEST(ParseOptions, MessagesQuoteArgumentsSafely) {
   }
 }
 
-TEST(UsageText, ListsEveryOption) {
+TEST(UsageText, ListsEveryOptionTheHostHas) {
   const std::string usage = usage_text("wayplot5");
   EXPECT_NE(usage.find("wayplot5"), std::string::npos);
   for (const char* option :
        {"--headless", "--script", "--max-time", "--speed", "--fullscreen", "--scale", "--scaling",
         "--phosphor", "--record", "--record-pixels", "--record-keys", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(usage.find("--program"), std::string::npos);
+  const std::string page = usage_text("wayplot5", Host::Page);
+  for (const char* parameter : {"program=NAME", "script=TEXT", "headless=1", "max-time=S",
+                                "speed=F", "scale=N", "phosphor=COLOUR", "help=1", "version=1"}) {
+    EXPECT_NE(page.find("\n  " + std::string(parameter) + " "), std::string::npos) << parameter;
+  }
+  for (const char* native : {"--", "terminal", "bell", "scaling", "fullscreen", "record"}) {
+    EXPECT_EQ(page.find(native), std::string::npos) << native;
   }
 }
 

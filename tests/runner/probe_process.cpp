@@ -1,38 +1,18 @@
 #include "tests/runner/probe_process.h"
 
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-#include <thread>
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
 
 namespace scr::testing_support {
 
-std::string make_temp_dir() {
-  std::string pattern = ::testing::TempDir() + "/runner_XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
+namespace {
+
+// What an ended probe left behind.
+ProbeResult result_of(const ProbeProcess& process, int status) {
+  return {status, read_file(process.out_path), read_file(process.err_path)};
 }
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
+}  // namespace
 
 ProbeProcess start_probe(const std::vector<std::string>& args, const std::string& dir,
                          const std::optional<std::string>& stdin_text, bool close_stdin) {
@@ -41,66 +21,20 @@ ProbeProcess start_probe(const std::vector<std::string>& args, const std::string
   p.err_path = dir + "/probe.err";
   const std::string in_path = dir + "/probe.in";
   write_file(in_path, stdin_text.value_or(""));
-
-  std::vector<std::string> argv_text{RUNNER_PROBE};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  p.pid = fork();
-  if (p.pid < 0) throw std::runtime_error("fork failed");
-  if (p.pid == 0) {
-    // Only async-signal-safe calls between fork and exec.
-    const int in = open(in_path.c_str(), O_RDONLY);
-    const int out = open(p.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(p.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
-    dup2(in, 0);
-    if (close_stdin) close(0);
-    dup2(out, 1);
-    dup2(err, 2);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  p.pid =
+      start_process(RUNNER_PROBE, args, dir, {close_stdin ? "" : in_path, p.out_path, p.err_path});
   return p;
 }
 
-namespace {
-
-// What an ended probe left behind; `raw` is its status from waitpid.
-ProbeResult result_of(const ProbeProcess& process, int raw) {
-  ProbeResult r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = read_file(process.out_path);
-  r.err = read_file(process.err_path);
-  return r;
-}
-
-}  // namespace
-
 std::optional<ProbeResult> wait_probe_within(const ProbeProcess& process,
                                              std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    int raw = 0;
-    const pid_t done = waitpid(process.pid, &raw, WNOHANG);
-    if (done == process.pid) return result_of(process, raw);
-    if (done < 0 && errno != EINTR) return std::nullopt;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(process.pid, SIGKILL);
-      wait_probe(process);
-      return std::nullopt;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  const std::optional<int> status = wait_process_within(process.pid, limit);
+  if (!status) return std::nullopt;
+  return result_of(process, *status);
 }
 
 ProbeResult wait_probe(const ProbeProcess& process) {
-  int raw = 0;
-  while (waitpid(process.pid, &raw, 0) < 0 && errno == EINTR) {
-  }
-  return result_of(process, raw);
+  return result_of(process, wait_process(process.pid));
 }
 
 }  // namespace scr::testing_support

@@ -16,11 +16,6 @@ struct ProbeResult {
   std::string err;
 };
 
-// A fresh empty directory for one test's files.
-std::string make_temp_dir();
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& text);
-
 struct ProbeProcess {
   pid_t pid = -1;
   std::string out_path, err_path;

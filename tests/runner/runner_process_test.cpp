@@ -2,18 +2,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/runner/probe_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
 #include "tests/support/png_image.h"
 
 namespace scr {
@@ -25,11 +24,8 @@ using testing_support::read_png;
 
 class Runner : public ::testing::Test {
  protected:
-  std::string dir = testing_support::make_temp_dir();
-  ~Runner() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
+  testing_support::TempFolder folder{"runner"};
+  const std::string& dir = folder.path();
 
   std::string path(const std::string& name) const { return dir + "/" + name; }
   bool exists(const std::string& name) const { return access(path(name).c_str(), F_OK) == 0; }
@@ -298,11 +294,9 @@ TEST_F(Runner, DashHIsHelp) {
 // Output that cannot be written is a failure, as for any command-line tool.
 TEST_F(Runner, HelpOrVersionThatCannotBeWrittenFails) {
   for (const char* option : {"--help", "--version"}) {
-    const std::string command =
-        std::string(RUNNER_PROBE) + " " + option + " >/dev/full 2>" + path("err.txt");
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw)) << option;
-    EXPECT_EQ(WEXITSTATUS(raw), 1) << option;
+    const int status = testing_support::run_process(RUNNER_PROBE, {option}, dir,
+                                                    {.out = "/dev/full", .err = path("err.txt")});
+    EXPECT_EQ(status, 1) << option;
     EXPECT_EQ(read_file(path("err.txt")),
               "runner_probe: cannot write to standard output: No space left on device\n")
         << option;

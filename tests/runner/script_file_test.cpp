@@ -5,23 +5,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "script/script.h"
-#include "tests/runner/probe_process.h"
+#include "tests/support/files.h"
 
 namespace scr {
 namespace {
 
 class ScriptFile : public ::testing::Test {
  protected:
-  std::string dir = testing_support::make_temp_dir();
-  std::string file = dir + "/script.txt";
-  ~ScriptFile() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
+  testing_support::TempFolder folder{"script_file"};
+  const std::string& dir = folder.path();
+  std::string file = folder.file("script.txt");
   std::string read_back(const std::string& text) {
     testing_support::write_file(file, text);
     return read_script_file(file);

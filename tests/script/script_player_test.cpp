@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/platform_settings.h"
 #include "platform/headless/headless.h"
 #include "runner/runner.h"
 #include "script/script.h"
@@ -155,6 +156,25 @@ TEST(ScriptPlayer, FunctionKeysGoThroughTheirTrapWhenItIsOn) {
         trap_on ? std::vector<std::string>{} : std::vector<std::string>{std::string{'\0', ';'}};
     EXPECT_EQ(keys, expected);
   }
+}
+
+// Without a limit of its own a headless run lasts an hour of program time, and a wait for a key
+// that never comes ends there.
+TEST(HeadlessPlatform, WithoutATimeLimitTheRunEndsAfterAnHour) {
+  HeadlessPlatform platform(Script{});
+  int64_t ended_at = -1;
+  const Outcome r = run(platform, [&](Services& s) {
+    s.set_screen(3, std::nullopt, 0, 0);
+    try {
+      s.input_value("N");
+    } catch (const ProgramExit& exit) {
+      ended_at = exit.at_us;
+      throw;
+    }
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(ended_at, time_limit_us(kHeadlessMaxTimeS));
+  EXPECT_EQ(ended_at, int64_t{3600} * 1'000'000);
 }
 
 // Near the end of the clock a step that would overflow saturates, so the run still reaches its

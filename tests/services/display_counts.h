@@ -3,7 +3,7 @@
 
 #include "services/display.h"
 
-namespace scr::testing {
+namespace scr::testing_support {
 
 inline int lit_count(const Display& d, int page = 0) {
   int n = 0;
@@ -12,4 +12,4 @@ inline int lit_count(const Display& d, int page = 0) {
   return n;
 }
 
-}  // namespace scr::testing
+}  // namespace scr::testing_support

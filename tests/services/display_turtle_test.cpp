@@ -10,7 +10,7 @@
 namespace scr {
 namespace {
 
-using testing::lit_count;
+using testing_support::lit_count;
 
 // The symbol halves, drawn from the centre.
 constexpr const char* kLeftHalf =

@@ -5,7 +5,7 @@
 
 #include "tests/wayplot5/plot_harness.h"
 
-namespace wayplot5::testing {
+namespace wayplot5::testing_support {
 namespace {
 
 const char* const kSpeedPromptShown = "ENTER NEW CRUSING SPEED ?";
@@ -183,4 +183,4 @@ TEST(Wayplot5Entry, ExtremeValuesEndTheRunNormallyOrKeepTheCrossWhereTheArithmet
 }
 
 }  // namespace
-}  // namespace wayplot5::testing
+}  // namespace wayplot5::testing_support

@@ -7,7 +7,7 @@
 
 #include "tests/wayplot5/plot_harness.h"
 
-namespace wayplot5::testing {
+namespace wayplot5::testing_support {
 namespace {
 
 // The nine distinct pixels of the cross centred on (x, y).
@@ -237,4 +237,4 @@ TEST(Wayplot5Motion, EndsWhereTheNewCourseOrSpeedLeavesThePlot) {
 }
 
 }  // namespace
-}  // namespace wayplot5::testing
+}  // namespace wayplot5::testing_support

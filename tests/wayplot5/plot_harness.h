@@ -15,7 +15,7 @@
 #include "services/services.h"
 #include "wayplot5/wayplot5.h"
 
-namespace wayplot5::testing {
+namespace wayplot5::testing_support {
 
 inline scr::Key function_key(int n) {
   return scr::Key::extended(scr::scan::function_key(n));
@@ -106,4 +106,4 @@ inline bool lit(const scr::Services& services, int x, int y) {
   return services.display().pixel(0, x, y);
 }
 
-}  // namespace wayplot5::testing
+}  // namespace wayplot5::testing_support

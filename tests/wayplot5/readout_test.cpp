@@ -3,7 +3,7 @@
 
 #include "tests/wayplot5/plot_harness.h"
 
-namespace wayplot5::testing {
+namespace wayplot5::testing_support {
 namespace {
 
 TEST(Wayplot5Readout, StartUpLineHoldsSpeedOneAndCourseNinetyIn51Characters) {
@@ -59,4 +59,4 @@ TEST(Wayplot5Readout, ClearsTheWholeScreenFirst) {
 }
 
 }  // namespace
-}  // namespace wayplot5::testing
+}  // namespace wayplot5::testing_support

@@ -5,7 +5,7 @@
 
 #include "tests/wayplot5/plot_harness.h"
 
-namespace wayplot5::testing {
+namespace wayplot5::testing_support {
 namespace {
 
 struct Steps {
@@ -85,4 +85,4 @@ TEST(Wayplot5Steps, StayFiniteForExtremeValues) {
 }
 
 }  // namespace
-}  // namespace wayplot5::testing
+}  // namespace wayplot5::testing_support

@@ -29,6 +29,8 @@ const badRuns = [
   [{program: 'nosuch'}, /nosuch/],
   [{program: 'flyboard', terminal: '1'}, /'terminal' is not available in the browser/],
   [{program: 'glidevue', record: 'run.gif'}, /'record' is not available/],
+  [{program: 'wayplot5', scaling: 'fit'}, /'scaling' is not available in the browser/],
+  [{program: 'flyboard', fullscreen: '1'}, /'fullscreen' is not available .*Full screen button/],
 ];
 for (const [parameters, named] of badRuns) {
   test(`${new URLSearchParams(parameters)}: one message naming it, status 2`, async () => {
@@ -51,6 +53,41 @@ test('a program that ends says so with its status and offers to start again', as
   assert.match(message, /WAYPLOT5 ended with status 0/);
   await Promise.all([page.waitForNavigation(), page.click('#message button')]);
   assert.equal(await waitForStatus(page), '0');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// The page lists what the page does: the program's keys, its own keys, its button; none of the
+// window's (F12, Shift+F12, Ctrl+S) nor the terminal's.
+test('the key table holds the program\'s keys and the page\'s own, nothing of the window\'s', async () => {
+  const {page, errors} = await openPage(use.browser, programUrl(use.server.url,
+    {program: 'flyboard', headless: '1', 'max-time': '0.5'}));
+  assert.equal(await waitForStatus(page), '0');
+  const keys = await page.$$eval('#key-table tr', (rows) => rows.map((row) => row.cells[0].textContent));
+  assert.deepEqual(keys.slice(0, 3), ['Left / Right', 'Up / Down', 'Page Up / Page Down']);
+  for (const key of ['F2', 'Alt+Enter', 'Pause or Ctrl+P', 'Ctrl+Up / Ctrl+Down', 'held Ctrl+Right',
+    'Ctrl+Q', 'Save picture']) {
+    assert.ok(keys.includes(key), key);
+  }
+  for (const key of ['F12', 'Shift+F12', 'Ctrl+S', 'Alt+Enter or F11', 'Ctrl+C', 'Ctrl+R']) {
+    assert.ok(!keys.includes(key), key);
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('help=1 lists the page\'s parameters and keys, not the native ones', async () => {
+  const {page, errors} = await openPage(use.browser, programUrl(use.server.url,
+    {program: 'wayplot5', help: '1'}));
+  assert.equal(await waitForStatus(page), '0');
+  const {message} = await pageResults(page);
+  for (const shown of ['WAYPLOT5 - ', 'speed=F', 'headless=1', 'script=TEXT', 'Keys of WAYPLOT5',
+    'Keys of the page', 'Pause or Ctrl+P', 'Script commands']) {
+    assert.ok(message.includes(shown), shown);
+  }
+  for (const absent of ['F12', 'Ctrl+S', '--', 'terminal', 'bell', 'record', 'scaling', 'fullscreen']) {
+    assert.ok(!message.includes(absent), `${absent} in\n${message}`);
+  }
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -10,41 +10,17 @@
 #include <utility>
 #include <vector>
 
-#include "platform/common/paced_loop.h"
-#include "platform/common/replay.h"
-#include "platform/headless/headless.h"
+#include "platform/files/gif_recording.h"
 #include "script/frame_timing.h"
-#include "script/key_history.h"
 #include "services/services.h"
-#include "tests/support/fake_front_end.h"
+#include "tests/support/gif_image.h"
+#include "tests/support/timeline_run.h"
 
 namespace scr {
 namespace {
 
 using testing_support::FakeFrontEnd;
 using Body = std::function<void(Services&)>;
-
-class NoFiles final : public SnapshotSink {
- public:
-  void snapshot(const ScriptCommand&, const Display::PageBits&) override {}
-  void text_dump(const ScriptCommand&, const std::string&) override {}
-};
-
-// Stamps the keys that arrived in each wait at its end, as the runner's key recorder does.
-class Stamping final : public Platform {
- public:
-  Stamping(Platform& inner, KeyHistory& history) : inner_(inner), history_(history) {}
-  int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override {
-    const int64_t reached = inner_.advance(services, until_us, wake_on_key);
-    history_.stamp(reached);
-    return reached;
-  }
-  void start_tone(double hz, double s) override { inner_.start_tone(hz, s); }
-
- private:
-  Platform& inner_;
-  KeyHistory& history_;
-};
 
 // What the program saw of its keys, run by run.
 struct KeysRead {
@@ -71,84 +47,12 @@ Body clock_face(KeysRead* read = nullptr) {
   };
 }
 
-// The run as the runner makes it: the keys kept, the program started afresh when the loop goes
-// back, and its replays.
-class Timeline {
+// The run as the runner makes it, the clock face its program.
+class Timeline : public testing_support::TimelineRun {
  public:
   Timeline(Body body, const std::function<void(FakeFrontEnd&)>& setup, LoopSettings settings,
            Script script = {})
-      : body_(std::move(body)), replay_body_(clock_face()) {
-    auto front = std::make_unique<FakeFrontEnd>();
-    front_ = front.get();
-    front_->keep_pictures = true;
-    setup(*front_);
-    loop_ = std::make_unique<PacedLoop>(
-        std::move(front), std::move(script), sink_, PlayerSettings{"probe"}, settings,
-        LoopTimeline{&history_, [this](Services& s) { quietly(s); }});
-    stamping_ = std::make_unique<Stamping>(*loop_, history_);
-  }
-
-  // Runs to the end; returns where it ended.
-  int64_t run() {
-    for (;;) {
-      Services services(*stamping_);
-      services.keyboard().set_press_observer([this](Key key) { history_.arrive(key); });
-      try {
-        body_(services);
-        return services.now_us();
-      } catch (const ProgramExit& exit) {
-        last_picture_ = services.display().bits(services.display().visible_page());
-        return exit.at_us;
-      } catch (const RunRestart&) {
-        ++restarts_;
-      }
-    }
-  }
-
-  // The picture at `at_us` of a headless run of the kept keys.
-  Display::PageBits headless_picture(int64_t at_us) const {
-    Script script = history_.script();
-    int64_t last = 0;
-    for (const ScriptCommand& c : script.commands)
-      last += c.kind == ScriptCommand::Kind::Wait ? c.wait_us : 0;
-    ScriptCommand wait;
-    wait.wait_us = at_us - last;
-    script.commands.push_back(std::move(wait));
-    Display::PageBits picture{};
-    script.commands.push_back(ScriptCommand::call(
-        [&](Services& s) { picture = s.display().bits(s.display().visible_page()); }));
-    HeadlessPlatform headless(std::move(script), at_us / 1e6 + 1);
-    Services services(headless);
-    try {
-      body_(services);
-    } catch (const ProgramExit&) {
-    }
-    return picture;
-  }
-
-  FakeFrontEnd& front() { return *front_; }
-  PacedLoop& loop() { return *loop_; }
-  const KeyHistory& history() const { return history_; }
-  int restarts() const { return restarts_; }
-  const Display::PageBits& last_picture() const { return last_picture_; }
-
- private:
-  void quietly(Services& s) const {
-    try {
-      replay_body_(s);
-    } catch (const ProgramExit&) {
-    }
-  }
-
-  Body body_;
-  Body replay_body_;  // the same program, telling nothing of what it read
-  NoFiles sink_;
-  KeyHistory history_;
-  FakeFrontEnd* front_ = nullptr;
-  std::unique_ptr<PacedLoop> loop_;
-  std::unique_ptr<Stamping> stamping_;
-  int restarts_ = 0;
-  Display::PageBits last_picture_{};
+      : TimelineRun(std::move(body), clock_face(), setup, settings, std::move(script)) {}
 };
 
 bool said(const FakeFrontEnd& front, const std::string& prefix) {
@@ -319,6 +223,41 @@ TEST(Timeline, StartAtRunsTheScriptToTheMomentAndGoesOnLive) {
   EXPECT_GE(t.history().entries()[0].at_us, 1'000'000);
   EXPECT_LE(t.history().entries()[0].at_us, 1'011'000);
   EXPECT_EQ(t.last_picture(), t.headless_picture(end));
+}
+
+// A recording of the screen keeps what was shown, in the order it was shown: the run up to the
+// rewind, the pictures going back at the pace they were shown, then the run from the moment.
+TEST(Timeline, ARecordingKeepsWhatWasShownRewindingIncluded) {
+  const std::string path = ::testing::TempDir() + "/timeline_rewind.gif";
+  Timeline t(clock_face(),
+             [](FakeFrontEnd& f) {
+               f.control_at(2'000'000, Control::RewindStart);
+               f.control_at(2'500'000, Control::RewindStop);
+             },
+             {.max_time_us = 3'000'000});
+  GifRecording gif(path, {GifPixels::Screen, 0xFFFFFFFFu}, 0, "probe",
+                   GifRecording::OnFailure::EndRun);
+  t.watch(gif);
+  t.run();
+  const testing_support::GifPlayback playback = testing_support::read_gif(path);
+  // Two seconds forward, half a second going back, two seconds from the moment to the end.
+  EXPECT_NEAR(static_cast<double>(playback.total_cs()), 450, 3);
+  // A quarter second into the rewind the picture is that of a moment half a second back.
+  int64_t at_cs = 0;
+  const std::vector<uint8_t>* shown = nullptr;
+  for (const auto& frame : playback.frames) {
+    if (at_cs > 225) break;
+    shown = &frame.screen;
+    at_cs += frame.delay_cs;
+  }
+  ASSERT_NE(shown, nullptr);
+  bool found = false;
+  for (int64_t index = 85; index <= 95; ++index) {
+    const Display::PageBits want = t.headless_picture(frame_timing::boundary_us(index));
+    found = found || std::equal(want.begin(), want.end(), shown->begin(), shown->end());
+  }
+  EXPECT_TRUE(found);
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -1,0 +1,173 @@
+// Going back in the programs themselves: wherever the run goes back to (flying, an option list
+// open, in the middle of a number entry or a trap's handler, with keys waiting for room in the
+// key buffer, in the approach or the blink), the picture there and at the run's end is that of
+// a headless run of the kept keys, to the pixel.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flyboard/flyboard.h"
+#include "glidevue/glidevue.h"
+#include "runner/runner.h"
+#include "script/script.h"
+#include "services/services.h"
+#include "tests/support/timeline_run.h"
+#include "wayplot5/wayplot5.h"
+
+namespace scr {
+namespace {
+
+using testing_support::FakeFrontEnd;
+using testing_support::TimelineRun;
+
+const ProgramBody kFlyboard = [](Services& s) { flyboard::Flyboard(s).run(); };
+const ProgramBody kWayplot5 = [](Services& s) { wayplot5::Wayplot5(s).run(); };
+const ProgramBody kGlidevue = [](Services& s) { glidevue::Glidevue(s).run(); };
+
+struct Press {
+  int64_t real_us;
+  const char* keys;  // script key names, or "rewind:<ms>" (held that long), "home", "pause",
+                     // "back" (a step back while paused)
+};
+
+// Presses at real times, as a person at the front end.
+std::function<void(FakeFrontEnd&)> person(std::vector<Press> presses) {
+  return [presses](FakeFrontEnd& f) {
+    for (const Press& p : presses) {
+      const std::string what = p.keys;
+      if (what.rfind("rewind:", 0) == 0) {
+        f.control_at(p.real_us, Control::RewindStart);
+        f.control_at(p.real_us + std::stoll(what.substr(7)) * 1000, Control::RewindStop);
+      } else if (what == "home") {
+        f.control_at(p.real_us, Control::ToStart);
+      } else if (what == "pause") {
+        f.control_at(p.real_us, Control::TogglePause);
+      } else if (what == "back") {
+        f.control_at(p.real_us, Control::RewindStart);
+      } else {
+        for (const ScriptCommand& c : parse_script("key " + what).commands) {
+          for (const Key key : c.keys) f.key_at(p.real_us, key);
+        }
+      }
+    }
+  };
+}
+
+struct Case {
+  const char* name;
+  const ProgramBody* program;
+  std::vector<Press> presses;
+  int64_t run_us;
+  const char* script = "";
+};
+
+class ProgramTimeline : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ProgramTimeline, WhereverTheRunGoesBackItIsAsAHeadlessRunOfTheKeptKeys) {
+  const Case& c = GetParam();
+  TimelineRun t(*c.program, *c.program, person(c.presses), {.max_time_us = c.run_us},
+                parse_script(c.script));
+  const int64_t end = t.run();
+  EXPECT_EQ(t.status(), 0) << t.errors();
+  ASSERT_GE(t.restarts(), 1);
+  const auto resumed = t.resumed();
+  ASSERT_EQ(resumed.size(), static_cast<std::size_t>(t.restarts()));
+  for (const auto& r : resumed) {
+    EXPECT_TRUE(r.picture == t.headless_picture(r.at_us)) << "gone back to " << r.at_us;
+  }
+  EXPECT_TRUE(t.last_picture() == t.headless_picture(end)) << "at the end, " << end;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ProgramTimeline,
+    ::testing::Values(
+        Case{"flyboard_flying_then_taken_over",
+             &kFlyboard,
+             {{1'000'000, "Left Left Left"},
+              {1'500'000, "Up"},
+              {2'500'000, "rewind:400"},
+              {3'200'000, "Right"}},
+             4'000'000},
+        Case{"flyboard_an_option_list_open",
+             &kFlyboard,
+             {{1'000'000, "Enter"},
+              {1'500'000, "PgDn"},
+              {2'000'000, "rewind:200"},
+              {2'500'000, "Alt+Q"}},
+             3'500'000},
+        Case{"flyboard_paused_steps_back_twice",
+             &kFlyboard,
+             {{500'000, "Left"},
+              {1'000'000, "pause"},
+              {1'100'000, "back"},
+              {1'200'000, "back"},
+              {1'300'000, "pause"}},
+             2'000'000},
+        Case{"wayplot5_in_the_middle_of_a_number_entry",
+             &kWayplot5,
+             {{500'000, "F1"},
+              {800'000, "2"},
+              {1'200'000, "5"},
+              {1'500'000, "rewind:300"},
+              {2'000'000, "0"},
+              {2'300'000, "Enter"}},
+             3'000'000},
+        // The F2 trap's entry starts while F1's is still asking: a trap in progress.
+        Case{"wayplot5_a_trap_in_progress",
+             &kWayplot5,
+             {{300'000, "F1"},
+              {600'000, "F2"},
+              {900'000, "4 5 Enter"},
+              {1'300'000, "rewind:250"},
+              {1'800'000, "1 8 0 Enter"}},
+             2'500'000},
+        // Twenty keys at once from the script while FLYBOARD reads one a step: the buffer takes
+        // 16, the rest wait for room; the run goes back to the middle of them.
+        Case{"flyboard_keys_waiting_for_room",
+             &kFlyboard,
+             {{720'000, "rewind:50"}},
+             1'500'000,
+             "wait 500\nkey PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn "
+             "PgDn PgDn PgDn PgDn PgDn PgUp\n"},
+        // Twenty-four keys at once from the script: the buffer takes 16, the rest wait for room
+        // as the entry reads them.
+        Case{"wayplot5_keys_waiting_for_room",
+             &kWayplot5,
+             {{1'200'000, "rewind:200"}},
+             2'000'000,
+             "wait 500\nkey F1\nwait 100\ntype 3\nkey Backspace Backspace Backspace Backspace "
+             "Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace "
+             "Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace\n"
+             "type 45\nkey Enter\n"},
+        Case{"glidevue_in_the_approach", &kGlidevue, {{2'000'000, "rewind:400"}}, 3'000'000},
+        Case{"glidevue_in_the_blink", &kGlidevue, {{10'000'000, "rewind:500"}}, 11'000'000},
+        Case{"glidevue_back_to_the_start", &kGlidevue, {{4'000'000, "home"}}, 5'000'000}),
+    [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+// No program keeps anything outside its services and itself: two fresh runs in one process,
+// one after the other, are the same run.
+TEST(ProgramTimeline, TwoFreshRunsInOneProcessAreTheSame) {
+  for (const ProgramBody* program : {&kFlyboard, &kWayplot5, &kGlidevue}) {
+    std::vector<Display::PageBits> ends;
+    for (int run = 0; run < 2; ++run) {
+      Script script = parse_script("wait 700\nkey F1\nwait 300\ntype 33\nkey Enter Left Up\n");
+      Display::PageBits picture{};
+      ScriptCommand wait = ScriptCommand::wait_ms(3000);
+      script.commands.push_back(wait);
+      script.commands.push_back(ScriptCommand::call(
+          [&](Services& s) { picture = s.display().bits(s.display().visible_page()); }));
+      HeadlessPlatform headless(std::move(script), 5.0);
+      Services services(headless);
+      std::ostringstream quiet;
+      run_body(services, *program, quiet);
+      ends.push_back(picture);
+    }
+    EXPECT_EQ(ends[0], ends[1]);
+  }
+}
+
+}  // namespace
+}  // namespace scr
