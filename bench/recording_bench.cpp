@@ -33,7 +33,7 @@ std::uintmax_t run(const std::function<void(scr::Services&)>& body, double secon
   if (mode != 0) {
     const scr::GifLook look{mode == 1 ? scr::GifPixels::Window : scr::GifPixels::Screen,
                             0xFFE8ECF0u};
-    gif = std::make_unique<scr::GifRecording>(path, look, 0, "bench",
+    gif = std::make_unique<scr::GifRecording>(scr::open_output_file(path), look, 0, "bench",
                                               scr::GifRecording::OnFailure::EndRun);
     platform.add(*gif);
   }

@@ -4,7 +4,8 @@
 
   bench/window_cpu.py NEW_BUILD OLD_BUILD [seconds] [rounds]
 
-For each program it runs FLYBOARD flying, GLIDEVUE blinking and WAYPLOT5 waiting at a question
+For each program it runs FLYBOARD flying (which leaves the screen after some seconds) and
+circling, GLIDEVUE blinking and WAYPLOT5 waiting at a question
 (F1 typed by a script), prints the share of a core of program + X server for each build
 (medians of the rounds) and the ratio new / old."""
 import os
@@ -41,6 +42,8 @@ def start_x():
 SCENES = {
     # what, program, script
     "FLYBOARD flying": ("flyboard", ""),
+    # Turning: the symbol circles over the map rather than leaving it.
+    "FLYBOARD circling": ("flyboard", "wait 3000\nkey Left Left Left Left Left\n"),
     "GLIDEVUE blinking": ("glidevue", "wait 5000\n"),
     "WAYPLOT5 waiting": ("wayplot5", "wait 500\nkey F1\n"),
 }

@@ -1,6 +1,7 @@
 // Reading a script file within its limits: a script whose lines all fit (4,096 bytes, not
 // counting the line's end, "\n" or "\r\n") is read exactly as it is; one with a longer line is
-// refused naming that line, the first one too long.
+// refused naming that line, the first one too long, whether it is read from a file or checked
+// whole.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -48,5 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(e.line() == long_line);
   }
   close(fd);
+  // A script that comes whole (the page's) keeps the same limits.
+  try {
+    scr::check_script_text(input);
+    FUZZ_CHECK(long_line == 0);
+  } catch (const scr::ScriptError& e) {
+    FUZZ_CHECK(e.line() == long_line);
+  }
   return 0;
 }

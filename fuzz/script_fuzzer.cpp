@@ -3,7 +3,9 @@
 // snapshots and text dumps go (bit 2 clear: a sink that checks them; set: files that cannot be
 // written, under /dev/null/, so that the run fails naming the file); the rest is the script.
 // Every parsed script runs for a few seconds of program time; whatever the run says on standard
-// error must be safe to show on a terminal.
+// error must be safe to show on a terminal. A run that ends with status 0 has written every file
+// its script asked for before a quit, and the run's end, as recordings are told it, is where it
+// ended: the end of the run time when that ended it.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include "glidevue/glidevue.h"
 #include "platform/headless/headless.h"
 #include "runner/runner.h"
+#include "script/observed_platform.h"
 #include "script/script.h"
 #include "script/snapshot_sink.h"
 #include "services/services.h"
@@ -49,19 +52,32 @@ void probe(Services& s) {
 // Takes the snapshots and dumps in place of files: a dump is the 25 rows of 80 characters.
 class CheckingSink : public SnapshotSink {
  public:
+  int written = 0;
+
   void snapshot(const ScriptCommand& command, const Display::PageBits&) override {
     FUZZ_CHECK(!command.path.empty());
+    ++written;
   }
   void text_dump(const ScriptCommand& command, const std::string& text) override {
     FUZZ_CHECK(!command.path.empty());
+    ++written;
     FUZZ_CHECK(text.size() == static_cast<std::size_t>(kRows * (kColumns + 1)));
     for (int row = 1; row <= kRows; ++row)
       FUZZ_CHECK(text[static_cast<std::size_t>(row * (kColumns + 1) - 1)] == '\n');
   }
 };
 
-void check_parsed(const Script& script) {
-  int last_line = 0;
+// Where the run ended, as recordings are told.
+struct EndWatch final : RunObserver {
+  void time_passed(const Services&, int64_t) override {}
+  void run_ended(const Services&, int64_t end_us, bool) override { end = end_us; }
+  int64_t end = -1;
+};
+
+// Returns how many files the script asks for before its first quit.
+int check_parsed(const Script& script) {
+  int last_line = 0, files = 0;
+  bool quit_seen = false;
   for (const ScriptCommand& c : script.commands) {
     FUZZ_CHECK(c.line > last_line);
     last_line = c.line;
@@ -72,7 +88,12 @@ void check_parsed(const Script& script) {
                         c.kind == ScriptCommand::Kind::SnapPage ||
                         c.kind == ScriptCommand::Kind::Text;
     FUZZ_CHECK(writes == !c.path.empty());
+    // A name with a NUL in it would reach the system cut short.
+    FUZZ_CHECK(c.path.find('\0') == std::string::npos);
+    quit_seen = quit_seen || c.kind == ScriptCommand::Kind::Quit;
+    if (writes && !quit_seen) ++files;
   }
+  return files;
 }
 
 }  // namespace
@@ -92,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(fuzz::safe_for_terminal(message));
     return 0;
   }
-  check_parsed(script);
+  const int files_asked = check_parsed(script);
   const bool unwritable = (data[0] & 4) != 0;
   if (unwritable) {
     // Below a device no file can be made, whatever the name says.
@@ -106,9 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static constexpr const char* kCommands[] = {"probe", "wayplot5", "flyboard", "glidevue"};
   const PlayerSettings settings{kCommands[program], program == 3};
   CheckingSink sink;
-  HeadlessPlatform platform =
+  HeadlessPlatform headless =
       unwritable ? HeadlessPlatform(std::move(script), kRunSeconds, settings)
                  : HeadlessPlatform(std::move(script), sink, kRunSeconds, settings);
+  ObservedPlatform platform(headless);
+  EndWatch end;
+  platform.add(end);
   Services services(platform);
   std::ostringstream err;
   const int status = run_body(
@@ -129,9 +153,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
       },
       err);
+  platform.end_run(services);
   FUZZ_CHECK(status >= 0 && status <= 2);
   std::istringstream said(err.str());
   for (std::string line; std::getline(said, line);) FUZZ_CHECK(fuzz::safe_for_terminal(line));
-  FUZZ_CHECK(services.now_us() <= static_cast<int64_t>(kRunSeconds * 1e6));
+  constexpr auto kRunEndUs = static_cast<int64_t>(kRunSeconds * 1e6);
+  FUZZ_CHECK(services.now_us() <= kRunEndUs);
+  if (status == 0 && !unwritable) FUZZ_CHECK(sink.written == files_asked);
+  FUZZ_CHECK(end.end >= services.now_us() && end.end <= kRunEndUs);
+  const std::string said_all = err.str();
+  if (said_all.ends_with("(--max-time) ended first\n") ||
+      said_all.ends_with("(--max-time) ended\n")) {
+    FUZZ_CHECK(end.end == kRunEndUs);
+  }
   return 0;
 }

@@ -1,7 +1,8 @@
 // The terminal's key decoder, fed raw bytes as a terminal (or anything writing to it) sends them.
 // A sequence split across reads must decode as it does in one read, and whatever comes in, the
-// program gets only keys a PC keyboard delivers; Escape only from an ESC byte, and Alt with a
-// letter only from an ESC byte or the first byte of xterm's 8-bit meta form.
+// program gets only keys a PC keyboard delivers (Escape only from an ESC byte, and Alt with a
+// letter only from an ESC byte or the first byte of xterm's 8-bit meta form), and no size it
+// claims makes a picture larger than a window's largest.
 //
 // Input: a flags byte (bit 0: Escape ends the run; bit 1: let Escape time out between reads),
 // then reads, each a length byte and that many bytes.
@@ -14,6 +15,7 @@
 #include "fuzz/byte_reader.h"
 #include "fuzz/deliverable_key.h"
 #include "fuzz/fuzz_check.h"
+#include "platform/terminal/terminal_frames.h"
 #include "platform/terminal/terminal_keys.h"
 
 namespace {
@@ -40,7 +42,14 @@ void check(const TerminalInput& in, const std::string& bytes, bool escape_quits)
       FUZZ_CHECK(quit_byte || (escape_quits && escape_byte));
     }
   }
-  if (in.pixel_size) FUZZ_CHECK(in.pixel_size->width > 0 && in.pixel_size->height > 0);
+  if (!in.pixel_size) return;
+  FUZZ_CHECK(in.pixel_size->width > 0 && in.pixel_size->height > 0);
+  // Whatever size a terminal claims, the picture made for it stays within --scale 8's.
+  for (const Scaling scaling : {Scaling::Integer, Scaling::Fit}) {
+    const TerminalGeometry g = terminal_geometry(80, 24, *in.pixel_size, scaling);
+    FUZZ_CHECK(g.picture.width >= 1 && g.picture.width <= 5760);
+    FUZZ_CHECK(g.picture.height >= 1 && g.picture.height <= 4176);
+  }
 }
 
 }  // namespace

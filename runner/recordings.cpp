@@ -1,71 +1,125 @@
 #include "runner/recordings.h"
 
-#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 
 #include "platform/common/platform_settings.h"
+#include "runner/replay_command.h"
+#include "runner/restartable_run.h"
+#include "script/message_text.h"
 #include "services/services.h"
 
 namespace scr {
 
 namespace {
 
-// A file name as a shell takes it back: quoted unless it is plain.
-std::string shell_word(const std::string& word) {
-  bool plain = !word.empty();
-  for (const char c : word) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '.' || c == '_' || c == '-' || c == '/' || c == '+' || c == ',';
-    plain = plain && ok;
-  }
-  if (plain) return word;
-  std::string quoted = "'";
-  for (const char c : word) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
+// The recordings of the run going on, for the atexit hook; one run per process.
+RunRecordings* g_active = nullptr;
 
 }  // namespace
 
-bool RunRecordings::open(const Options& options, const std::string& command) {
+RunRecordings::~RunRecordings() {
+  if (g_active == this) g_active = nullptr;
+}
+
+bool RunRecordings::open(const Options& options, const std::string& command, const Script& script,
+                         const std::string& script_name) {
   command_ = command;
-  const GifLook look{options.record_screen_pixels ? GifPixels::Screen : GifPixels::Window,
-                     phosphor_colour(options.phosphor)};
-  if (options.record_path) {
-    try {
-      gif_ = std::make_unique<GifRecording>(*options.record_path, look, 0, command,
-                                            GifRecording::OnFailure::EndRun);
-    } catch (const std::runtime_error& e) {
-      std::cerr << command << ": " << e.what() << '\n';
-      return false;
+  look_ = {options.record_screen_pixels ? GifPixels::Screen : GifPixels::Window,
+           phosphor_colour(options.phosphor)};
+  static const bool hooked = std::atexit(complete_at_exit) == 0;
+  (void)hooked;
+  g_active = this;
+  const auto refuse = [&](const std::string& message) {
+    std::cerr << command << ": " << message << '\n';
+    discard();
+    return false;
+  };
+  try {
+    if (options.record_path) {
+      gif_file_.emplace(open_output_file(*options.record_path));
+      gif_claim_.emplace(*gif_file_, "--record " + quoted_for_message(*options.record_path));
+    }
+    if (options.record_keys_path) {
+      const std::string& path = *options.record_keys_path;
+      keys_file_.emplace(open_output_file(path));
+      if (const auto owner = OutputClaim::owner_of(keys_file_->identity())) {
+        return refuse("cannot write " + quoted_for_message(path) +
+                      " for --record-keys: " + same_file_as(*owner));
+      }
+      keys_claim_.emplace(*keys_file_, "--record-keys " + quoted_for_message(path));
+      replay_command_ = replay_command(command, path);
+    }
+  } catch (const std::runtime_error& e) {
+    return refuse(e.what());
+  }
+  // A file the script names that exists already is known now; one made later is refused at
+  // its line.
+  for (const ScriptCommand& line : script.commands) {
+    const bool writes = line.kind == ScriptCommand::Kind::Snap ||
+                        line.kind == ScriptCommand::Kind::SnapPage ||
+                        line.kind == ScriptCommand::Kind::Text;
+    if (!writes) continue;
+    if (const auto owner = OutputClaim::owner_of(identity_of(line.path))) {
+      return refuse(script_name + ":" + std::to_string(line.line) + ": cannot write " +
+                    quoted_for_message(line.path) + ": " + same_file_as(*owner));
     }
   }
-  if (options.record_keys_path) {
-    keys_path_ = *options.record_keys_path;
-    keys_file_.open(keys_path_, std::ios::binary | std::ios::trunc);
-    if (!keys_file_) {
-      std::cerr << command << ": cannot write '" << keys_path_ << "'\n";
-      discard();
-      return false;
-    }
-    replay_command_ = command + " --headless --script " + shell_word(keys_path_);
-  }
-  if (!options.headless) shortcut_ = std::make_unique<ShortcutRecording>(command, look);
+  if (!options.headless) shortcut_ = std::make_unique<ShortcutRecording>(command, look_);
   return true;
 }
 
+bool RunRecordings::start() {
+  try {
+    if (gif_file_) {
+      gif_ = std::make_unique<GifRecording>(std::move(*gif_file_), look_, 0, command_,
+                                            GifRecording::OnFailure::EndRun);
+      gif_file_.reset();
+    }
+    if (keys_file_) {
+      try {
+        keys_file_->truncate();
+      } catch (const std::runtime_error& e) {
+        throw std::runtime_error("cannot write " + quoted_for_message(keys_file_->path()) + ": " +
+                                 e.what());
+      }
+    }
+  } catch (const std::runtime_error& e) {
+    std::cerr << command_ << ": " << e.what() << '\n';
+    discard();
+    return false;
+  }
+  return true;
+}
+
+void RunRecordings::discard() {
+  if (gif_file_) gif_file_->discard();
+  if (keys_file_) keys_file_->discard();
+  gif_file_.reset();
+  keys_file_.reset();
+  let_go();
+}
+
+int RunRecordings::run(Platform& platform, const ProgramBody& body, std::ostream& messages,
+                       RunView* view) {
+  ObservedPlatform observed(platform, view);
+  const RunHooks hooks{
+      .started = [&](Services& services) { attach(observed, services, messages); },
+      .restarting = [&](Services&) { detach_keys(); },
+      .ended = [&](Services&, int status) { return complete(status, false); },
+  };
+  return run_restartable(observed, body, messages, hooks);
+}
+
 void RunRecordings::attach(ObservedPlatform& platform, Services& services, std::ostream& messages) {
-  // The key recorder watches each fresh start of the program; the rest watch the whole run.
+  services_ = &services;
   keys_ = std::make_unique<KeyRecorder>(services.keyboard(), replay_command_, &history_);
   platform.add(*keys_);
-  if (messages_ != nullptr) return;
+  if (platform_ != nullptr) return;
+  platform_ = &platform;
   messages_ = &messages;
+  g_active = this;
   if (gif_) {
     gif_->say_to(messages);
     platform.add(*gif_);
@@ -76,35 +130,61 @@ void RunRecordings::attach(ObservedPlatform& platform, Services& services, std::
   }
 }
 
-void RunRecordings::detach_keys(ObservedPlatform& platform) {
+void RunRecordings::detach_keys() {
   if (!keys_) return;
-  platform.remove(*keys_);
+  platform_->remove(*keys_);
   keys_.reset();
+  services_ = nullptr;
 }
 
-int RunRecordings::finish(ObservedPlatform& platform, const Services& services, int status) {
-  platform.end_run(services);
+int RunRecordings::complete(int status, bool cut_short) {
+  if (platform_ == nullptr) return status;
+  // Between two starts of the program (going back) there are no services to end with; the
+  // keys kept so far are all there is.
+  if (services_ != nullptr) {
+    if (cut_short) {
+      platform_->cut_short(*services_);
+    } else {
+      platform_->end_run(*services_);
+    }
+  }
   if (gif_ && gif_->failed()) status = 2;
-  if (keys_file_.is_open()) {
-    keys_file_ << history_.text(replay_command_);
-    keys_file_.close();
-    if (!keys_file_) {
-      *messages_ << command_ << ": cannot write '" << keys_path_ << "'\n";
+  if (keys_file_) {
+    try {
+      keys_file_->write(history_.text(replay_command_));
+      keys_file_->close();
+    } catch (const std::runtime_error& e) {
+      *messages_ << command_ << ": cannot write " << quoted_for_message(keys_file_->path()) << ": "
+                 << e.what() << '\n';
       status = 2;
     }
   }
   // The recorder lets go of the keyboard while the services it belongs to still exist.
-  detach_keys(platform);
+  detach_keys();
+  let_go();
   return status;
 }
 
-void RunRecordings::discard() {
-  if (gif_) gif_->discard();
-  gif_.reset();
-  if (keys_file_.is_open()) {
-    keys_file_.close();
-    std::remove(keys_path_.c_str());
+void RunRecordings::complete_at_exit() {
+  RunRecordings* active = g_active;
+  if (active == nullptr) return;
+  if (active->platform_ == nullptr) {
+    active->discard();
+    return;
   }
+  // Whatever held messages back until the end (the terminal) will not show them now.
+  active->messages_ = &std::cerr;
+  if (active->gif_) active->gif_->say_to(std::cerr);
+  if (active->shortcut_) active->shortcut_->say_to(std::cerr);
+  active->complete(0, true);
+}
+
+void RunRecordings::let_go() {
+  platform_ = nullptr;
+  services_ = nullptr;
+  gif_claim_.reset();
+  keys_claim_.reset();
+  if (g_active == this) g_active = nullptr;
 }
 
 }  // namespace scr

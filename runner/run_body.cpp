@@ -12,7 +12,8 @@ namespace scr {
 int run_body(Services& services, const ProgramBody& body, std::ostream& err) {
   try {
     body(services);
-    return 0;
+    // A program that returns ends as end_program ends it.
+    services.end_program();
   } catch (const ProgramExit& exit) {
     return exit.status;
   } catch (const IllegalFunctionCall& failure) {

@@ -18,11 +18,11 @@
 #include "platform/terminal/terminal.h"
 #include "runner/help_text.h"
 #include "runner/options.h"
+#include "runner/process_state.h"
 #include "runner/recordings.h"
 #include "runner/restartable_run.h"
 #include "runner/script_file.h"
 #include "script/message_text.h"
-#include "script/observed_platform.h"
 #include "script/run_view.h"
 #include "script/script.h"
 #include "script/script_player.h"
@@ -44,6 +44,7 @@ void install_stop_handlers() {
   action.sa_flags = SA_RESETHAND;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 // ScriptError's text starts with "line N: "; the runner prints "FILE:N: " in its place.
@@ -88,6 +89,8 @@ const Backend& backend_for(const Options& options) {
 }  // namespace
 
 int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBody& body) {
+  open_closed_standard_streams();
+  ignore_broken_pipes();
   const std::string command(info.command);
   std::vector<std::string_view> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
@@ -103,9 +106,10 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   if (options.version) return print_to_stdout(command, version_text(info));
 
   Script script;
+  std::string shown;  // the script's name in messages
   if (options.script_path) {
     const std::string& path = *options.script_path;
-    const std::string shown = path == "-" ? "<stdin>" : escaped_for_message(path);
+    shown = path == "-" ? "<stdin>" : escaped_for_message(path);
     try {
       script = parse_script(read_script_file(path));
     } catch (const ScriptReadError& e) {
@@ -119,7 +123,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   }
 
   RunRecordings recordings;
-  if (!recordings.open(options, command)) return 2;
+  if (!recordings.open(options, command, script, shown)) return 2;
 
   install_stop_handlers();
   options.escape_quits = info.escape_quits;
@@ -143,20 +147,11 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     recordings.discard();
     return 2;
   }
+  if (!recordings.start()) return 2;
   // In the terminal, messages would land on the picture: they wait until it is put away.
   std::ostringstream held_errors;
   std::ostream& err = options.terminal ? held_errors : std::cerr;
-  int status = 0;
-  {
-    ObservedPlatform observed(*platform, &view);
-    const RunHooks hooks{
-        .started = [&](Services& services) { recordings.attach(observed, services, err); },
-        .restarting = [&](Services&) { recordings.detach_keys(observed); },
-        .ended = [&](Services& services,
-                     int ended) { return recordings.finish(observed, services, ended); },
-    };
-    status = run_restartable(observed, body, err, hooks);
-  }
+  const int status = recordings.run(*platform, body, err, &view);
   platform.reset();
   std::cerr << held_errors.str();
   return status;

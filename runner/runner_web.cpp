@@ -18,6 +18,7 @@
 #include "runner/options.h"
 #include "runner/restartable_run.h"
 #include "runner/runner.h"
+#include "runner/script_file.h"
 #include "script/key_history.h"
 #include "script/observed_platform.h"
 #include "script/run_view.h"
@@ -49,12 +50,16 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   if (options.version) return end_run(0, version_text(info));
 
   Script script;
-  if (char* text = scr_page_script()) {
-    const std::string script_text(text);
+  int script_length = 0;
+  if (char* text = scr_page_script(&script_length)) {
+    const std::string script_text(text, static_cast<std::size_t>(script_length));
     std::free(text);
     try {
+      check_script_text(script_text);
       script = parse_script(script_text);
     } catch (const ScriptError& e) {
+      return end_run(2, std::string("bad script: ") + e.what());
+    } catch (const ScriptReadError& e) {
       return end_run(2, std::string("bad script: ") + e.what());
     }
   }

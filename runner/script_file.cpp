@@ -46,7 +46,19 @@ void check_lines(std::string_view chunk, LineCheck& check) {
   }
 }
 
+[[noreturn]] void fail_too_large() {
+  throw ScriptReadError("the script is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                        " MiB");
+}
+
 }  // namespace
+
+void check_script_text(std::string_view text) {
+  LineCheck check;
+  check_lines(text, check);
+  if (check.carriage_return_over) fail_long_line(check.line);
+  if (text.size() > kMaxScriptBytes) fail_too_large();
+}
 
 std::string read_script_fd(int fd) {
   std::string text;
@@ -66,10 +78,7 @@ std::string read_script_fd(int fd) {
     }
     const std::string_view got(chunk, static_cast<std::size_t>(n));
     check_lines(got, check);
-    if (text.size() + got.size() > kMaxScriptBytes) {
-      throw ScriptReadError("the script is larger than " + std::to_string(kMaxScriptBytes >> 20) +
-                            " MiB");
-    }
+    if (text.size() + got.size() > kMaxScriptBytes) fail_too_large();
     text.append(got);
   }
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace scr {
 
@@ -23,5 +24,7 @@ class ScriptReadError : public std::runtime_error {
 std::string read_script_fd(int fd);
 // "-" reads standard input.
 std::string read_script_file(const std::string& path);
+// The same limits for a script that comes whole (the page's): throws as read_script_fd does.
+void check_script_text(std::string_view text);
 
 }  // namespace scr

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "script/script_player.h"
 #include "services/services.h"
 
 namespace scr {
@@ -41,13 +42,11 @@ int64_t ObservedPlatform::advance(Services& services, int64_t until_us, bool wak
   try {
     reached = inner_.advance(services, until_us, wake_on_key);
   } catch (const ProgramExit& exit) {
-    // A platform that cannot tell when it ended the run ended it somewhere in this wait: at its
-    // end when that is known, else where it began.
-    int64_t at = exit.at_us;
-    if (at < 0) at = until_us != kForever ? until_us : services.now_us();
-    ended_by_platform_ = true;
-    ended_at_us_ = std::max(at, services.now_us());
-    tell(services, ended_at_us_);
+    ended_in_wait(services, until_us, exit.at_us);
+    throw;
+  } catch (const ScriptFailure& failure) {
+    // The run time ended with script lines left, or a script's file could not be written.
+    ended_in_wait(services, until_us, failure.at_us);
     throw;
   }
   try {
@@ -61,12 +60,30 @@ int64_t ObservedPlatform::advance(Services& services, int64_t until_us, bool wak
   return reached;
 }
 
+void ObservedPlatform::ended_in_wait(const Services& services, int64_t until_us, int64_t at_us) {
+  // A platform that cannot tell when it ended the run ended it somewhere in this wait: at its
+  // end when that is known, else where it began.
+  int64_t at = at_us;
+  if (at < 0) at = until_us != kForever ? until_us : services.now_us();
+  ended_by_platform_ = true;
+  ended_at_us_ = std::max(at, services.now_us());
+  tell(services, ended_at_us_);
+}
+
 void ObservedPlatform::tell(const Services& services, int64_t reached_us) {
   // An observer may remove itself (a recording that failed); walk a copy.
   const std::vector<RunObserver*> observers = observers_;
   for (RunObserver* observer : observers) {
     if (hears(*observer)) observer->time_passed(services, time_for(*observer, reached_us));
   }
+}
+
+void ObservedPlatform::cut_short(const Services& services) {
+  if (!ended_by_platform_) {
+    ended_by_platform_ = true;
+    ended_at_us_ = services.now_us();
+  }
+  end_run(services);
 }
 
 void ObservedPlatform::end_run(const Services& services) {

@@ -55,11 +55,16 @@ class ObservedPlatform final : public Platform {
   void start_tone(double frequency_hz, double seconds) override {
     inner_.start_tone(frequency_hz, seconds);
   }
+  void program_ended(int64_t at_us) override { inner_.program_ended(at_us); }
 
   // Once the program has ended: tells the observers where and how. Called once.
   void end_run(const Services& services);
+  // Instead of end_run, for a process ending in the middle of the run (exit() called inside a
+  // library): the observers end where program time last passed, as a run the platform ended.
+  void cut_short(const Services& services);
 
  private:
+  void ended_in_wait(const Services& services, int64_t until_us, int64_t at_us);
   void tell(const Services& services, int64_t reached_us);
   // Whether an observer hears of this moment, and at what time.
   bool hears(const RunObserver& observer) const;

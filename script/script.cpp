@@ -238,6 +238,10 @@ Script parse_script(std::string_view text) {
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // A file name would end at the NUL on its way to the system: refused rather than cut.
+    if (line.find('\0') != std::string_view::npos) {
+      throw ScriptError(number, "a NUL byte in the line");
+    }
     // Leading blanks are allowed; trailing ones are kept, as "type" may need them.
     while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
     if (line.empty() || line.front() == '#') continue;

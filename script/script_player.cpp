@@ -34,12 +34,14 @@ std::string about_line(const PlayerSettings& settings, int line) {
 // A file that cannot be written ends the run with status 2: a script that asked for a file and
 // did not get it must not look like a successful run.
 template <typename Write>
-void write_file(const PlayerSettings& settings, const ScriptCommand& command, Write write) {
+void write_file(const PlayerSettings& settings, const ScriptCommand& command, int64_t at_us,
+                Write write) {
   try {
     write();
   } catch (const std::runtime_error& e) {
     throw ScriptFailure(about_line(settings, command.line) + ": cannot write " +
-                        quoted_for_message(command.path) + ": " + e.what());
+                            quoted_for_message(command.path) + ": " + e.what(),
+                        at_us);
   }
 }
 
@@ -69,13 +71,31 @@ void ScriptPlayer::end_of_run_time(int64_t end_us) const {
     if (command.kind == ScriptCommand::Kind::Wait) continue;
     if (i == next_ && waiting_for_room_) {
       throw ScriptFailure(about_line(settings_, command.line) +
-                          ": keys still waiting for room in the key buffer when the run time "
-                          "(--max-time) ended");
+                              ": keys still waiting for room in the key buffer when the run time "
+                              "(--max-time) ended",
+                          end_us);
     }
-    throw ScriptFailure(about_line(settings_, command.line) +
-                        " not reached: the run time (--max-time) ended first");
+    throw ScriptFailure(
+        about_line(settings_, command.line) + " not reached: the run time (--max-time) ended first",
+        end_us);
   }
   throw ProgramExit{0, end_us};
+}
+
+void ScriptPlayer::fail_if_lines_left(std::size_t from, int64_t at_us) const {
+  // A script that asked for a snapshot or a key after the program's end did not get it: that
+  // must not look like a successful run. Waits and a quit ask for nothing the end takes away.
+  for (std::size_t i = from; i < script_.commands.size(); ++i) {
+    const ScriptCommand& command = script_.commands[i];
+    if (command.kind == ScriptCommand::Kind::Quit) return;
+    if (command.kind == ScriptCommand::Kind::Wait) continue;
+    throw ScriptFailure(
+        about_line(settings_, command.line) + " not reached: the program ended first", at_us);
+  }
+}
+
+void ScriptPlayer::program_ended(int64_t at_us) const {
+  fail_if_lines_left(next_, at_us);
 }
 
 int64_t ScriptPlayer::play(Services& services, int64_t from, int64_t until, bool wake_on_key) {
@@ -120,6 +140,9 @@ bool ScriptPlayer::run_due(Services& services, int64_t time_us) {
         for (; next_key_ < command.keys.size(); ++next_key_) {
           const Key key = command.keys[next_key_];
           if (settings_.escape_quits && key == Key::character(ascii::kEscape)) {
+            // Escape ends the program as its own key would: what the script has after it is
+            // never reached.
+            fail_if_lines_left(next_ + 1, time_us);
             next_ = script_.commands.size();
             throw ProgramExit{0, time_us};
           }
@@ -141,12 +164,13 @@ bool ScriptPlayer::run_due(Services& services, int64_t time_us) {
         const Display& display = services.display();
         const int page =
             command.kind == ScriptCommand::Kind::Snap ? display.visible_page() : command.page;
-        write_file(settings_, command, [&] { sink_.snapshot(command, display.bits(page)); });
+        write_file(settings_, command, time_us,
+                   [&] { sink_.snapshot(command, display.bits(page)); });
         break;
       }
       case ScriptCommand::Kind::Text: {
         const int page = services.display().visible_page();
-        write_file(settings_, command,
+        write_file(settings_, command, time_us,
                    [&] { sink_.text_dump(command, services.text().mirror_text(page)); });
         break;
       }

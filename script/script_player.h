@@ -24,7 +24,10 @@ struct PlayerSettings {
 // run ends with status 2 and this message, which names the program and the script line.
 class ScriptFailure : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // `at_us`: the program time at which the run ends, where known, so that recordings end there.
+  explicit ScriptFailure(const std::string& what, int64_t ends_at_us = -1)
+      : std::runtime_error(what), at_us(ends_at_us) {}
+  int64_t at_us;
 };
 
 class ScriptPlayer {
@@ -46,10 +49,17 @@ class ScriptPlayer {
   // The run time is over at `end_us`: ProgramExit{0} if only waits are left, else ScriptFailure
   // naming the first line not reached.
   [[noreturn]] void end_of_run_time(int64_t end_us) const;
+  // The program ended itself at `at_us`: ScriptFailure naming the first line it never reached,
+  // unless only waits (and a quit) are left.
+  void program_ended(int64_t at_us) const;
 
  private:
   Script script_;
   SnapshotSink& sink_;
+  // ScriptFailure naming the first command from `from` on that asks for more than waiting,
+  // up to a quit.
+  void fail_if_lines_left(std::size_t from, int64_t at_us) const;
+
   PlayerSettings settings_;
   std::size_t next_ = 0;      // next command to run
   std::size_t next_key_ = 0;  // within a Keys command: the first key still waiting for room

@@ -24,10 +24,14 @@ class Platform {
 
   // Starts a square-wave tone; a tone still sounding is finished first. Never blocks.
   virtual void start_tone(double frequency_hz, double seconds) = 0;
+
+  // The program ends itself at `at_us` (end_program). A platform playing a script throws
+  // ScriptFailure when the script still asks for something the program will now never see.
+  virtual void program_ended(int64_t /*at_us*/) {}
 };
 
-// Set from a signal handler (SIGINT, SIGTERM): the platforms end the run with status 0 at the
-// next point where program time passes. Defined in stop_flag.cpp.
+// Set from a signal handler (SIGINT, SIGTERM, SIGHUP): the platforms end the run with status 0 at
+// the next point where program time passes. Defined in stop_flag.cpp.
 void request_stop();
 bool stop_requested();
 

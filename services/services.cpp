@@ -235,6 +235,7 @@ void Services::sound_tone(float frequency_hz, float ticks) {
 
 void Services::end_program() {
   Call call(*this);
+  platform_.program_ended(now_us_);
   throw ProgramExit{0};
 }
 

@@ -53,6 +53,11 @@ function optionArguments() {
   for (const [name, value] of params) {
     const parameter = Object.hasOwn(PAGE_TABLES.parameters, name) ? PAGE_TABLES.parameters[name] : null;
     if (parameter?.readByThePage) continue;
+    // An option reaches the program as a C string, which would end at the NUL.
+    if ((name + value).includes('\0')) {
+      fail(`bad parameter: ${name} holds a NUL character (%00)`);
+      return null;
+    }
     if (parameter?.flag) {
       if (value === '0' || value === 'false') continue;
       args.push(value === '' || value === '1' || value === 'true' ? '--' + name :
@@ -155,9 +160,11 @@ function startProgram(command, program) {
   document.addEventListener('fullscreenchange', fitCanvas);
   $('stage').addEventListener('pointerdown', () => $('screen').focus());
 
+  const args = optionArguments();
+  if (args === null) return;
   const said = [];  // what the program wrote to its standard error
   window.Module = {
-    arguments: optionArguments(),
+    arguments: args,
     scriptText: params.has('script') ? params.get('script') : undefined,
     print: (line) => said.push(line),
     printErr: (line) => said.push(line),

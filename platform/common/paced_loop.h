@@ -52,6 +52,7 @@ class PacedLoop final : public Platform, private InputSink {
 
   int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override;
   void start_tone(double frequency_hz, double seconds) override;
+  void program_ended(int64_t at_us) override { player_.program_ended(at_us); }
 
   FrontEnd& front() { return *front_; }
   double speed() const { return clock_.factor(); }

@@ -25,6 +25,18 @@ void row_to_pixels(const uint8_t* source, const PixelLut& lut, unsigned char* ou
   }
 }
 
+// One output row of a picture `k` output pixels across a screen pixel, output columns [left,
+// right) of it, straight from the page's bytes: each pixel of the table written k times.
+template <int k>
+void scaled_row(const uint8_t* source, const PixelLut& lut, int left, int right, uint32_t* out) {
+  for (int x = left; x < right;) {
+    const int column = x / k;
+    const uint32_t value = lut[source[column >> 3]][column & 7];
+    const int end = std::min(right, (column + 1) * k);
+    for (; x < end; ++x) *out++ = value;
+  }
+}
+
 }  // namespace
 
 void page_to_pixels(const Display::PageBits& page, const PixelLut& lut, void* pixels,
@@ -52,22 +64,35 @@ ScaleMap::ScaleMap(PixelRect rect) : rect_(rect) {
 }
 
 void paint_scaled(const Display::PageBits& page, const PixelLut& lut, const ScaleMap& map,
-                  int first_row, int end_row, void* pixels, int pitch_bytes) {
+                  int first_row, int end_row, void* pixels, int pitch_bytes, int first_column,
+                  int end_column) {
   const PixelRect& rect = map.rect();
-  const auto row_bytes = static_cast<std::size_t>(rect.width) * sizeof(uint32_t);
+  const int left = map.first_output_column(std::clamp(first_column, 0, kWidth));
+  const int right = map.first_output_column(std::clamp(end_column, 0, kWidth));
+  if (left >= right) return;
+  const auto row_bytes = static_cast<std::size_t>(right - left) * sizeof(uint32_t);
   auto* origin = static_cast<unsigned char*>(pixels) +
                  static_cast<std::ptrdiff_t>(rect.y) * pitch_bytes +
-                 static_cast<std::ptrdiff_t>(rect.x) * 4;
+                 static_cast<std::ptrdiff_t>(rect.x + left) * 4;
   std::array<uint32_t, kWidth> source{};
   for (int r = std::max(first_row, 0); r < std::min(end_row, kHeight); ++r) {
     const int top = map.first_output_row(r);
     const int bottom = map.first_output_row(r + 1);
     if (top == bottom) continue;
-    row_to_pixels(page.data() + static_cast<std::size_t>(r) * Display::kBytesPerRow, lut,
-                  reinterpret_cast<unsigned char*>(source.data()));
+    const uint8_t* bytes = page.data() + static_cast<std::size_t>(r) * Display::kBytesPerRow;
     unsigned char* first = origin + static_cast<std::ptrdiff_t>(top) * pitch_bytes;
-    for (int x = 0; x < rect.width; ++x) {
-      std::memcpy(first + static_cast<std::ptrdiff_t>(x) * 4, &source[map.source_column(x)], 4);
+    auto* out = reinterpret_cast<uint32_t*>(first);
+    // Whole multiples of the screen's width (the window's integer scaling) need no column map.
+    if (rect.width == 2 * kWidth) {
+      scaled_row<2>(bytes, lut, left, right, out);
+    } else if (rect.width == 4 * kWidth) {
+      scaled_row<4>(bytes, lut, left, right, out);
+    } else {
+      row_to_pixels(bytes, lut, reinterpret_cast<unsigned char*>(source.data()));
+      for (int x = left; x < right; ++x) {
+        std::memcpy(first + static_cast<std::ptrdiff_t>(x - left) * 4,
+                    &source[map.source_column(x)], 4);
+      }
     }
     for (int y = top + 1; y < bottom; ++y) {
       std::memcpy(origin + static_cast<std::ptrdiff_t>(y) * pitch_bytes, first, row_bytes);

@@ -30,6 +30,11 @@ class ScaleMap {
   // the picture has fewer rows than the screen and this one falls between.
   int first_output_row(int row) const { return first_row_[row]; }
   int source_column(int output_column) const { return source_x_[output_column]; }
+  // The first output column (relative to the rectangle's left) showing screen column `column`;
+  // kWidth gives the rectangle's width.
+  int first_output_column(int column) const {
+    return static_cast<int>((int64_t{column} * rect_.width + kWidth - 1) / kWidth);
+  }
 
  private:
   PixelRect rect_;
@@ -37,10 +42,12 @@ class ScaleMap {
   std::vector<int> first_row_;  // kHeight + 1 entries
 };
 
-// Paints screen rows [first_row, end_row) into the rectangle of `map` on a 32-bit surface whose
-// rows are `pitch_bytes` apart and whose top-left pixel is at `pixels`.
+// Paints screen rows [first_row, end_row), of them the screen columns [first_column,
+// end_column), into the rectangle of `map` on a 32-bit surface whose rows are `pitch_bytes` apart
+// and whose top-left pixel is at `pixels`.
 void paint_scaled(const Display::PageBits& page, const PixelLut& lut, const ScaleMap& map,
-                  int first_row, int end_row, void* pixels, int pitch_bytes);
+                  int first_row, int end_row, void* pixels, int pitch_bytes, int first_column = 0,
+                  int end_column = kWidth);
 
 // The rows of `shown` that differ from `page`, as [first, end); first == end when none does.
 struct RowSpan {

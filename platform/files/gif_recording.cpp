@@ -8,14 +8,13 @@
 
 namespace scr {
 
-GifRecording::GifRecording(const std::string& path, const GifLook& look,
-                           std::optional<int64_t> start_us, std::string command,
-                           OnFailure on_failure)
-    : path_(path),
+GifRecording::GifRecording(OutputFile file, const GifLook& look, std::optional<int64_t> start_us,
+                           std::string command, OnFailure on_failure)
+    : path_(file.path()),
       command_(std::move(command)),
       messages_(&std::cerr),
       on_failure_(on_failure),
-      writer_(path, look.pixels, look.lit_rgb),
+      writer_(std::move(file), look.pixels, look.lit_rgb),
       recorder_(writer_, start_us) {}
 
 void GifRecording::time_passed(const Services& services, int64_t reached_us) {

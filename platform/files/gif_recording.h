@@ -22,9 +22,10 @@ class GifRecording final : public RunObserver {
  public:
   enum class OnFailure { EndRun, StopRecording };
 
-  // Creates the file (throws std::runtime_error when it cannot). Frames start at `start_us`, or
-  // without one where the program's current wait ends. `command` names the program in messages.
-  GifRecording(const std::string& path, const GifLook& look, std::optional<int64_t> start_us,
+  // Empties the file and starts it (throws std::runtime_error when it cannot). Frames start at
+  // `start_us`, or without one where the program's current wait ends. `command` names the
+  // program in messages.
+  GifRecording(OutputFile file, const GifLook& look, std::optional<int64_t> start_us,
                std::string command, OnFailure on_failure);
 
   void time_passed(const Services& services, int64_t reached_us) override;
@@ -35,9 +36,6 @@ class GifRecording final : public RunObserver {
   // Ends the recording at `end_us` with the screen as `services` shows it. Returns false, having
   // said why on standard error, when the file could not be completed.
   bool stop(const Services& services, int64_t end_us);
-  // For a run that never started: removes the file.
-  void discard() { writer_.discard(); }
-
   // Where failures are said (standard error unless changed).
   void say_to(std::ostream& messages) { messages_ = &messages; }
 

@@ -1,12 +1,16 @@
 #include "platform/files/gif_writer.h"
 
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
+
+#include "script/message_text.h"
 
 namespace scr {
 
@@ -24,20 +28,25 @@ std::string gif_error(int error) {
 
 }  // namespace
 
-GifFileWriter::GifFileWriter(const std::string& path, GifPixels pixels, uint32_t lit_rgb)
-    : path_(path) {
+GifFileWriter::GifFileWriter(OutputFile file, GifPixels pixels, uint32_t lit_rgb)
+    : path_(file.path()) {
   if (pixels == GifPixels::Window) scale_x_ = 2, scale_y_ = 3;
   line_.resize(static_cast<std::size_t>(width()));
-  file_ = std::fopen(path.c_str(), "wb");
+  try {
+    file.truncate();
+  } catch (const std::runtime_error& e) {
+    fail(e.what());
+  }
+  const int fd = file.release();
+  file_ = fdopen(fd, "wb");
   if (file_ == nullptr) {
-    throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
+    const int error = errno;
+    close(fd);
+    fail(std::strerror(error));
   }
   int error = 0;
   gif_ = EGifOpen(file_, write_to_file, &error);
-  if (gif_ == nullptr) {
-    close_quietly();
-    throw std::runtime_error("cannot write '" + path + "': " + gif_error(error));
-  }
+  if (gif_ == nullptr) fail(gif_error(error));
   EGifSetGifVersion(gif_, true);
   const std::array<GifColorType, 2> colours{{
       {0, 0, 0},
@@ -71,7 +80,7 @@ GifFileWriter::~GifFileWriter() {
 }
 
 void GifFileWriter::write_frame(const Display::PageBits& page, PixelRect rect, int delay_cs) {
-  if (gif_ == nullptr) throw std::runtime_error("'" + path_ + "' is closed");
+  if (gif_ == nullptr) throw std::runtime_error(quoted_for_message(path_) + " is closed");
   const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs, NO_TRANSPARENT_COLOR};
   std::array<GifByteType, 4> extension{};
   EGifGCBToExtension(&control, extension.data());
@@ -138,28 +147,29 @@ void GifFileWriter::encode(const Display::PageBits& page, PixelRect rect,
 void GifFileWriter::finish() {
   if (gif_ == nullptr) return;
   int error = 0;
+  errno = 0;
   const int status = EGifCloseFile(gif_, &error);
+  const int close_errno = errno;
   gif_ = nullptr;
   const bool flushed = std::fflush(file_) == 0;
+  const int flush_errno = errno;
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (status == GIF_ERROR)
-    throw std::runtime_error("cannot write '" + path_ + "': " + gif_error(error));
-  if (!flushed || !closed) {
-    throw std::runtime_error("cannot write '" + path_ + "': " + std::strerror(errno));
+  if (status == GIF_ERROR) {
+    errno = close_errno;
+    fail(error);
   }
-}
-
-void GifFileWriter::discard() {
-  close_quietly();
-  std::remove(path_.c_str());
+  if (!flushed) fail(std::strerror(flush_errno));
+  if (!closed) fail(std::strerror(errno));
 }
 
 void GifFileWriter::fail(int error) {
-  const std::string reason =
-      error == E_GIF_ERR_WRITE_FAILED && errno != 0 ? std::strerror(errno) : gif_error(error);
+  fail(error == E_GIF_ERR_WRITE_FAILED && errno != 0 ? std::strerror(errno) : gif_error(error));
+}
+
+void GifFileWriter::fail(const std::string& reason) {
   close_quietly();
-  throw std::runtime_error("cannot write '" + path_ + "': " + reason);
+  throw std::runtime_error("cannot write " + quoted_for_message(path_) + ": " + reason);
 }
 
 void GifFileWriter::close_quietly() {

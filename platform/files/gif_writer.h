@@ -9,6 +9,7 @@
 
 #include "platform/files/file_pixels.h"
 #include "platform/files/gif_lzw.h"
+#include "platform/files/output_file.h"
 #include "script/screen_recorder.h"
 
 struct GifFileType;
@@ -19,22 +20,21 @@ using GifPixels = FilePixels;
 
 class GifFileWriter final : public FrameWriter {
  public:
-  // Creates the file and writes its header; throws std::runtime_error when it cannot.
-  GifFileWriter(const std::string& path, GifPixels pixels, uint32_t lit_rgb);
+  // Empties the file and writes its header; throws std::runtime_error when it cannot.
+  GifFileWriter(OutputFile file, GifPixels pixels, uint32_t lit_rgb);
   ~GifFileWriter() override;
   GifFileWriter(const GifFileWriter&) = delete;
   GifFileWriter& operator=(const GifFileWriter&) = delete;
 
   void write_frame(const Display::PageBits& page, PixelRect rect, int delay_cs) override;
   void finish() override;
-  // For a run that never started: closes the file and removes it.
-  void discard();
 
   int width() const { return kWidth * scale_x_; }
   int height() const { return kHeight * scale_y_; }
 
  private:
   [[noreturn]] void fail(int error);
+  [[noreturn]] void fail(const std::string& reason);
   void close_quietly();
 
   std::string path_;

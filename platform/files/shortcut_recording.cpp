@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/files/dated_name.h"
+#include "platform/files/output_file.h"
 
 namespace scr {
 
@@ -19,8 +20,8 @@ bool ShortcutRecording::toggle() {
   }
   try {
     const std::string path = unused_dated_name(command_, ".gif");
-    recording_ = std::make_unique<GifRecording>(path, look_, std::nullopt, command_,
-                                                GifRecording::OnFailure::StopRecording);
+    recording_ = std::make_unique<GifRecording>(open_output_file(path), look_, std::nullopt,
+                                                command_, GifRecording::OnFailure::StopRecording);
     recording_->say_to(*messages_);
     *messages_ << command_ << ": recording to " << path << '\n';
     return true;

@@ -36,6 +36,7 @@ class HeadlessPlatform : public Platform {
 
   int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override;
   void start_tone(double frequency_hz, double seconds) override;
+  void program_ended(int64_t at_us) override { player_.program_ended(at_us); }
 
   const std::vector<Tone>& tones() const { return tones_; }
   bool script_done() const { return player_.done(); }

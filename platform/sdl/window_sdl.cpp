@@ -31,6 +31,7 @@
 #include "platform/sdl/window_screenshot.h"
 #include "platform/sdl/window_title.h"
 #include "platform/sdl/window_tone.h"
+#include "script/message_text.h"
 
 namespace scr {
 namespace {
@@ -78,8 +79,8 @@ class VideoSubsystem {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       if (chosen_here) {
         const char* x_display = std::getenv("DISPLAY");
-        SDL_SetError(x_display == nullptr ? "DISPLAY is not set" : "cannot open the X display '%s'",
-                     x_display);
+        SDL_SetError(x_display == nullptr ? "DISPLAY is not set" : "cannot open the X display %s",
+                     x_display == nullptr ? "" : quoted_for_message(x_display).c_str());
       }
       no_display("");
     }
@@ -116,6 +117,9 @@ constexpr int kMaxSurfaceSide = 16'384;
 // a FLYBOARD step changes the symbol and a readout far from it, and one rectangle around both
 // would be most of the window.
 constexpr int kBandRows = 24;
+// Changes in a band farther apart than this (screen pixels) go in boxes of their own: the
+// symbol and a readout in the panel would otherwise send all the map between them.
+constexpr int kBoxGapColumns = 64;
 
 class WindowFrontEnd final : public FrontEnd {
  public:
@@ -142,7 +146,7 @@ class WindowFrontEnd final : public FrontEnd {
   void obey(WindowCommand command, const Display& display, InputSink& input);
   SDL_Surface* surface();
   bool prepare_whole(SDL_Surface* surface);
-  void paint_rows(SDL_Surface* surface, const Display::PageBits& page, int first, int end);
+  void paint(SDL_Surface* surface, const Display::PageBits& page, const PixelRect& box);
   void toggle_fullscreen();
   void update_title();
 
@@ -373,7 +377,7 @@ bool WindowFrontEnd::present(const Display& display, PictureTracker& shown) {
       shown.whole() || !map_ || map_->rect() != picture_rect({target->w, target->h}, scaling_);
   if (whole) {
     if (!prepare_whole(target)) return true;
-    paint_rows(target, page, 0, kHeight);
+    paint(target, page, {0, 0, kWidth, kHeight});
     if (staging_) SDL_BlitSurface(staging_.get(), nullptr, target, nullptr);
     SDL_UpdateWindowSurface(window_.get());
     shown.take(display);
@@ -381,11 +385,16 @@ bool WindowFrontEnd::present(const Display& display, PictureTracker& shown) {
   }
   std::vector<SDL_Rect> rects;
   const PixelRect& picture = map_->rect();
-  for (const PixelRect& box : shown.changes(display, kBandRows)) {
-    paint_rows(target, page, box.y, box.y + box.height);
+  for (const PixelRect& box : shown.changes(display, kBandRows, kBoxGapColumns)) {
+    paint(target, page, box);
+    // Only the box goes to the display: the X server's work is in proportion to the pixels.
     const int top = map_->first_output_row(box.y);
     const int bottom = map_->first_output_row(box.y + box.height);
-    if (bottom > top) rects.push_back({picture.x, picture.y + top, picture.width, bottom - top});
+    const int left = map_->first_output_column(box.x);
+    const int right = map_->first_output_column(box.x + box.width);
+    if (bottom > top && right > left) {
+      rects.push_back({picture.x + left, picture.y + top, right - left, bottom - top});
+    }
   }
   shown.take(display);
   if (rects.empty()) return true;
@@ -416,11 +425,12 @@ bool WindowFrontEnd::prepare_whole(SDL_Surface* target) {
   return true;
 }
 
-void WindowFrontEnd::paint_rows(SDL_Surface* target, const Display::PageBits& page, int first,
-                                int end) {
+void WindowFrontEnd::paint(SDL_Surface* target, const Display::PageBits& page,
+                           const PixelRect& box) {
   SDL_Surface* pixels = staging_ ? staging_.get() : target;
   if (SDL_MUSTLOCK(pixels) && SDL_LockSurface(pixels) != 0) return;
-  paint_scaled(page, lut_, *map_, first, end, pixels->pixels, pixels->pitch);
+  paint_scaled(page, lut_, *map_, box.y, box.y + box.height, pixels->pixels, pixels->pitch, box.x,
+               box.x + box.width);
   if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
 }
 

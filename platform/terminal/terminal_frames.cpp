@@ -10,6 +10,11 @@ namespace {
 constexpr PixelSize kMaxImage{800, 480};
 // Text cells are never thought smaller than this, whatever a terminal reports.
 constexpr int kMinCellSide = 2;
+// Nor is its text area taken larger than any screen, nor the picture larger than --scale makes
+// a window (8 pixels across per screen pixel): a terminal's word alone must not cost hundreds
+// of megabytes and seconds a frame.
+constexpr int kMaxTextAreaSide = 16384;
+constexpr int kMaxPictureScale = 8;
 
 void append_cursor_move(std::string& out, int row, int column) {
   out += "\x1b[";
@@ -35,10 +40,17 @@ TerminalGeometry terminal_geometry(int columns, int rows, PixelSize text_area, S
   g.columns = std::max(columns, 1);
   g.rows = std::max(rows, 1);
   if (text_area.width <= 0 || text_area.height <= 0) text_area = kAssumedTextArea;
+  text_area = {std::min(text_area.width, kMaxTextAreaSide),
+               std::min(text_area.height, kMaxTextAreaSide)};
   g.cell = {std::max(text_area.width / g.columns, kMinCellSide),
             std::max(text_area.height / g.rows, kMinCellSide)};
   const PixelSize usable{g.columns * g.cell.width, std::max(g.rows - 1, 1) * g.cell.height};
-  PixelRect rect = picture_rect(usable, scaling);
+  const PixelSize largest = picture_size(kMaxPictureScale);
+  const PixelSize bounded{std::min(usable.width, largest.width),
+                          std::min(usable.height, largest.height)};
+  PixelRect rect = picture_rect(bounded, scaling);
+  rect.x += (usable.width - bounded.width) / 2;
+  rect.y += (usable.height - bounded.height) / 2;
   rect.x -= rect.x % g.cell.width;
   rect.y -= rect.y % g.cell.height;
   g.picture = rect;

@@ -26,8 +26,9 @@ void scr_page_snapshot(const char* name, const void* rgba);
 void scr_page_text(const char* name, const char* text, int length);
 // The run is over: its exit status and what it said (may be empty).
 void scr_page_end(int status, const char* message);
-// The page's script text (malloc'd, for the caller to free), or null when there is none.
-char* scr_page_script();
+// The page's script text (malloc'd, for the caller to free) and its length in bytes, which
+// counts any NUL in it, or null when there is none.
+char* scr_page_script(int* length);
 // A phosphor chosen on the page since the last call (0 white, 1 amber, 2 green), or -1.
 int scr_page_take_phosphor();
 void scr_page_toggle_fullscreen();

@@ -150,12 +150,14 @@ mergeInto(LibraryManager.library, {
     if (Module.onEnd) Module.onEnd(status, UTF8ToString(messagePtr));
   },
 
-  scr_page_script: function () {
+  scr_page_script: function (lengthPtr) {
     const text = Module.scriptText;
     if (typeof text !== 'string') return 0;
-    const size = lengthBytesUTF8(text) + 1;
-    const ptr = _malloc(size);
-    stringToUTF8(text, ptr, size);
+    // The length goes along, so that a NUL in the text is refused as natively, not cut at.
+    const length = lengthBytesUTF8(text);
+    const ptr = _malloc(length + 1);
+    stringToUTF8(text, ptr, length + 1);
+    HEAP32[lengthPtr >> 2] = length;
     return ptr;
   },
 

@@ -174,6 +174,7 @@ class UnpacedPagePlatform final : public Platform {
   void start_tone(double frequency_hz, double seconds) override {
     inner_->start_tone(frequency_hz, seconds);
   }
+  void program_ended(int64_t at_us) override { inner_->program_ended(at_us); }
 
  private:
   std::unique_ptr<Platform> inner_;

@@ -93,31 +93,27 @@ TEST_F(MainLoop, NoKeyRunsTheFrameStepEveryPass) {
   EXPECT_EQ(h.program.state().pix_y, 197);
 }
 
-// A whole run on the headless platform, ended by `key` after 50 ms.
+// A whole run on the headless platform, ended by `key` after 50 ms (or else by the run time,
+// 10 s).
 struct Ending {
   int status;
   int64_t ended_at_us;
-  bool went_on;
 };
 Ending run_until(scr::Key key) {
-  bool went_on = false;
   scr::Script script;
   script.commands.push_back(scr::ScriptCommand::wait_ms(50));
   script.commands.push_back(scr::ScriptCommand::press({key}));
-  script.commands.push_back(scr::ScriptCommand::wait_ms(100));
-  script.commands.push_back(scr::ScriptCommand::call([&](scr::Services&) { went_on = true; }));
   Harness h(std::move(script), 10);
   std::ostringstream err;
   const int status = scr::run_body(
       h.services, [&](scr::Services&) { h.program.run(); }, err);
-  return {status, h.services.now_us(), went_on};
+  return {status, h.services.now_us()};
 }
 
 TEST(Ending, AltQAndF2EndTheProgramWithStatusZero) {
   for (scr::Key key : {extended(scr::scan::kAltQ), extended(scr::scan::function_key(2))}) {
     const Ending end = run_until(key);
     EXPECT_EQ(end.status, 0);
-    EXPECT_FALSE(end.went_on);
     EXPECT_LT(end.ended_at_us, 100'000);
   }
 }

@@ -171,7 +171,7 @@ TEST_F(OptionList, AThousandOpeningsLeaveNothingBehind) {
 }
 
 TEST(OptionListInTheMainLoop, EnterOpensAltQClosesAndF2Ends) {
-  bool open_seen = false, went_on = false;
+  bool open_seen = false;
   Harness* hp = nullptr;
   scr::Script script;
   auto add = [&](int wait_ms, std::vector<scr::Key> keys, std::function<void()> look) {
@@ -191,7 +191,6 @@ TEST(OptionListInTheMainLoop, EnterOpensAltQClosesAndF2Ends) {
   add(600, {}, [&] { EXPECT_GT(hp->program.state().pos_x, x_when_open); });  // flying again
   add(10, {character(13)}, nullptr);
   add(50, {extended(scr::scan::function_key(2))}, nullptr);
-  add(100, {}, [&] { went_on = true; });
   Harness h(std::move(script), 10);
   hp = &h;
   std::ostringstream err;
@@ -199,7 +198,7 @@ TEST(OptionListInTheMainLoop, EnterOpensAltQClosesAndF2Ends) {
       h.services, [&](scr::Services&) { h.program.run(); }, err);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(open_seen);
-  EXPECT_FALSE(went_on);
+  EXPECT_LT(h.services.now_us(), 1'000'000);  // F2 ended it, not the run time
   EXPECT_EQ(h.platform.tones().size(), 1u);
 }
 

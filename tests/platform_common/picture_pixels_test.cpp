@@ -95,15 +95,35 @@ TEST(ScaledPainting, DefaultScaleGivesEachScreenRowThreeWindowRows) {
   for (int x = 0; x < 1440; ++x) ASSERT_EQ(map.source_column(x), x / 2);
 }
 
-// Painting a band of rows leaves the rest of the picture as it was.
-TEST(ScaledPainting, PaintsOnlyTheRowsAsked) {
+// A box of screen columns maps to exactly the output columns that show them, at any width.
+TEST(ScaledPainting, FirstOutputColumnIsTheFirstToShowAScreenColumn) {
+  for (const int width : {720, 1000, 1440, 1655, 2880}) {
+    const ScaleMap map({0, 0, width, 522});
+    EXPECT_EQ(map.first_output_column(0), 0);
+    EXPECT_EQ(map.first_output_column(kWidth), width);
+    for (int c = 1; c < kWidth; ++c) {
+      const int first = map.first_output_column(c);
+      ASSERT_GE(map.source_column(first), c) << width << " column " << c;
+      ASSERT_LT(map.source_column(first - 1), c) << width << " column " << c;
+    }
+  }
+}
+
+// Painting a box of rows and columns leaves the rest of the picture as it was, and paints the
+// box as the whole picture would.
+TEST(ScaledPainting, PaintsOnlyTheBoxAsked) {
   const ScaleMap map({0, 0, 1440, 1044});
   const Display::PageBits page = random_page(5);
-  std::vector<uint32_t> pixels(1440u * 1044u, 7u);
-  paint_scaled(page, make_pixel_lut(kLit, kDark), map, 100, 102, pixels.data(), 1440 * 4);
+  const PixelLut lut = make_pixel_lut(kLit, kDark);
+  std::vector<uint32_t> whole(1440u * 1044u, 7u), box(1440u * 1044u, 7u);
+  paint_scaled(page, lut, map, 0, kHeight, whole.data(), 1440 * 4);
+  paint_scaled(page, lut, map, 100, 102, box.data(), 1440 * 4, 35, 41);
   for (int y = 0; y < 1044; ++y) {
-    const bool painted = y >= 300 && y < 306;
-    ASSERT_EQ(pixels[static_cast<std::size_t>(y) * 1440] != 7u, painted) << y;
+    for (int x = 0; x < 1440; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * 1440 + x;
+      const bool inside = y >= 300 && y < 306 && x >= 70 && x < 82;
+      ASSERT_EQ(box[at], inside ? whole[at] : 7u) << x << "," << y;
+    }
   }
 }
 

@@ -60,7 +60,7 @@ TEST(GifFileWriterTest, FramesShowThePagesAlsoWhenPicturesComeBack) {
     const scr::testing_support::TempFolder folder("gif_writer");
     const std::string path = folder.file("frames.gif");
     {
-      scr::GifFileWriter writer(path, pixels, 0x33FF66);
+      scr::GifFileWriter writer(scr::open_output_file(path), pixels, 0x33FF66);
       for (const Written& w : frames) writer.write_frame(w.page, w.rect, 2);
       writer.finish();
     }

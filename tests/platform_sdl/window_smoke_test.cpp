@@ -128,7 +128,7 @@ TEST_F(WindowSmoke, EscapeEndsAProgramThatReadsNoKeys) {
 }
 
 // A script's Escape does what the window's does, even with the key buffer full; a script line left
-// at the end of the run time fails the run.
+// at the end of the run time, or after the Escape that ended the program, fails the run.
 TEST_F(WindowSmoke, ScriptEscapeAndUnreachedLines) {
   struct Case {
     const char* script;
@@ -137,7 +137,9 @@ TEST_F(WindowSmoke, ScriptEscapeAndUnreachedLines) {
     const char* err;
   };
   const Case cases[] = {
-      {"type abcdefghijklmnop\nkey Esc\nwait 10\ntext /no/such/dir/t.txt\n", true, 0, ""},
+      {"type abcdefghijklmnop\nkey Esc\nwait 10\nquit\n", true, 0, ""},
+      {"type abcdefghijklmnop\nkey Esc\nwait 10\ntext /no/such/dir/t.txt\n", true, 2,
+       "probe: script line 4 not reached: the program ended first\n"},
       {"key a\nwait 1000\nkey b\n", false, 2,
        "probe: script line 3 not reached: the run time (--max-time) ended first\n"},
   };

@@ -21,9 +21,10 @@ TEST(TemplatePlatform, RunsAProgramOnTheRealClockToItsTimeLimit) {
   PlatformSettings settings;
   settings.max_time_s = 0.05;
   NoFiles sink;
+  // The real clock starts with the platform: 50 ms from then, not from after it was made.
+  const auto start = std::chrono::steady_clock::now();
   auto platform = make_template_platform(BackendContext(settings, {}, sink, {"probe"}, "PROBE"));
   Services services(*platform);
-  const auto start = std::chrono::steady_clock::now();
   int64_t ended_at = -1;
   try {
     for (;;) services.pause(20);

@@ -76,6 +76,30 @@ TEST(TerminalGeometry, ATextAreaBelowTheAssumedSizeShrinksThePicture) {
   }
 }
 
+// A terminal that says its text area is a million pixels each way gets no larger picture than
+// --scale 8 makes (5760 x 4176), in cells of a text area of at most 16,384 pixels each way.
+TEST(TerminalGeometry, ATerminalsWordAboutItsSizeIsBounded) {
+  for (const Scaling scaling : {Scaling::Integer, Scaling::Fit}) {
+    for (const PixelSize said :
+         {PixelSize{1'000'000, 1'000'000}, PixelSize{16384, 16384}, PixelSize{1'000'000, 9000}}) {
+      SCOPED_TRACE(::testing::Message() << said.width << " x " << said.height);
+      const TerminalGeometry g = terminal_geometry(80, 24, said, scaling);
+      EXPECT_LE(g.cell.width, 16384 / 80);
+      EXPECT_LE(g.cell.height, 16384 / 24);
+      EXPECT_LE(g.picture.width, 5760);
+      EXPECT_LE(g.picture.height, 4176);
+      EXPECT_NEAR(static_cast<double>(g.picture.width) / g.picture.height, 720.0 / 522.0, 0.01);
+      // Still within the rows above the last, on a cell corner.
+      EXPECT_EQ(g.picture.x % g.cell.width, 0);
+      EXPECT_EQ(g.picture.y % g.cell.height, 0);
+      EXPECT_LE(g.picture.x + g.picture.width, 80 * g.cell.width);
+      EXPECT_LE(g.picture.y + g.picture.height, 23 * g.cell.height);
+    }
+  }
+  // The largest whole scale there is 4 x 6.
+  EXPECT_EQ(terminal_geometry(80, 24, {1'000'000, 1'000'000}).picture.width, 5760);
+}
+
 Display::PageBits random_page(unsigned seed) {
   Display::PageBits page{};
   std::mt19937 random(seed);

@@ -1,7 +1,9 @@
 // The programs' own processes with --record: however the run ends, the file is a complete GIF;
 // a file that cannot be written stops the run before it starts.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "script/message_text.h"
 #include "tests/recording/recorded_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
@@ -22,17 +25,19 @@ using testing_support::read_file;
 using testing_support::read_gif;
 using testing_support::start_process;
 using testing_support::wait_process;
+using testing_support::write_file;
 
 struct Child {
   pid_t pid = -1;
   std::string err_path;
 };
 
-// Starts `program` with `args`, standard error into a file beside `dir`'s recordings.
+// Starts `program` with `args`, standard error into a file beside `dir`'s recordings, standard
+// output into `out` (or nowhere).
 Child start(const std::string& program, const std::vector<std::string>& args,
-            const std::string& dir) {
+            const std::string& dir, int out = -1) {
   const std::string err_path = dir + "/stderr.txt";
-  return {start_process(program, args, dir, {.err = err_path}), err_path};
+  return {start_process(program, args, dir, {.err = err_path, .out_fd = out}), err_path};
 }
 
 std::string folder_of(const std::string& path) {
@@ -71,15 +76,49 @@ TEST(RecordProcess, ARunCutShortBySigtermLeavesACompleteGif) {
   EXPECT_EQ(read_gif(first_path).frames.size(), 10u);
 }
 
+// Also when the script still had a line to run (status 2): the recording lasts to the end of
+// the run, not to where the program's last wait began.
 TEST(RecordProcess, ARunEndedByItsTimeLimitLastsExactlyThatLong) {
   const std::string gif_path = temp_path("limit.gif");
+  const std::string dir = folder_of(gif_path);
+  const std::string script_path = dir + "/left.txt";
+  write_file(script_path, "wait 99999\nkey b\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    int64_t total_cs;
+  };
+  const Case cases[] = {
+      {{"--max-time", "7.5"}, 0, 750},
+      {{"--max-time", "3", "--script", script_path}, 2, 300},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--headless", "--record", gif_path};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Child child = start(GLIDEVUE_BINARY, args, dir);
+    EXPECT_EQ(wait_process(child.pid), c.status) << read_file(child.err_path);
+    const GifPlayback gif = read_gif(gif_path);
+    EXPECT_GT(gif.frames.size(), 10u);
+    EXPECT_EQ(gif.total_cs(), c.total_cs);
+  }
+}
+
+// A recording into a pipe whose reader goes away fails the run with the reason, status 2.
+TEST(RecordProcess, ARecordingIntoAPipeClosedEarlyFailsWithTheReason) {
+  const std::string dir = folder_of(temp_path("x"));
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
   const Child child =
-      start(GLIDEVUE_BINARY, {"--headless", "--max-time", "7.5", "--record", gif_path},
-            folder_of(gif_path));
-  EXPECT_EQ(wait_process(child.pid), 0) << read_file(child.err_path);
-  const GifPlayback gif = read_gif(gif_path);
-  EXPECT_GT(gif.frames.size(), 10u);
-  EXPECT_EQ(gif.total_cs(), 750);
+      start(GLIDEVUE_BINARY, {"--headless", "--record-pixels", "screen", "--record", "/dev/stdout"},
+            dir, ends[1]);
+  close(ends[1]);
+  char header[6] = {};
+  EXPECT_EQ(read(ends[0], header, sizeof header), 6);
+  EXPECT_EQ(std::string(header, 6), "GIF89a");
+  close(ends[0]);
+  EXPECT_EQ(wait_process(child.pid), 2);
+  EXPECT_EQ(read_file(child.err_path),
+            "glidevue: recording failed: cannot write '/dev/stdout': Broken pipe\n");
 }
 
 TEST(RecordProcess, AFileThatCannotBeWrittenIsAnErrorBeforeTheRun) {
@@ -88,9 +127,9 @@ TEST(RecordProcess, AFileThatCannotBeWrittenIsAnErrorBeforeTheRun) {
     const Child child =
         start(GLIDEVUE_BINARY, {"--headless", "--max-time", "1", option, dir + "/none/x.gif"}, dir);
     EXPECT_EQ(wait_process(child.pid), 2) << option;
-    const std::string said = read_file(child.err_path);
-    EXPECT_NE(said.find("glidevue: cannot write '" + dir + "/none/x.gif'"), std::string::npos)
-        << said;
+    EXPECT_EQ(read_file(child.err_path), "glidevue: cannot write " +
+                                             quoted_for_message(dir + "/none/x.gif") +
+                                             ": No such file or directory\n");
   }
 }
 

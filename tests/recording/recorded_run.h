@@ -110,7 +110,8 @@ inline RunResult run_recorded(const std::function<void(Services&)>& body, Timeli
   HeadlessPlatform headless(timeline.script(), max_time_s);
   ObservedPlatform platform(headless);
   Services services(platform);
-  GifRecording gif(gif_path, {pixels, 0xFF33FF33u}, 0, "test", GifRecording::OnFailure::EndRun);
+  GifRecording gif(open_output_file(gif_path), {pixels, 0xFF33FF33u}, 0, "test",
+                   GifRecording::OnFailure::EndRun);
   platform.add(gif);
   EndWatch end;
   platform.add(end);

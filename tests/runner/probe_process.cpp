@@ -15,14 +15,20 @@ ProbeResult result_of(const ProbeProcess& process, int status) {
 }  // namespace
 
 ProbeProcess start_probe(const std::vector<std::string>& args, const std::string& dir,
-                         const std::optional<std::string>& stdin_text, bool close_stdin) {
+                         const ProbeStreams& streams) {
   ProbeProcess p;
   p.out_path = dir + "/probe.out";
   p.err_path = dir + "/probe.err";
-  const std::string in_path = dir + "/probe.in";
-  write_file(in_path, stdin_text.value_or(""));
-  p.pid =
-      start_process(RUNNER_PROBE, args, dir, {close_stdin ? "" : in_path, p.out_path, p.err_path});
+  std::string in_path = streams.stdin_path;
+  if (in_path.empty()) {
+    in_path = dir + "/probe.in";
+    write_file(in_path, streams.stdin_text.value_or(""));
+  }
+  ChildStreams child{in_path, p.out_path, p.err_path, streams.stdout_fd};
+  if (streams.closed_fd == 0) child.in.clear();
+  if (streams.closed_fd == 1) child.out.clear();
+  if (streams.closed_fd == 2) child.err.clear();
+  p.pid = start_process(RUNNER_PROBE, args, dir, child);
   return p;
 }
 

@@ -21,11 +21,18 @@ struct ProbeProcess {
   std::string out_path, err_path;
 };
 
-// Starts the probe with `args`, standard output and error into files in `dir`, standard input
-// from `stdin_text` (or empty), or closed with `close_stdin`.
+// How the probe's standard streams start.
+struct ProbeStreams {
+  std::optional<std::string> stdin_text;  // standard input (empty by default)
+  std::string stdin_path;                 // ... or this file instead
+  int stdout_fd = -1;                     // standard output into this instead of a file
+  int closed_fd = -1;                     // 0, 1 or 2: that stream closed
+};
+
+// Starts the probe with `args` in `dir`, standard output and error into files there, SIGPIPE
+// as a process starts with it.
 ProbeProcess start_probe(const std::vector<std::string>& args, const std::string& dir,
-                         const std::optional<std::string>& stdin_text = std::nullopt,
-                         bool close_stdin = false);
+                         const ProbeStreams& streams = {});
 ProbeResult wait_probe(const ProbeProcess& process);
 
 // As wait_probe, but a probe still running after `limit` is killed and gives no result.
@@ -34,7 +41,9 @@ std::optional<ProbeResult> wait_probe_within(const ProbeProcess& process,
 
 inline ProbeResult run_probe(const std::vector<std::string>& args, const std::string& dir,
                              const std::optional<std::string>& stdin_text = std::nullopt) {
-  return wait_probe(start_probe(args, dir, stdin_text));
+  ProbeStreams streams;
+  streams.stdin_text = stdin_text;
+  return wait_probe(start_probe(args, dir, streams));
 }
 
 }  // namespace scr::testing_support

@@ -1,16 +1,21 @@
 // The whole runner from outside: the test program driven by scripts on its command line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "runner/replay_command.h"
 #include "tests/runner/probe_process.h"
+#include "tests/runner/runner_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/png_image.h"
@@ -18,33 +23,11 @@
 namespace scr {
 namespace {
 
+using testing_support::lines_of;
 using testing_support::ProbeResult;
 using testing_support::read_file;
 using testing_support::read_png;
-
-class Runner : public ::testing::Test {
- protected:
-  testing_support::TempFolder folder{"runner"};
-  const std::string& dir = folder.path();
-
-  std::string path(const std::string& name) const { return dir + "/" + name; }
-  bool exists(const std::string& name) const { return access(path(name).c_str(), F_OK) == 0; }
-
-  // Runs the probe headless with `script` as its script file.
-  ProbeResult run_script(const std::string& script, std::vector<std::string> extra = {}) {
-    testing_support::write_file(path("script.txt"), script);
-    std::vector<std::string> args{"--headless", "--script", "script.txt"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return testing_support::run_probe(args, dir);
-  }
-};
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using testing_support::Runner;
 
 TEST_F(Runner, KeysAndTypedTextReachReadKeyInOrder) {
   const ProbeResult r = run_script(
@@ -159,6 +142,18 @@ TEST_F(Runner, ALineNotReachedByMaxTimeFailsTheRun) {
   EXPECT_EQ(late.out, "key 97\n");
 }
 
+// So does a line the program never reached because it ended itself first (here Alt+Q).
+TEST_F(Runner, ALineAfterTheProgramsEndFailsTheRun) {
+  const ProbeResult r = run_script("key a\nwait 10\nkey Alt+Q\nwait 10\ntext never.txt\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "runner_probe: script line 5 not reached: the program ended first\n");
+  EXPECT_EQ(r.out, "key 97\nkey 0 16\n");
+  EXPECT_FALSE(exists("never.txt"));
+  // Only waits and a quit left ask for nothing.
+  const ProbeResult done = run_script("key Alt+Q\nwait 10\nquit\n");
+  EXPECT_EQ(done.status, 0) << done.err;
+}
+
 TEST_F(Runner, AFailureEndsWithStatusOneAfterItsMessage) {
   // Without a key after the failure the run ends at max time; with one it ends at that key.
   for (const std::string& script :
@@ -208,6 +203,12 @@ TEST_F(Runner, BadScriptsStopBeforeAnythingRuns) {
   EXPECT_EQ(bad_line.err, "runner_probe: script.txt:3: unknown key name 'Sideways'\n");
   EXPECT_FALSE(exists("early.png"));
 
+  // A NUL would cut the name on its way to the system.
+  const ProbeResult nul = run_script(std::string("key a\nsnap a\0b.png\nquit\n", 24));
+  EXPECT_EQ(nul.status, 2);
+  EXPECT_EQ(nul.err, "runner_probe: script.txt:2: a NUL byte in the line\n");
+  EXPECT_FALSE(exists("a"));
+
   const ProbeResult missing =
       testing_support::run_probe({"--headless", "--script", "missing.txt"}, dir);
   EXPECT_EQ(missing.status, 2);
@@ -218,18 +219,20 @@ TEST_F(Runner, BadScriptsStopBeforeAnythingRuns) {
 TEST_F(Runner, UnreadableOrEndlessScriptsStopWithTheReason) {
   struct Case {
     std::string script;
-    bool close_stdin;
+    std::string stdin_path;
     std::string message;
   };
   const Case cases[] = {
-      {dir, false, dir + ": cannot read the script: Is a directory"},
-      {"/proc/self/mem", false, "/proc/self/mem: cannot read the script: Input/output error"},
-      {"-", true, "<stdin>: cannot read the script: Bad file descriptor"},
-      {"/dev/zero", false, "/dev/zero:1: line longer than 4096 bytes"},
+      {dir, "", dir + ": cannot read the script: Is a directory"},
+      {"/proc/self/mem", "", "/proc/self/mem: cannot read the script: Input/output error"},
+      {"-", dir, "<stdin>: cannot read the script: Is a directory"},
+      {"/dev/zero", "", "/dev/zero:1: line longer than 4096 bytes"},
   };
   for (const Case& c : cases) {
-    const ProbeResult r = testing_support::wait_probe(testing_support::start_probe(
-        {"--headless", "--script", c.script}, dir, std::nullopt, c.close_stdin));
+    testing_support::ProbeStreams streams;
+    streams.stdin_path = c.stdin_path;
+    const ProbeResult r = testing_support::wait_probe(
+        testing_support::start_probe({"--headless", "--script", c.script}, dir, streams));
     EXPECT_EQ(r.status, 2) << c.script;
     EXPECT_EQ(r.err, "runner_probe: " + c.message + "\n") << c.script;
     EXPECT_EQ(r.out, "");
@@ -291,22 +294,54 @@ TEST_F(Runner, DashHIsHelp) {
   EXPECT_NE(help.out.find("Usage: runner_probe"), std::string::npos) << help.out;
 }
 
-// Output that cannot be written is a failure, as for any command-line tool.
+// Output that cannot be written is a failure, as for any command-line tool: a full device, or
+// a pipe whose reader has gone (the process must not die of SIGPIPE).
 TEST_F(Runner, HelpOrVersionThatCannotBeWrittenFails) {
-  for (const char* option : {"--help", "--version"}) {
-    const int status = testing_support::run_process(RUNNER_PROBE, {option}, dir,
-                                                    {.out = "/dev/full", .err = path("err.txt")});
-    EXPECT_EQ(status, 1) << option;
-    EXPECT_EQ(read_file(path("err.txt")),
-              "runner_probe: cannot write to standard output: No space left on device\n")
-        << option;
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  close(pipe_ends[0]);
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  struct Case {
+    int out;
+    const char* reason;
+  };
+  for (const Case& c : {Case{full, "No space left on device"}, Case{pipe_ends[1], "Broken pipe"}}) {
+    testing_support::ProbeStreams streams;
+    streams.stdout_fd = c.out;
+    for (const char* option : {"--help", "--version"}) {
+      const ProbeResult r =
+          testing_support::wait_probe(testing_support::start_probe({option}, dir, streams));
+      EXPECT_EQ(r.status, 1) << option << " " << c.reason;
+      EXPECT_EQ(r.err,
+                std::string("runner_probe: cannot write to standard output: ") + c.reason + "\n")
+          << option;
+    }
   }
+  close(full);
+  close(pipe_ends[1]);
 }
 
 TEST_F(Runner, MessagesShowScriptTextEscaped) {
   const ProbeResult r = run_script("wait 5\nkey \x1b]0;owned\x07\n");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "runner_probe: script.txt:2: unknown key name '\\x1b]0;owned\\x07'\n");
+}
+
+// So is the DISPLAY value in the message for a display that cannot be opened.
+TEST_F(Runner, AnUnusableDisplayIsNamedEscaped) {
+  if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "a console display may be present";
+  const std::string command =
+      "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "
+      "DISPLAY=" +
+      shell_word("\x1b]0;owned\x07:99") + " " + shell_word(RUNNER_PROBE) + " 2>" +
+      shell_word(path("err.txt"));
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  EXPECT_EQ(read_file(path("err.txt")),
+            "runner_probe: no display available (cannot open the X display "
+            "'\\x1b]0;owned\\x07:99'); use --headless to run without a window\n");
 }
 
 TEST_F(Runner, TerminationSignalEndsTheRunWithStatusZero) {

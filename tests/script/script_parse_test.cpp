@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/script.h"
@@ -100,8 +101,9 @@ TEST(ParseScript, WaitsRoundToWholeMicroseconds) {
 }
 
 TEST(ParseScript, BadLinesNameTheirLineAndTheFault) {
+  using namespace std::string_view_literals;
   struct Case {
-    const char* text;
+    std::string_view text;
     int line;
     const char* mentions;
   };
@@ -132,6 +134,10 @@ TEST(ParseScript, BadLinesNameTheirLineAndTheFault) {
       {"\x9b"
        "31mjump",
        1, "unknown command '\\x9b31mjump'"},
+      // A NUL would cut a file name short on its way to the system; it is refused anywhere.
+      {"wait 1\nsnap a\0b.png\n"sv, 2, "a NUL byte in the line"},
+      {"text \0\n"sv, 1, "a NUL byte in the line"},
+      {"# a comment \0\nquit"sv, 1, "a NUL byte in the line"},
   };
   for (const Case& c : cases) {
     try {

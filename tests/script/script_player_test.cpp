@@ -1,6 +1,7 @@
 // The script played against program time, in process, on the headless platform.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -196,7 +197,7 @@ TEST(HeadlessPlatform, ProgramTimeSaturatesAtTheEndOfTheClock) {
 
 // A program that reads no keys: 16 stray keys fill its buffer for good. Keys for a trap, and
 // Escape where it ends the program, still go through; other keys wait, and at the end of the
-// run time the line that waits fails the run.
+// run time the line that waits fails the run. A line after the Escape is never reached.
 TEST(ScriptPlayer, TrapKeysAndEscapeNeedNoRoomInTheBuffer) {
   struct Case {
     const char* script;
@@ -207,7 +208,9 @@ TEST(ScriptPlayer, TrapKeysAndEscapeNeedNoRoomInTheBuffer) {
   };
   const Case cases[] = {
       {"type abcdefghijklmnop\nkey F1\nwait 10\nquit\n", false, 0, 1, ""},
-      {"type abcdefghijklmnop\nkey Esc\nwait 10\ntext /no/such/dir/t.txt\n", true, 0, 0, ""},
+      {"type abcdefghijklmnop\nkey Esc\nwait 10\ntext /no/such/dir/t.txt\n", true, 2, 0,
+       "probe: script line 4 not reached: the program ended first\n"},
+      {"type abcdefghijklmnop\nkey Esc\nwait 10\nquit\n", true, 0, 0, ""},
       {"type abcdefghijklmnop\nkey Esc\nwait 10\nquit\n", false, 2, 0,
        "probe: script line 2: keys still waiting for room in the key buffer when the run time "
        "(--max-time) ended\n"},
@@ -230,6 +233,50 @@ TEST(ScriptPlayer, TrapKeysAndEscapeNeedNoRoomInTheBuffer) {
     EXPECT_EQ(handled, c.handled) << c.script;
     EXPECT_EQ(r.err, c.err) << c.script;
   }
+}
+
+// A program that ends itself (end_program, a trap handler that calls it, or returning) before
+// the script's lines have run fails the run, naming the first such line; waits and a quit left
+// ask for nothing the end takes away.
+TEST(ScriptPlayer, ALineTheProgramNeverReachedFailsTheRun) {
+  enum class End { Itself, Returns, ByF2 };
+  struct Case {
+    const char* script;
+    End end;
+    int status;
+    const char* err;
+  };
+  const char* kNotReached = "probe: script line 2 not reached: the program ended first\n";
+  const Case cases[] = {
+      {"wait 5\nsnap never.png\n", End::Itself, 2, kNotReached},
+      {"wait 5\nkey b\n", End::Returns, 2, kNotReached},
+      {"key F2\nwait 5\ntext never.txt\n", End::ByF2, 2,
+       "probe: script line 3 not reached: the program ended first\n"},
+      {"wait 1\nwait 50\nquit\nwait 9\n", End::Itself, 0, ""},
+      {"wait 1\nwait 50\nquit\nwait 9\n", End::Returns, 0, ""},
+      {"", End::Itself, 0, ""},
+      // Keys never let into the full buffer did not reach the program either.
+      {"type abcdefghijklmnopq\n", End::Itself, 2,
+       "probe: script line 1 not reached: the program ended first\n"},
+  };
+  for (const Case& c : cases) {
+    HeadlessPlatform platform(parse_script(c.script), 1.0, {"probe", false});
+    const Outcome r = run(platform, [&](Services& s) {
+      s.enable_key_trap(2);
+      s.set_key_handler(2, [&] { s.end_program(); });
+      for (int step = 0; step < 1000; ++step) {
+        s.poll();
+        s.pause(2);
+        if (step == 3 && c.end == End::Itself) s.end_program();
+        if (step == 3 && c.end == End::Returns) return;
+      }
+      FAIL() << "the program did not end";
+    });
+    EXPECT_EQ(r.status, c.status) << c.script;
+    EXPECT_EQ(r.err, c.err) << c.script;
+  }
+  EXPECT_FALSE(std::filesystem::exists("never.png"));
+  EXPECT_FALSE(std::filesystem::exists("never.txt"));
 }
 
 TEST(HeadlessPlatform, TonesAreRecordedAtTheirProgramTime) {

@@ -8,12 +8,18 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
 namespace scr::testing_support {
 
 namespace {
+
+// In the sanitizer build, the leak checker of every program a test starts (through fork, popen or
+// a shell) leaves out what system libraries keep; the test process read its own options already.
+[[maybe_unused]] const bool kChildrenLeaveOutSystemLeaks =
+    setenv("LSAN_OPTIONS", "suppressions=" SCR_LSAN_SUPPRESSIONS ":print_suppressions=0", 0) == 0;
 
 int status_of(int raw) {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -33,19 +39,29 @@ pid_t start_process(const std::string& program, const std::vector<std::string>& 
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     // Only async-signal-safe calls between fork and exec.
-    const int in = streams.in.empty() ? -1 : open(streams.in.c_str(), O_RDONLY);
-    const int out = open(streams.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(streams.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if ((in < 0 && !streams.in.empty()) || out < 0 || err < 0 || chdir(dir.c_str()) != 0) {
-      _exit(127);
+    // Everything is opened before anything is put in place, so that a stream closed on
+    // purpose is not taken by a file opened after it.
+    const auto open_named = [](const std::string& name, int flags) {
+      return name.empty() ? -1 : open(name.c_str(), flags | O_CLOEXEC, 0644);
+    };
+    const int in = open_named(streams.in, O_RDONLY);
+    const int out = streams.out_fd >= 0 ? streams.out_fd
+                                        : open_named(streams.out, O_WRONLY | O_CREAT | O_TRUNC);
+    const int err = open_named(streams.err, O_WRONLY | O_CREAT | O_TRUNC);
+    const bool opened = (in >= 0 || streams.in.empty()) && (out >= 0 || streams.out.empty()) &&
+                        (err >= 0 || streams.err.empty());
+    if (!opened || chdir(dir.c_str()) != 0) _exit(127);
+    const int wanted[] = {in, out, err};
+    for (int fd = 0; fd < 3; ++fd) {
+      if (wanted[fd] >= 0) {
+        dup2(wanted[fd], fd);
+      } else {
+        close(fd);
+      }
     }
-    if (in >= 0) {
-      dup2(in, 0);
-    } else {
-      close(0);
-    }
-    dup2(out, 1);
-    dup2(err, 2);
+    struct sigaction pipe_default {};
+    pipe_default.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &pipe_default, nullptr);
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -1,4 +1,5 @@
-// Another program run as a child process, its standard streams on files, as a shell would run it.
+// Another program run as a child process, its standard streams on files, as a shell would run it
+// (SIGPIPE as a process starts with it, whatever the test process does with it).
 #pragma once
 
 #include <sys/types.h>
@@ -10,10 +11,12 @@
 
 namespace scr::testing_support {
 
+// An empty name: that stream closed.
 struct ChildStreams {
-  std::string in = "/dev/null";  // empty: standard input closed
+  std::string in = "/dev/null";
   std::string out = "/dev/null";
   std::string err = "/dev/null";
+  int out_fd = -1;  // standard output into this descriptor (a pipe's end) instead of `out`
 };
 
 // Starts `program` with `args` in the folder `dir`; throws std::runtime_error when it cannot.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scr::testing_support {
 
@@ -12,6 +13,8 @@ namespace scr::testing_support {
 std::string read_file(const std::filesystem::path& path);
 // Throws std::runtime_error when the file cannot be written whole.
 void write_file(const std::filesystem::path& path, std::string_view bytes);
+// The text's lines, without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
 
 // A new empty folder of its own under the tests' temporary folder (test runs of other builds may
 // share the machine), removed with everything in it when the object goes.

@@ -235,7 +235,7 @@ TEST(Timeline, ARecordingKeepsWhatWasShownRewindingIncluded) {
                f.control_at(2'500'000, Control::RewindStop);
              },
              {.max_time_us = 3'000'000});
-  GifRecording gif(path, {GifPixels::Screen, 0xFFFFFFFFu}, 0, "probe",
+  GifRecording gif(open_output_file(path), {GifPixels::Screen, 0xFFFFFFFFu}, 0, "probe",
                    GifRecording::OnFailure::EndRun);
   t.watch(gif);
   t.run();

@@ -157,10 +157,16 @@ TEST(Wayplot5Entry, ExtremeValuesEndTheRunNormallyOrKeepTheCrossWhereTheArithmet
     const char* speed;
     const char* course;
     bool ends;  // by leaving the plot area, before the run time is out
+    // The speed alone ends it: the script's course is never asked for, which fails the run.
+    bool before_course = false;
   };
   const Case cases[] = {
-      {"3E+38", "90", true}, {"-3E+38", "90", true},    {"3.402823E+38", "45", true},
-      {"1", "-1E+30", true}, {"3E+38", "-1E+30", true}, {"1E-30", "90", false},
+      {"3E+38", "90", true, true},
+      {"-3E+38", "90", true, true},
+      {"3.402823E+38", "45", true, true},
+      {"1", "-1E+30", true},
+      {"3E+38", "-1E+30", true, true},
+      {"1E-30", "90", false},
       {"-1", "90", true},
   };
   for (const Case& c : cases) {
@@ -169,8 +175,10 @@ TEST(Wayplot5Entry, ExtremeValuesEndTheRunNormallyOrKeepTheCrossWhereTheArithmet
     // F1 handler and take the first line typed.
     script.key(function_key(1)).answer(c.speed).wait(100).key(function_key(2)).answer(c.course);
     PlotRun run(script.build(), 1200);
-    ASSERT_EQ(run.run(), 0) << c.speed << " " << c.course;
-    EXPECT_EQ(run.errors(), "");
+    ASSERT_EQ(run.run(), c.before_course ? 2 : 0) << c.speed << " " << c.course;
+    EXPECT_EQ(run.errors().find("not reached: the program ended first") != std::string::npos,
+              c.before_course)
+        << run.errors();
     const PlotState& st = run.state();
     const bool outside = st.plot_x <= 0 || st.plot_x >= 640 || st.plot_y <= 0 || st.plot_y >= 350;
     EXPECT_EQ(outside, c.ends) << c.speed << " " << c.course;

@@ -68,7 +68,7 @@ key Enter
 wait 1000
 snap after-speed.png
 text after-speed.txt
-wait 60000
+wait 2000
 snap later.png
 quit`],
   ['wayplot5', 'a bad entry', `

@@ -31,6 +31,11 @@ const badRuns = [
   [{program: 'glidevue', record: 'run.gif'}, /'record' is not available/],
   [{program: 'wayplot5', scaling: 'fit'}, /'scaling' is not available in the browser/],
   [{program: 'flyboard', fullscreen: '1'}, /'fullscreen' is not available .*Full screen button/],
+  // As natively: a NUL is refused, not cut at, and a line takes at most 4,096 bytes.
+  [{program: 'wayplot5', headless: '1', script: 'wait 10\nsnap a\0b.png\n'}, /line 2: a NUL byte/],
+  [{program: 'wayplot5', speed: '2\0junk'}, /speed holds a NUL/],
+  [{program: 'wayplot5', headless: '1', script: 'wait 1\ntype ' + 'a'.repeat(4995) + '\n'},
+    /line 2: line longer than 4096 bytes/],
 ];
 for (const [parameters, named] of badRuns) {
   test(`${new URLSearchParams(parameters)}: one message naming it, status 2`, async () => {

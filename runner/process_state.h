@@ -1,0 +1,15 @@
+// What a program's process puts right before anything else, whatever state it was started in.
+#pragma once
+
+namespace scr {
+
+// Opens /dev/null on each of standard input, output and error that is closed, so that no file
+// the run opens becomes one of them and takes in what is meant for them (a message inside a
+// recording, or sent to the X server's socket).
+void open_closed_standard_streams();
+
+// A reader that went away (`--help | head -c 10`, a recording into a closed pipe) shows as a
+// write error with its reason, "Broken pipe", instead of killing the process silently.
+void ignore_broken_pipes();
+
+}  // namespace scr
