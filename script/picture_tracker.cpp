@@ -1,6 +1,7 @@
 #include "script/picture_tracker.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -10,35 +11,54 @@ namespace {
 
 constexpr int kRowBytes = Display::kBytesPerRow;
 
-// Pixel columns of the first and last differing bit in a row of bytes known to differ.
-void differing_columns(const uint8_t* a, const uint8_t* b, int& left, int& right) {
-  int first = 0;
-  while (a[first] == b[first]) ++first;
-  int last = kRowBytes - 1;
-  while (a[last] == b[last]) --last;
-  // The leftmost pixel is the top bit of its byte.
-  left = std::min(left, first * 8 + std::countl_zero(static_cast<uint8_t>(a[first] ^ b[first])));
-  right = std::max(right, last * 8 + 7 - std::countr_zero(static_cast<uint8_t>(a[last] ^ b[last])));
-}
-
 }  // namespace
 
 std::vector<PixelRect> changed_boxes(const Display::PageBits& before,
-                                     const Display::PageBits& after, int band_rows) {
+                                     const Display::PageBits& after, int band_rows,
+                                     int gap_columns) {
   std::vector<PixelRect> boxes;
   band_rows = std::clamp(band_rows, 1, kHeight);
+  // Changes closer than this many bytes share a box.
+  const int gap_bytes = std::max(1, gap_columns / 8);
   for (int band = 0; band < kHeight; band += band_rows) {
     const int band_end = std::min(band + band_rows, kHeight);
-    int top = -1, bottom = -1, left = kWidth, right = -1;
+    // Per byte column of the band: the bits that differ in any row, and the first and last row.
+    std::array<uint8_t, kRowBytes> differs{};
+    std::array<int, kRowBytes> first_row{}, last_row{};
+    bool any = false;
     for (int y = band; y < band_end; ++y) {
       const uint8_t* a = before.data() + y * kRowBytes;
       const uint8_t* b = after.data() + y * kRowBytes;
       if (std::memcmp(a, b, kRowBytes) == 0) continue;
-      if (top < 0) top = y;
-      bottom = y;
-      differing_columns(a, b, left, right);
+      any = true;
+      for (int c = 0; c < kRowBytes; ++c) {
+        const auto bits = static_cast<uint8_t>(a[c] ^ b[c]);
+        if (bits == 0) continue;
+        if (differs[c] == 0) first_row[c] = y;
+        differs[c] = static_cast<uint8_t>(differs[c] | bits);
+        last_row[c] = y;
+      }
     }
-    if (top >= 0) boxes.push_back({left, top, right - left + 1, bottom - top + 1});
+    if (!any) continue;
+    for (int c = 0; c < kRowBytes;) {
+      if (differs[c] == 0) {
+        ++c;
+        continue;
+      }
+      // A run of changed columns, taking in gaps narrower than gap_bytes.
+      const int first = c;
+      int last = c, top = first_row[c], bottom = last_row[c];
+      for (++c; c < kRowBytes && c - last <= gap_bytes; ++c) {
+        if (differs[c] == 0) continue;
+        last = c;
+        top = std::min(top, first_row[c]);
+        bottom = std::max(bottom, last_row[c]);
+      }
+      // The leftmost pixel is the top bit of its byte.
+      const int left = first * 8 + std::countl_zero(differs[first]);
+      const int right = last * 8 + 7 - std::countr_zero(differs[last]);
+      boxes.push_back({left, top, right - left + 1, bottom - top + 1});
+    }
   }
   return boxes;
 }
@@ -64,9 +84,10 @@ bool PictureTracker::shows(const Display& display) {
   return same_;
 }
 
-std::vector<PixelRect> PictureTracker::changes(const Display& display, int band_rows) const {
+std::vector<PixelRect> PictureTracker::changes(const Display& display, int band_rows,
+                                               int gap_columns) const {
   if (whole_) return {{0, 0, kWidth, kHeight}};
-  return changed_boxes(shown_, display.bits(display.visible_page()), band_rows);
+  return changed_boxes(shown_, display.bits(display.visible_page()), band_rows, gap_columns);
 }
 
 void PictureTracker::take(const Display& display) {

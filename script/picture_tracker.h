@@ -9,10 +9,12 @@
 
 namespace scr {
 
-// The smallest box holding every pixel in which the pages differ, one per band of `band_rows`
-// rows that has a difference, top to bottom (none when the pages are the same).
+// The smallest boxes holding every pixel in which the pages differ, in bands of `band_rows` rows
+// top to bottom: within a band, changes less than `gap_columns` pixels apart share a box, and
+// farther ones get boxes of their own (none when the pages are the same).
 std::vector<PixelRect> changed_boxes(const Display::PageBits& before,
-                                     const Display::PageBits& after, int band_rows);
+                                     const Display::PageBits& after, int band_rows,
+                                     int gap_columns = kWidth);
 // The smallest box holding every pixel in which the pages differ (empty when none does).
 PixelRect changed_rect(const Display::PageBits& before, const Display::PageBits& after);
 
@@ -30,7 +32,8 @@ class PictureTracker {
   // compares pixels only when the page was drawn on since the last time it was asked.
   bool shows(const Display& display);
   // The boxes of the visible page that differ from what was taken (see changed_boxes).
-  std::vector<PixelRect> changes(const Display& display, int band_rows) const;
+  std::vector<PixelRect> changes(const Display& display, int band_rows,
+                                 int gap_columns = kWidth) const;
 
   // The viewer now sees the visible page.
   void take(const Display& display);

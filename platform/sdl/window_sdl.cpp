@@ -117,6 +117,9 @@ constexpr int kMaxSurfaceSide = 16'384;
 // a FLYBOARD step changes the symbol and a readout far from it, and one rectangle around both
 // would be most of the window.
 constexpr int kBandRows = 24;
+// Changes in a band farther apart than this (screen pixels) go in boxes of their own: the
+// symbol and a readout in the panel would otherwise send all the map between them.
+constexpr int kBoxGapColumns = 64;
 
 class WindowFrontEnd final : public FrontEnd {
  public:
@@ -382,7 +385,7 @@ bool WindowFrontEnd::present(const Display& display, PictureTracker& shown) {
   }
   std::vector<SDL_Rect> rects;
   const PixelRect& picture = map_->rect();
-  for (const PixelRect& box : shown.changes(display, kBandRows)) {
+  for (const PixelRect& box : shown.changes(display, kBandRows, kBoxGapColumns)) {
     paint(target, page, box);
     // Only the box goes to the display: the X server's work is in proportion to the pixels.
     const int top = map_->first_output_row(box.y);

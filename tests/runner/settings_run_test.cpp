@@ -21,10 +21,8 @@ using testing_support::run_probe;
 class SettingsRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The window on SDL's offscreen driver, without the system's GL libraries (they leak on
-    // unloading, which the leak checker reports).
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The window (on SDL's offscreen driver) without the system's GL libraries: they leak on
+    // unloading, which the leak checker reports.
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   }
 
