@@ -16,6 +16,9 @@ else()
   set(SCR_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 endif()
 
+# Each program's manual page, written at build time (packaging/man).
+set(SCR_MAN_DIR ${CMAKE_BINARY_DIR}/man)
+
 function(scr_add_program name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)

@@ -40,7 +40,7 @@ bool check(const std::vector<std::string_view>& args, scr::Host host) {
   // The page has none of the native front ends' options.
   if (host == Host::Page) {
     FUZZ_CHECK(!options.terminal && !options.bell && !options.fullscreen && !options.script_path &&
-               !options.record_path && !options.record_keys_path);
+               !options.record_path && !options.record_keys_path && !options.save_settings);
   }
   return true;
 }

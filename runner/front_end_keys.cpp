@@ -67,6 +67,8 @@ constexpr std::array kRows{
                 .terminal = true,
                 .page = true},
     FrontEndKey{.what = "Ctrl+C", .does = "quit at once, status 0", .terminal = true},
+    // Raw mode sends the byte where the terminal would stop the job.
+    FrontEndKey{.what = "Ctrl+Z", .does = "stop, as a shell's job (fg goes on)", .terminal = true},
 };
 
 bool belongs_to(const FrontEndKey& key, FrontEndKind front_end) {

@@ -3,6 +3,7 @@
 #include "platform/common/picture_layout.h"
 #include "platform/headless/headless.h"
 #include "runner/help_text.h"
+#include "runner/saved_settings.h"
 #include "services/decimal_scan.h"
 #include "services/text_scan.h"
 
@@ -56,6 +57,18 @@ T one_of(std::string_view value, const Word<T> (&words)[N], std::string_view nee
   }
   throw BadValue{std::string(needs)};
 }
+
+template <class T, std::size_t N>
+std::string_view word_for(T meaning, const Word<T> (&words)[N]) {
+  for (const Word<T>& w : words) {
+    if (w.meaning == meaning) return w.word;
+  }
+  return {};
+}
+
+constexpr Word<Scaling> kScalingWords[] = {{"integer", Scaling::Integer}, {"fit", Scaling::Fit}};
+constexpr Word<Phosphor> kPhosphorWords[] = {
+    {"white", Phosphor::White}, {"amber", Phosphor::Amber}, {"green", Phosphor::Green}};
 
 // A picture file's pixels: the default window's 1440 x 1044 (false) or the screen's own (true).
 bool screen_pixels(std::string_view value) {
@@ -146,12 +159,8 @@ std::vector<OptionRow> make_rows() {
        .value = "MODE",
        .applies = Applies::Native,
        .help = "integer (default: whole device pixels) or fit",
-       .set =
-           [](Options& o, std::string_view v) {
-             constexpr Word<Scaling> kWords[] = {{"integer", Scaling::Integer},
-                                                 {"fit", Scaling::Fit}};
-             o.scaling = one_of(v, kWords, "integer or fit");
-           }},
+       .set = [](Options& o,
+                 std::string_view v) { o.scaling = one_of(v, kScalingWords, "integer or fit"); }},
       {.name = "fullscreen",
        .value = "",
        .applies = Applies::Native,
@@ -172,10 +181,7 @@ std::vector<OptionRow> make_rows() {
        .help = "white, amber or green (default white)",
        .set =
            [](Options& o, std::string_view v) {
-             constexpr Word<Phosphor> kWords[] = {{"white", Phosphor::White},
-                                                  {"amber", Phosphor::Amber},
-                                                  {"green", Phosphor::Green}};
-             o.phosphor = one_of(v, kWords, "white, amber or green");
+             o.phosphor = one_of(v, kPhosphorWords, "white, amber or green");
            }},
       {.name = "record",
        .value = "FILE",
@@ -198,6 +204,14 @@ std::vector<OptionRow> make_rows() {
        .help = "a screenshot's pixels: window (1440 x 1044, the default)\nor screen (720 x 348)",
        .set = [](Options& o,
                  std::string_view v) { o.screenshot_screen_pixels = screen_pixels(v); }},
+      {.name = "save-settings",
+       .value = "",
+       .applies = Applies::Native,
+       .help =
+           "keep phosphor, scaling, scale and full screen for the\nwindow and the terminal in " +
+           std::string(kSettingsFolder) + "/" + std::string(kSettingsFile) +
+           "\nunder $XDG_CONFIG_HOME (default ~/.config)",
+       .set = [](Options& o, std::string_view) { o.save_settings = true; }},
       {.name = "help",
        .value = "",
        .applies = Applies::Both,
@@ -217,6 +231,14 @@ std::vector<OptionRow> make_rows() {
 const std::vector<OptionRow>& option_rows() {
   static const std::vector<OptionRow> rows = make_rows();
   return rows;
+}
+
+std::string_view phosphor_word(Phosphor phosphor) {
+  return word_for(phosphor, kPhosphorWords);
+}
+
+std::string_view scaling_word(Scaling scaling) {
+  return word_for(scaling, kScalingWords);
 }
 
 bool applies_on(const OptionRow& row, Host host) {

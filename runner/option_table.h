@@ -39,4 +39,8 @@ bool applies_on(const OptionRow& row, Host host);
 // The option as the help shows it: "--max-time S" natively, "max-time=S" on the page.
 std::string option_usage(const OptionRow& row, Host host);
 
+// The word the command line takes for a value, to write it as it would be typed.
+std::string_view phosphor_word(Phosphor phosphor);
+std::string_view scaling_word(Scaling scaling);
+
 }  // namespace scr

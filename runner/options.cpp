@@ -36,8 +36,8 @@ const OptionRow* short_option(std::string_view arg, Host host) {
 
 }  // namespace
 
-Options parse_options(const std::vector<std::string_view>& args, Host host) {
-  Options options;
+Options parse_options(const std::vector<std::string_view>& args, Host host, Options start) {
+  Options options = std::move(start);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (const OptionRow* row = short_option(arg, host)) {

@@ -21,6 +21,7 @@ struct Options : PlatformSettings {
   std::optional<std::string> record_path;       // the screen as an animated GIF
   bool record_screen_pixels = false;            // 720 x 348 instead of the window's 1440 x 1044
   std::optional<std::string> record_keys_path;  // the keys as a script that replays the run
+  bool save_settings = false;  // keep the run's presentation for the next window or terminal
   bool help = false;
   bool version = false;
 };
@@ -37,8 +38,9 @@ class OptionError : public std::runtime_error {
 };
 
 // Throws OptionError naming the option and what is wrong; on the page, also for an option that
-// only a native program has.
-Options parse_options(const std::vector<std::string_view>& args, Host host = Host::Native);
+// only a native program has. The options given are set over `start` (the kept settings).
+Options parse_options(const std::vector<std::string_view>& args, Host host = Host::Native,
+                      Options start = {});
 // "Usage:" and a line for each option the host has.
 std::string usage_text(std::string_view command, Host host = Host::Native);
 

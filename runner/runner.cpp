@@ -22,6 +22,7 @@
 #include "runner/recordings.h"
 #include "runner/restartable_run.h"
 #include "runner/script_file.h"
+#include "runner/settings_file.h"
 #include "script/message_text.h"
 #include "script/run_view.h"
 #include "script/script.h"
@@ -104,6 +105,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   }
   if (options.help) return print_to_stdout(command, help_text(info));
   if (options.version) return print_to_stdout(command, version_text(info));
+  options = options_with_saved_settings(options, args, std::cerr, command);
 
   Script script;
   std::string shown;  // the script's name in messages
@@ -154,6 +156,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   const int status = recordings.run(*platform, body, err, &view);
   platform.reset();
   std::cerr << held_errors.str();
+  save_settings_if_asked(options, std::cerr, command);
   return status;
 }
 

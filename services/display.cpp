@@ -28,7 +28,7 @@ int32_t round_single(float v) {
 }  // namespace
 
 Display::Display() {
-  fill_stack_.reserve(256);
+  fill_.stack.reserve(256);
 }
 
 Display::Wide Display::resolve_from(Point p, Wide origin) {

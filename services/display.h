@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "services/display_internals.h"
 #include "services/types.h"
 
 namespace scr {
@@ -55,14 +56,17 @@ class Display {
   bool drawing_colour_lit() const { return drawing_lit_; }
 
  private:
-  // A resolved point before it is stored: sums of relative offsets may leave the 16-bit range.
-  struct Wide {
-    int32_t x = 0, y = 0;
-  };
-  // A pixel to fill from, with the run of the row it was found from (already filled).
-  struct FillSeed {
-    int16_t x, y, from_y, from_left, from_right;
-  };
+  using Wide = display_internals::Wide;
+  using FillSeed = display_internals::FillSeed;
+  using TurtleOp = display_internals::TurtleOp;
+  using TurtleProgram = display_internals::TurtleProgram;
+  using StampKey = display_internals::StampKey;
+  using TurtleStamp = display_internals::TurtleStamp;
+  static constexpr int kStampValues = display_internals::kStampValues;
+  static constexpr int kStampRows = display_internals::kStampRows;
+  static constexpr int kStampSets = display_internals::kStampSets;
+  static constexpr int kStampWays = display_internals::kStampWays;
+  static constexpr int kStampCandidates = display_internals::kStampCandidates;
 
   PageBits& active() { return pages_[active_]; }
   static bool lit(int colour) { return (colour & 0xFF) != 0; }
@@ -94,59 +98,9 @@ class Display {
   bool fill_within_window(Wide start, bool region, bool paint_lit);
   void fill_by_runs(Wide start, bool region, bool paint_lit);
 
-  // A command string read once into operations; "=" stands for the next value at call time.
-  struct TurtleOp {
-    enum class Kind : uint8_t { Move, Colour, Scale, Turn, Fail };
-    Kind kind = Kind::Fail;
-    bool draw = true;               // Move: false after "B"
-    int8_t sign_x = 0, sign_y = 0;  // Move: direction of one unit
-    int32_t value = -1;             // index of the "=" value to use, or -1 for `number`
-    int32_t number = 0;             // the number written in the string
-  };
-  struct TurtleProgram {
-    std::string text;
-    std::vector<TurtleOp> ops;
-    uint64_t id = 0;  // new for every reading, so no stamp outlives the reading it came from
-    int32_t value_count = 0;  // how many "=" values the operations read
-    bool stampable = false;   // draws, and reads few enough values for a stamp's key
-  };
   const TurtleProgram& turtle_program(std::string_view commands);
   void run_commands(const TurtleProgram& program, std::span<const int16_t> values);
 
-  // What a string draws depends only on the reading, its values, the scale, angle and colour on
-  // entry and the pen's place within its pixel (the centre after a point operation), not on the
-  // pixel it starts from. A stamp keeps that footprint (one 64-bit run of pixels per row,
-  // relative to the start pixel) with the end state, and replaces the run when all of the
-  // footprint is on the screen (no clipping); programs draw the same symbols every frame.
-  static constexpr int kStampValues = 4;
-  static constexpr int kStampRows = 64;
-  static constexpr int kStampSets = 16, kStampWays = 4;
-  static constexpr int kStampCandidates = 64;
-  struct StampKey {
-    uint64_t program = 0;
-    std::array<int16_t, kStampValues> values{};
-    int16_t angle = -1;  // none
-    uint8_t scale = 0;
-    bool lit = false;
-    uint8_t fraction_x = 0, fraction_y = 0;  // the pen within its pixel, 1/256
-    bool operator==(const StampKey&) const = default;
-  };
-  struct TurtleStamp {
-    StampKey key;
-    bool occupied = false;
-    bool usable = false;  // false: the string faults, changes colour between lines or is too big
-    bool draw_lit = false;
-    bool end_lit = false;
-    uint8_t end_scale = 0;
-    int16_t end_angle = -1;
-    // Every pixel the pen stands on, relative to the start pixel: the stamp needs all on screen.
-    int16_t min_x = 0, max_x = 0, min_y = 0, max_y = 0;
-    int16_t top = 0;  // first row with lines, relative to the start pixel
-    int16_t rows = 0;
-    int32_t end_x = 0, end_y = 0;  // the pen at the end, 1/256 pixel from the start pixel's corner
-    std::array<int16_t, kStampRows> row_left{};   // column of each row's first bit
-    std::array<uint64_t, kStampRows> row_bits{};  // leftmost pixel in the top bit
-  };
   // The stamp to apply for this call, if one applies; records one for a new call while ways are
   // free, else for a call seen before.
   const TurtleStamp* stamp_for(const TurtleProgram& program, std::span<const int16_t> values);
@@ -172,25 +126,8 @@ class Display {
   int64_t pen_x_ = 0, pen_y_ = 0;  // 1/256 pixel
   bool pen_valid_ = false;         // false once a point operation has moved the last point
 
-  // Programs pass the same few constant strings every frame: reading them once takes the
-  // parsing out of every frame. Slots are reused in turn, keeping their storage.
-  std::vector<TurtleProgram> turtle_programs_;
-  std::size_t next_program_slot_ = 0;
-  uint64_t readings_ = 0;
-
-  // Stamps in sets of ways, each key in one of two sets. Once they are full, a call takes a way
-  // (the next in turn) only the second time it is seen, its hash kept as a candidate the first
-  // time, so a stream of strings drawn once does not pay for recording them.
-  std::vector<TurtleStamp> turtle_stamps_;  // allocated on first use
-  std::array<uint8_t, kStampSets> next_stamp_way_{};
-  std::array<uint64_t, kStampCandidates> stamp_candidates_{};
-  std::vector<uint8_t> stamp_scratch_;  // a bitmap around the start pixel, all dark between uses
-
-  std::vector<FillSeed> fill_stack_;  // kept between fills so a fill does not allocate
-  // The window fill's reached pixels per row (all zero between fills) and its rows to look from.
-  std::array<uint64_t, kHeight> fill_rows_{};
-  std::array<int16_t, kHeight> fill_pending_{};
-  std::array<bool, kHeight> fill_queued_{};
+  display_internals::TurtleCache turtle_cache_;
+  display_internals::FillScratch fill_;
 };
 
 }  // namespace scr

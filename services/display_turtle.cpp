@@ -206,14 +206,14 @@ void Display::compile_commands(std::string_view commands, std::vector<TurtleOp>&
 }
 
 const Display::TurtleProgram& Display::turtle_program(std::string_view commands) {
-  for (const TurtleProgram& program : turtle_programs_)
+  for (const TurtleProgram& program : turtle_cache_.programs)
     if (program.text == commands) return program;
-  if (turtle_programs_.size() < kProgramSlots) {
-    turtle_programs_.emplace_back();
-    next_program_slot_ = turtle_programs_.size() - 1;
+  if (turtle_cache_.programs.size() < kProgramSlots) {
+    turtle_cache_.programs.emplace_back();
+    turtle_cache_.next_program_slot = turtle_cache_.programs.size() - 1;
   }
-  TurtleProgram& slot = turtle_programs_[next_program_slot_];
-  next_program_slot_ = (next_program_slot_ + 1) % kProgramSlots;
+  TurtleProgram& slot = turtle_cache_.programs[turtle_cache_.next_program_slot];
+  turtle_cache_.next_program_slot = (turtle_cache_.next_program_slot + 1) % kProgramSlots;
   // Empty text with no operations is a true reading of "", should anything below throw.
   slot.text.clear();
   slot.ops.clear();
@@ -221,7 +221,7 @@ const Display::TurtleProgram& Display::turtle_program(std::string_view commands)
   try {
     compile_commands(commands, slot.ops);
     slot.text.assign(commands);
-    slot.id = ++readings_;
+    slot.id = ++turtle_cache_.readings;
     slot.value_count = 0;
     bool draws = false;
     for (const TurtleOp& op : slot.ops) {

@@ -80,37 +80,37 @@ const Display::TurtleStamp* Display::stamp_for(const TurtleProgram& program,
   std::array<std::size_t, 2> sets{static_cast<std::size_t>(hash % kStampSets),
                                   static_cast<std::size_t>((hash >> 8) % kStampSets)};
   if (sets[1] == sets[0]) sets[1] ^= 1;
-  if (!turtle_stamps_.empty()) {
+  if (!turtle_cache_.stamps.empty()) {
     for (const std::size_t set : sets) {
       for (std::size_t way = 0; way < kStampWays; ++way) {
-        const TurtleStamp& stamp = turtle_stamps_[set * kStampWays + way];
+        const TurtleStamp& stamp = turtle_cache_.stamps[set * kStampWays + way];
         if (stamp.occupied && stamp.key == key) return fits(stamp) ? &stamp : nullptr;
       }
     }
   }
-  if (turtle_stamps_.empty()) {
-    turtle_stamps_.resize(kStampSets * kStampWays);
-    stamp_scratch_.assign(kScratchSide * kScratchBytesPerRow, 0);
+  if (turtle_cache_.stamps.empty()) {
+    turtle_cache_.stamps.resize(kStampSets * kStampWays);
+    turtle_cache_.scratch.assign(kScratchSide * kScratchBytesPerRow, 0);
   }
   // A free way in either set; once both are full, a call seen before takes the next in turn of
   // one of them.
   TurtleStamp* slot = nullptr;
   for (const std::size_t set : sets) {
     for (std::size_t way = 0; way < kStampWays && !slot; ++way) {
-      TurtleStamp& stamp = turtle_stamps_[set * kStampWays + way];
+      TurtleStamp& stamp = turtle_cache_.stamps[set * kStampWays + way];
       if (!stamp.occupied) slot = &stamp;
     }
   }
   if (!slot) {
     uint64_t& candidate =
-        stamp_candidates_[static_cast<std::size_t>((hash >> 32) % kStampCandidates)];
+        turtle_cache_.candidates[static_cast<std::size_t>((hash >> 32) % kStampCandidates)];
     if (candidate != hash) {
       candidate = hash;
       return nullptr;
     }
     const std::size_t set = sets[(hash >> 48) & 1];
-    uint8_t& next_way = next_stamp_way_[set];
-    slot = &turtle_stamps_[set * kStampWays + next_way];
+    uint8_t& next_way = turtle_cache_.next_way[set];
+    slot = &turtle_cache_.stamps[set * kStampWays + next_way];
     next_way = static_cast<uint8_t>((next_way + 1) % kStampWays);
   }
   TurtleStamp& stamp = *slot;
@@ -134,7 +134,7 @@ void Display::record_stamp(const TurtleProgram& program, std::span<const int16_t
   int32_t min_x = 0, max_x = 0, min_y = 0, max_y = 0;
   int32_t top = INT32_MAX, bottom = INT32_MIN;  // rows with lines
   bool drew = false, draw_lit = false;
-  uint8_t* scratch = stamp_scratch_.data();
+  uint8_t* scratch = turtle_cache_.scratch.data();
   const auto record = [&]() -> bool {
     for (const TurtleOp& op : program.ops) {
       int n = op.number;

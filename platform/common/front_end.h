@@ -30,6 +30,8 @@ enum class Control {
   RewindToggle,       // where keys are not seen let go: on, and off again
   LetGo,              // the key holding either let go (Ctrl), or the focus lost
   ToStart,            // back to program time 0
+  Resumed,            // the process was stopped (a terminal's suspend) and goes on: the real
+                      // time it stood still is not the run's
   Quit,               // end the run at once, status 0
 };
 // Paused, RewindStart and RewindToggle step back one frame, FastForwardStart and

@@ -286,6 +286,10 @@ void PacedLoop::control(Control control) {
     case Control::ToStart:
       if (can_go_back()) pending_restart_ = Restart{0, clock_.paused()};
       break;
+    case Control::Resumed:
+      // Program time goes on from where the program stood; a pause keeps its own time.
+      if (!clock_.paused()) clock_.restart(at_us_, now);
+      break;
     case Control::Quit:
       quit_ = true;
       break;

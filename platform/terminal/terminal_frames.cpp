@@ -57,6 +57,11 @@ TerminalGeometry terminal_geometry(int columns, int rows, PixelSize text_area, S
   return g;
 }
 
+bool shrinks_the_picture(PixelSize text_area) {
+  if (text_area.width <= 0 || text_area.height <= 0) return false;
+  return text_area.width < kAssumedTextArea.width || text_area.height < kAssumedTextArea.height;
+}
+
 std::vector<CellRect> changed_cells(const Display::PageBits& shown, const Display::PageBits& page,
                                     const ScaleMap& map, PixelSize cell) {
   std::vector<CellRect> done;

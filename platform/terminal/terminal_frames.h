@@ -19,6 +19,11 @@ namespace scr {
 // pixel.
 constexpr PixelSize kAssumedTextArea{720, 522};
 
+// Whether a text area of that size is smaller than the assumed one, so that the picture is
+// shrunk; the last row then says so once. A side of zero counts as unknown.
+bool shrinks_the_picture(PixelSize text_area);
+constexpr std::string_view kShrunkNote = "the picture is shrunk: a larger window shows it whole";
+
 struct TerminalGeometry {
   int columns = 80;
   int rows = 24;

@@ -6,7 +6,10 @@ namespace scr {
 namespace {
 
 constexpr char kEsc = '\x1b';
-constexpr uint8_t kCtrlC = 3, kCtrlP = 16, kCtrlQ = 17, kCtrlR = 18, kDel = 127;
+constexpr uint8_t kCtrlC = 3, kCtrlP = 16, kCtrlQ = 17, kCtrlR = 18, kCtrlZ = 26, kDel = 127;
+// xterm's 8-bit meta in UTF-8: Alt+A to Alt+Z are U+00C1 to U+00DA, Alt+a to Alt+z U+00E1 to
+// U+00FA, all two bytes with this first one.
+constexpr char kMetaLead = '\xc3';
 // A sequence longer than this is noise, not a key.
 constexpr std::size_t kMaxSequence = 32;
 
@@ -107,7 +110,8 @@ std::optional<Control> run_control(const CsiParameters& p, char final) {
   }
 }
 
-// "CSI ? 25 ; Ps $ y" (the cursor's mode: 1 or 3 shown, 2 or 4 hidden) and "CSI ? ... c" (the
+// "CSI ? mode ; Ps $ y", a mode's state (1 set, 2 reset, 3 always set, 4 always reset, 0 not
+// known), for the cursor (25) and Escape before Alt's letter (1036); and "CSI ? ... c" (the
 // device attributes, which every terminal answers, and so the last of the answers to a query).
 void private_reply(std::string_view parameters, char final, TerminalInput& out) {
   if (parameters.empty() || parameters[0] != '?') return;
@@ -117,9 +121,16 @@ void private_reply(std::string_view parameters, char final, TerminalInput& out) 
   }
   if (final != 'y' || parameters.back() != '$') return;
   const CsiParameters p = parse_parameters(parameters.substr(1, parameters.size() - 2));
-  if (p.private_marker || p.count != 2 || p.values[0] != 25) return;
-  if (p.values[1] == 1 || p.values[1] == 3) out.cursor_shown = true;
-  if (p.values[1] == 2 || p.values[1] == 4) out.cursor_shown = false;
+  if (p.private_marker || p.count != 2) return;
+  const int state = p.values[1];
+  if (p.values[0] == 25) {
+    if (state == 1 || state == 3) out.cursor_shown = true;
+    if (state == 2 || state == 4) out.cursor_shown = false;
+  } else if (p.values[0] == 1036) {
+    // Always reset: it can never send Escape, so nothing to put back and no answer.
+    if (state == 1 || state == 3) out.meta_sent_escape = true;
+    if (state == 2) out.meta_sent_escape = false;
+  }
 }
 
 void csi_meaning(std::string_view parameters, char final, TerminalInput& out) {
@@ -151,13 +162,20 @@ bool letter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// The letter whose 8-bit meta form in UTF-8 ends with `second`, if any.
+std::optional<char> meta_letter(uint8_t second) {
+  if (second >= 0x81 && second <= 0x9A) return static_cast<char>('A' + (second - 0x81));
+  if (second >= 0xA1 && second <= 0xBA) return static_cast<char>('a' + (second - 0xA1));
+  return std::nullopt;
+}
+
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, int64_t now_us, TerminalInput& out) {
   std::string input(bytes);
   for (std::size_t i = 0; i < input.size(); ++i) {
     const char c = input[i];
-    if (held_.empty() && c != kEsc) {
+    if (held_.empty() && c != kEsc && !(eight_bit_meta_ && c == kMetaLead)) {
       single_byte(static_cast<uint8_t>(c), out);
       continue;
     }
@@ -167,6 +185,9 @@ void KeyDecoder::feed(std::string_view bytes, int64_t now_us, TerminalInput& out
       const std::size_t length = sequence(out);
       if (length == 0) break;
       held_.erase(0, length);
+      // The terminal sends Escape before Alt's letter from its answer on: it was asked just
+      // before the question.
+      if (out.meta_sent_escape) eight_bit_meta_ = false;
       // What follows an ESC + control byte, or a broken sequence, is read again on its own.
       if (!held_.empty() && held_[0] != kEsc) {
         input.insert(i + 1, held_);
@@ -184,6 +205,8 @@ void KeyDecoder::single_byte(uint8_t byte, TerminalInput& out) {
   } else if (byte == kCtrlR) {
     // Ctrl+0 comes as a plain 0 from most terminals.
     out.events.emplace_back(Control::SpeedReset);
+  } else if (byte == kCtrlZ) {
+    out.events.emplace_back(Suspend{});
   } else if (byte == ascii::kEnter || byte == ascii::kTab) {
     out.events.emplace_back(Key::character(byte));
   } else if (byte == ascii::kBackspace || byte == kDel) {
@@ -197,6 +220,14 @@ void KeyDecoder::single_byte(uint8_t byte, TerminalInput& out) {
 std::size_t KeyDecoder::sequence(TerminalInput& out) const {
   if (held_.size() < 2) return 0;
   const char second = held_[1];
+  if (held_[0] == kMetaLead) {
+    const auto byte = static_cast<uint8_t>(second);
+    // Not a continuation byte: the lead byte alone is dropped and the byte read on its own.
+    if ((byte & 0xC0) != 0x80) return 1;
+    if (auto alt = meta_letter(byte))
+      out.events.emplace_back(Key::extended(scan::alt_letter(*alt)));
+    return 2;
+  }
   if (second == '[') {
     for (std::size_t i = 2; i < held_.size(); ++i) {
       const auto c = static_cast<uint8_t>(held_[i]);
@@ -242,12 +273,12 @@ void KeyDecoder::escape(TerminalInput& out) const {
 
 void KeyDecoder::expire(int64_t now_us, TerminalInput& out) {
   if (held_.empty() || now_us - held_since_us_ < kEscapeTimeoutUs) return;
-  if (held_.size() == 1) {
+  if (held_.size() == 1 && held_[0] == kEsc) {
     escape(out);
   } else if (held_ == "\x1bO") {
     out.events.emplace_back(Key::extended(scan::alt_letter('O')));
   }
-  // An unfinished CSI sequence is dropped.
+  // An unfinished CSI sequence, or half a character, is dropped.
   held_.clear();
 }
 

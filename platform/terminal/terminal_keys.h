@@ -1,8 +1,9 @@
 // What the bytes a terminal sends in raw mode mean to the program: keys as read_key returns
 // them (the same keys the window delivers), what the person asks of the run (Ctrl+P pause,
 // Ctrl+Up / Ctrl+Down speed, Ctrl+R speed back, Ctrl+Right fast-forward on / off, Ctrl+C,
-// Ctrl+Q and Escape where it quits: the end of the run), and the terminal's replies to the queries
-// made at the start (its size in pixels, whether the cursor was shown, its device attributes).
+// Ctrl+Q and Escape where it quits: the end of the run; Ctrl+Z: a stop), and the terminal's
+// replies to the queries made at the start (its size in pixels, whether the cursor was shown and
+// Alt sent Escape, its device attributes).
 #pragma once
 
 #include <cstdint>
@@ -18,20 +19,33 @@
 
 namespace scr {
 
-// A key for the program, or something the person asks of the run (pause, speed, quit).
-using TerminalEvent = std::variant<Key, Control>;
+// Ctrl+Z: raw mode sends the byte where the terminal would stop the job.
+struct Suspend {
+  friend bool operator==(Suspend, Suspend) = default;
+};
+
+// A key for the program, something the person asks of the run (pause, speed, quit), or a stop.
+using TerminalEvent = std::variant<Key, Control, Suspend>;
 
 struct TerminalInput {
   std::vector<TerminalEvent> events;    // in the order typed
   std::optional<PixelSize> pixel_size;  // the text area, from a "CSI 4 ; height ; width t" reply
   std::optional<bool> cursor_shown;     // from a "CSI ? 25 ; Ps $ y" reply
-  bool attributes_answered = false;     // a "CSI ? ... c" reply: the answers to a query end
+  // Whether Alt sent Escape before the letter (metaSendsEscape) when asked, from a
+  // "CSI ? 1036 ; Ps $ y" reply; none where the terminal cannot send it.
+  std::optional<bool> meta_sent_escape;
+  bool attributes_answered = false;  // a "CSI ? ... c" reply: the answers to a query end
   friend bool operator==(const TerminalInput&, const TerminalInput&) = default;
 };
 
 // Keeps the start of a sequence that has not fully arrived, so that a sequence split across
 // reads is still one key. An Escape with nothing after it is a key of its own once
 // kEscapeTimeoutUs has passed: terminals send a sequence in one piece, people type slower.
+//
+// Alt with a letter comes as Escape and the letter, which the terminal is asked for at the start
+// (metaSendsEscape). Until it says it can, the decoder also takes xterm's default 8-bit meta: the
+// letter with its top bit set, in UTF-8 (Alt+q as U+00F1). A terminal that answers that question
+// with a mode it can set sends Escape from then on, and these characters are no keys again.
 class KeyDecoder {
  public:
   static constexpr int64_t kEscapeTimeoutUs = 50'000;
@@ -53,7 +67,10 @@ class KeyDecoder {
   void escape(TerminalInput& out) const;
 
   bool escape_quits_;
-  std::string held_;  // bytes not yet decoded; starts with ESC when not empty
+  bool eight_bit_meta_ = true;
+  // Bytes not yet decoded; starts with ESC, or the first byte of an 8-bit meta form, when not
+  // empty.
+  std::string held_;
   int64_t held_since_us_ = 0;
 };
 

@@ -49,15 +49,26 @@ class TerminalFrontEnd final : public FrontEnd {
   void hold_tone(bool) override {}
   void show_status(std::string_view status) override {
     status_ = status;
-    append_status_row(status_, size_.columns, size_.rows, output_);
+    // The run's status takes the row from the note, which has then been read.
+    if (!status_.empty() && note_ == Note::Showing) note_ = Note::Done;
+    append_status_row(row_text(), size_.columns, size_.rows, output_);
   }
   int64_t frame_interval_us() const override { return kFrameIntervalUs; }
   bool sees_key_release() const override { return false; }
 
  private:
+  // Whether the note that the picture is shrunk is due on the last row: from the first picture
+  // shrunk until the run's status takes the row or the picture is whole again, once a run.
+  enum class Note { NotYet, Showing, Done };
+
   void ask_pixel_size();
   void set_geometry(const TerminalSize& size, InputSink* input);
   void hand_over(TerminalInput& typed, InputSink& input);
+  void suspend(InputSink& input);
+  void resumed(InputSink& input);
+  std::string_view row_text() const {
+    return status_.empty() && note_ == Note::Showing ? kShrunkNote : std::string_view(status_);
+  }
 
   TerminalSession session_;
   KeyDecoder keys_;
@@ -71,6 +82,7 @@ class TerminalFrontEnd final : public FrontEnd {
   std::optional<ScaleMap> map_;
   std::string output_;  // what the terminal has not taken yet
   std::string status_;
+  Note note_ = Note::NotYet;
   bool size_asked_ = false;
 };
 
@@ -80,9 +92,11 @@ TerminalFrontEnd::TerminalFrontEnd(const PlatformSettings& settings, bool bell)
       scaling_(settings.scaling),
       colours_{rgb_of(kDarkColour), rgb_of(phosphor_colour(settings.phosphor))} {
   size_ = session_.size();
-  // Whether the cursor is shown, the size in pixels where the terminal does not give it, and
-  // the device attributes, which every terminal answers last.
+  // Whether the cursor is shown, whether Alt sends Escape (and that it does from now on), the
+  // size in pixels where the terminal does not give it, and the device attributes, which every
+  // terminal answers last.
   output_ += "\x1b[?25$p";
+  session_.ask_meta_escape(output_);
   if (size_.pixels.width <= 0 || size_.pixels.height <= 0) ask_pixel_size();
   output_ += "\x1b[c";
   session_.write_some(output_);
@@ -98,6 +112,9 @@ TerminalFrontEnd::TerminalFrontEnd(const PlatformSettings& settings, bool bell)
   // A terminal that does not say is taken to have shown it, as nearly all do.
   session_.hide_cursor(early_input_.cursor_shown.value_or(true));
   early_input_.cursor_shown.reset();
+  // One that does not say is left as it is.
+  if (early_input_.meta_sent_escape) session_.meta_escape_was_set(*early_input_.meta_sent_escape);
+  early_input_.meta_sent_escape.reset();
   set_geometry(size_, nullptr);
 }
 
@@ -109,6 +126,9 @@ void TerminalFrontEnd::ask_pixel_size() {
 void TerminalFrontEnd::set_geometry(const TerminalSize& size, InputSink* input) {
   const TerminalGeometry geometry =
       terminal_geometry(size.columns, size.rows, size.pixels, scaling_);
+  const bool shrunk = shrinks_the_picture(size.pixels);
+  if (shrunk && note_ == Note::NotYet) note_ = Note::Showing;
+  if (!shrunk && note_ == Note::Showing) note_ = Note::Done;
   if (map_ && geometry == geometry_) return;
   geometry_ = geometry;
   map_.emplace(geometry_.picture);
@@ -116,6 +136,8 @@ void TerminalFrontEnd::set_geometry(const TerminalSize& size, InputSink* input) 
 }
 
 void TerminalFrontEnd::look(const Display&, InputSink& input) {
+  if (session_.take_stop_request()) suspend(input);
+  if (session_.take_continued()) resumed(input);
   session_.write_some(output_);
   hand_over(early_input_, input);
   const int64_t now = real_now_us();
@@ -139,6 +161,7 @@ void TerminalFrontEnd::look(const Display&, InputSink& input) {
   }
   // An answer that came after the wait at the start still counts.
   if (typed.cursor_shown) session_.cursor_was_shown(*typed.cursor_shown);
+  if (typed.meta_sent_escape) session_.meta_escape_was_set(*typed.meta_sent_escape);
   if (typed.pixel_size && size_asked_) {
     size_.pixels = *typed.pixel_size;
     set_geometry(size_, &input);
@@ -150,11 +173,25 @@ void TerminalFrontEnd::hand_over(TerminalInput& typed, InputSink& input) {
   for (const TerminalEvent& event : typed.events) {
     if (const Key* key = std::get_if<Key>(&event)) {
       input.key(*key);
+    } else if (const Control* control = std::get_if<Control>(&event)) {
+      input.control(*control);
     } else {
-      input.control(std::get<Control>(event));
+      suspend(input);
     }
   }
   typed.events.clear();
+}
+
+void TerminalFrontEnd::suspend(InputSink& input) {
+  if (session_.suspend()) resumed(input);
+}
+
+// The terminal was the shell's meanwhile: what was still to go out of the last picture is of no
+// use any more, and the picture goes again whole.
+void TerminalFrontEnd::resumed(InputSink& input) {
+  output_.clear();
+  input.control(Control::Resumed);
+  input.picture_lost();
 }
 
 bool TerminalFrontEnd::present(const Display& display, PictureTracker& shown) {
@@ -166,7 +203,7 @@ bool TerminalFrontEnd::present(const Display& display, PictureTracker& shown) {
   if (shown.whole()) {
     output_ += "\x1b[2J";
     append_whole_picture(bits, *map_, geometry_, colours_, output_);
-    append_status_row(status_, size_.columns, size_.rows, output_);
+    append_status_row(row_text(), size_.columns, size_.rows, output_);
   } else {
     append_cells(bits, *map_, geometry_, changed_cells(shown.shown(), bits, *map_, geometry_.cell),
                  colours_, output_);

@@ -32,8 +32,13 @@ constexpr std::string_view kEnter = "\x1b[?1049h";
 // rest as part of it.
 constexpr std::string_view kEndImage = "\x1b\\";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kMetaEscapeOn = "\x1b[?1036h";
+constexpr std::string_view kMetaEscapeOff = "\x1b[?1036l";
 constexpr std::string_view kLeaveScreen = "\x1b[?1049l";
-constexpr int kLeaveWaitMs = 1000;
+// A terminal that reads slowly (a busy SSH link) still gets the terminal back whole; one that
+// never reads cannot hold the process for longer than this.
+constexpr int kPutBackWaitMs = 10'000;
 
 int open_terminal_of(int fd, int flags) {
   const char* name = ttyname(fd);
@@ -65,6 +70,7 @@ TerminalSession::TerminalSession() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(input_fd_, TCSANOW, &raw) == 0) raw_ = true;
+  raw_modes_ = raw;
 
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
@@ -75,18 +81,12 @@ TerminalSession::TerminalSession() {
   sigaction(SIGHUP, &action, &saved_hup);
   resized = 0;
 
-  write_all_briefly(std::string(kEnter));
+  write_all(std::string(kEnter));
   screen_switched_ = true;
 }
 
 TerminalSession::~TerminalSession() {
-  if (screen_switched_) {
-    std::string leave(kEndImage);
-    if (show_cursor_at_end_) leave += kShowCursor;
-    leave += kLeaveScreen;
-    write_all_briefly(std::move(leave));
-  }
-  if (raw_) tcsetattr(input_fd_, TCSANOW, &saved_);
+  put_back();
   sigaction(SIGWINCH, &saved_winch, nullptr);
   sigaction(SIGHUP, &saved_hup, nullptr);
   close(output_fd_);
@@ -101,8 +101,51 @@ TerminalSize TerminalSession::size() const {
 }
 
 void TerminalSession::hide_cursor(bool shown_before) {
-  write_all_briefly("\x1b[?25l");
+  write_all(std::string(kHideCursor));
+  cursor_hidden_ = true;
   show_cursor_at_end_ = shown_before;
+}
+
+void TerminalSession::ask_meta_escape(std::string& out) {
+  out += "\x1b[?1036$p";
+  out += kMetaEscapeOn;
+  meta_asked_ = true;
+}
+
+bool TerminalSession::suspend() {
+  if (!jobs_.may_stop()) return false;
+  put_back();
+  jobs_.stop();
+  take_back();
+  return true;
+}
+
+bool TerminalSession::take_continued() {
+  if (!jobs_.take_continued()) return false;
+  take_back();
+  return true;
+}
+
+void TerminalSession::put_back() {
+  if (screen_switched_) {
+    std::string leave(kEndImage);
+    if (cursor_hidden_ && show_cursor_at_end_) leave += kShowCursor;
+    if (meta_asked_ && reset_meta_at_end_) leave += kMetaEscapeOff;
+    leave += kLeaveScreen;
+    write_all(std::move(leave));
+  }
+  if (raw_) tcsetattr(input_fd_, TCSANOW, &saved_);
+}
+
+// The terminal as the run had it. An image cut short when the process stopped is closed first.
+void TerminalSession::take_back() {
+  if (raw_) tcsetattr(input_fd_, TCSANOW, &raw_modes_);
+  if (!screen_switched_) return;
+  std::string take(kEndImage);
+  take += kEnter;
+  if (cursor_hidden_) take += kHideCursor;
+  if (meta_asked_) take += kMetaEscapeOn;
+  write_all(std::move(take));
 }
 
 bool TerminalSession::take_resize() {
@@ -142,9 +185,9 @@ std::string TerminalSession::read_available() {
   return bytes;
 }
 
-void TerminalSession::write_all_briefly(std::string text) {
+void TerminalSession::write_all(std::string text) {
   using Clock = std::chrono::steady_clock;
-  const auto give_up = Clock::now() + std::chrono::milliseconds(kLeaveWaitMs);
+  const auto give_up = Clock::now() + std::chrono::milliseconds(kPutBackWaitMs);
   while (!text.empty()) {
     write_some(text);
     if (text.empty()) break;

@@ -20,8 +20,10 @@ set(lower_glidevue "services")
 set(lower_platform_template ${backend_lower})
 # The page's build-time tool writes out the runner's and the programs' tables.
 set(lower_web_tables_tool "services;script;platform/common;platform/headless;runner;flyboard;wayplot5;glidevue")
+# The manual pages' build-time tool likewise.
+set(lower_packaging_man "services;script;platform/common;runner;flyboard;wayplot5;glidevue")
 set(layers services script platform/common platform/files platform/headless platform/template platform/sdl
-    platform/terminal platform/web runner flyboard wayplot5 glidevue web/tables_tool)
+    platform/terminal platform/web runner flyboard wayplot5 glidevue web/tables_tool packaging/man)
 
 set(faults "")
 foreach(layer IN LISTS layers)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# `make install DESTDIR=<scratch> PREFIX=/usr`: the tree holds the files it should, its desktop
-# entries and AppStream metadata pass their validators, each icon is as large as its folder says,
-# the installed programs run, and `make uninstall` takes every file away again.
+# `make install DESTDIR=<scratch> PREFIX=/usr`: the tree holds the files it should, its manual
+# pages, desktop entries and AppStream metadata pass their validators, each icon is as large as
+# its folder says, the installed programs run, and `make uninstall` takes every file away again.
 #   install_tree_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 src=$1 build=$2
@@ -31,6 +31,18 @@ for metainfo in "$root"/usr/share/metainfo/*.xml; do
 done
 # The metadata, the desktop entries and the icons together, as a software centre reads them.
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
+
+# The manual pages: compressed without a name or a time stamp in the bytes (gzip -n), read by
+# groff and by man without a warning, with a NAME line that whatis finds.
+for page in "$root"/usr/share/man/man6/*.6.gz; do
+  read -r flags m1 m2 m3 m4 < <(od -An -tu1 -j3 -N5 "$page")
+  [ "$flags$m1$m2$m3$m4" = 00000 ] || fail "$page keeps a name or a time stamp"
+  said=$(zcat "$page" | groff -man -ww -z 2>&1) || fail "groff on $page: $said"
+  [ -z "$said" ] || fail "groff on $page: $said"
+  said=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 > /dev/null) || fail "man on $page: $said"
+  [ -z "$said" ] || fail "man on $page: $said"
+  lexgrog "$page" > /dev/null || fail "lexgrog finds no NAME line in $page"
+done
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
 for icon in "$root"/usr/share/icons/hicolor/*/apps/*.png; do

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/files.h"
 #include "tests/support/png_image.h"
 #include "tests/support/x_server.h"
 
@@ -110,8 +111,11 @@ TEST(WindowIcon, EachProgramsWindowShowsItsOwnIcon) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
+    // No kept settings: the icon is compared in the default phosphor.
+    const scr::testing_support::TempFolder config("icon_config");
     const Child program({c.program, "--max-time", "600"},
-                        {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+                        {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                         "XDG_CONFIG_HOME=" + config.path()});
     std::vector<unsigned long> icon;
     const auto end = steady_clock::now() + kPatience;
     while (icon.size() < 2 + 64 * 64 && steady_clock::now() < end) {

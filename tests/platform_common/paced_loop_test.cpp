@@ -120,6 +120,36 @@ TEST_F(PacedLoopTest, PauseStopsProgramTimeAndKeysTypedMeanwhileArriveAtIt) {
   EXPECT_EQ(front().statuses, (std::vector<std::string>{"paused", ""}));
 }
 
+// A process stopped and continued (a terminal's Ctrl+Z) stands still: the real time it was
+// stopped for is not program time, not even within a wait that was going on, and a pause it was
+// in goes on.
+TEST_F(PacedLoopTest, TheTimeTheProcessWasStoppedIsNotProgramTime) {
+  struct Row {
+    const char* name;
+    bool paused;
+    int64_t real_end_us;  // a second of program time, 10 s stopped, and 150 ms paused
+  };
+  // What the program had not yet been brought up to when the loop last looked is waited again,
+  // here the 100 ms before the stop, as the fake front end sleeps until its next input.
+  constexpr int64_t kSinceTheLastLookUs = 100'000;
+  for (const Row& row : {Row{"live", false, 11'000'000}, Row{"paused", true, 11'150'000}}) {
+    SCOPED_TRACE(row.name);
+    before([&row](FakeFrontEnd& f) {
+      if (row.paused) f.control_at(50'000, Control::TogglePause);
+      f.stopped_at(100'000, 10'000'000);
+      if (row.paused) f.control_at(10'200'000, Control::TogglePause);
+    });
+    make({.max_time_us = 1'000'000});
+    const Ending r = run([](Services& s) { s.pause(4000); });  // 2 s
+    EXPECT_EQ(r.end_us, 1'000'000);
+    EXPECT_GE(front().now_us(), row.real_end_us);
+    EXPECT_LE(front().now_us(), row.real_end_us + kSinceTheLastLookUs + 2 * 10'000);
+    const std::vector<std::string> statuses =
+        row.paused ? std::vector<std::string>{"paused", ""} : std::vector<std::string>{};
+    EXPECT_EQ(front().statuses, statuses);
+  }
+}
+
 TEST_F(PacedLoopTest, SpeedKeysChangeHowFastProgramTimePassesNotWhatItIs) {
   before([](FakeFrontEnd& f) {
     f.control_at(0, Control::SpeedUp);

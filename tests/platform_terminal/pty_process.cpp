@@ -18,13 +18,6 @@
 namespace scr::testing_support {
 namespace {
 
-std::vector<char*> argv_of(std::vector<std::string>& text) {
-  std::vector<char*> argv;
-  for (std::string& a : text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  return argv;
-}
-
 int64_t now_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -46,21 +39,54 @@ winsize window_size(int columns, int rows, int x_pixels, int y_pixels) {
 }
 
 PtyProcess::PtyProcess(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& dir, winsize size) {
+                       const std::string& dir, winsize size, Job job) {
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
     throw std::runtime_error("openpty failed");
   }
   tcgetattr(slave_, &before_);
   std::vector<std::string> text{program};
   text.insert(text.end(), args.begin(), args.end());
-  std::vector<char*> argv = argv_of(text);
+  std::vector<char*> argv = exec_pointers(text);
+  std::vector<std::string> environment = child_environment(dir);
+  std::vector<char*> envp = exec_pointers(environment);
   const std::string err_path = dir + "/stderr.txt";
+  int told[2];  // the program's process id, from the shell
+  if (pipe2(told, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
     // Only async-signal-safe calls between fork and exec.
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
+    close(told[0]);
+    if (job == Job::OfAShell) {
+      const pid_t child = fork();
+      if (child < 0) _exit(127);
+      if (child > 0) {
+        // The shell: a job of its own for the program, then wait for it to end (not to stop).
+        close(master_);
+        setpgid(child, child);
+        (void)!write(told[1], &child, sizeof child);
+        close(told[1]);
+        int raw = 0;
+        while (waitpid(child, &raw, 0) < 0 && errno == EINTR) {
+        }
+        _exit(WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw));
+      }
+      // Into the terminal's foreground, as a shell puts a job it starts; until then the group is
+      // in the background, where taking the terminal would stop it.
+      setpgid(0, 0);
+      struct sigaction ignore {
+      }, saved{};
+      ignore.sa_handler = SIG_IGN;
+      sigaction(SIGTTOU, &ignore, &saved);
+      tcsetpgrp(slave_, getpid());
+      sigaction(SIGTTOU, &saved, nullptr);
+    } else {
+      const pid_t self = getpid();
+      (void)!write(told[1], &self, sizeof self);
+    }
+    close(told[1]);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err < 0 || chdir(dir.c_str()) != 0) _exit(127);
     dup2(slave_, 0);
@@ -69,14 +95,19 @@ PtyProcess::PtyProcess(const std::string& program, const std::vector<std::string
     close(master_);
     close(slave_);
     close(err);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  close(told[1]);
+  while (read(told[0], &program_, sizeof program_) < 0 && errno == EINTR) {
+  }
+  close(told[0]);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 
 PtyProcess::~PtyProcess() {
   if (!exited_) {
+    if (program_ > 0 && program_ != pid_) kill(program_, SIGKILL);
     kill(pid_, SIGKILL);
     int raw = 0;
     waitpid(pid_, &raw, 0);
@@ -103,7 +134,14 @@ void PtyProcess::resize(winsize size) {
 }
 
 void PtyProcess::signal(int number) {
-  kill(pid_, number);
+  kill(program_, number);
+}
+
+bool PtyProcess::stopped() const {
+  const std::string stat = read_file("/proc/" + std::to_string(program_) + "/stat");
+  // "pid (name) state ...": the state follows the name's last parenthesis.
+  const std::size_t name_end = stat.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] == 'T';
 }
 
 void PtyProcess::hang_up() {
@@ -134,6 +172,7 @@ bool PtyProcess::read_until(const std::function<bool(const std::string&)>& done,
 }
 
 int PtyProcess::wait(int timeout_ms, bool reading) {
+  if (exited_) return status_;
   const int64_t give_up = now_ms() + timeout_ms;
   int raw = 0;
   for (;;) {
@@ -147,8 +186,9 @@ int PtyProcess::wait(int timeout_ms, bool reading) {
     if (now_ms() > give_up) return -1;
   }
   exited_ = true;
+  status_ = status_of(raw);
   read_available(0);
-  return status_of(raw);
+  return status_;
 }
 
 termios PtyProcess::modes() const {

@@ -62,6 +62,20 @@ TEST(TerminalGeometry, DegenerateSizesStillGiveAPicture) {
   }
 }
 
+// Below 720 x 522 pixels either way the picture is shrunk, and the last row says so.
+TEST(TerminalGeometry, ATextAreaBelowTheAssumedSizeShrinksThePicture) {
+  struct Row {
+    PixelSize text_area;
+    bool shrinks;
+  };
+  for (const Row& row :
+       {Row{{719, 522}, true}, Row{{720, 521}, true}, Row{{640, 384}, true}, Row{{720, 522}, false},
+        Row{{1600, 1150}, false}, Row{{0, 0}, false}, Row{{300, 0}, false}}) {
+    EXPECT_EQ(shrinks_the_picture(row.text_area), row.shrinks)
+        << row.text_area.width << " x " << row.text_area.height;
+  }
+}
+
 // A terminal that says its text area is a million pixels each way gets no larger picture than
 // --scale 8 makes (5760 x 4176), in cells of a text area of at most 16,384 pixels each way.
 TEST(TerminalGeometry, ATerminalsWordAboutItsSizeIsBounded) {

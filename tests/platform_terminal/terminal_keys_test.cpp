@@ -32,8 +32,10 @@ std::string describe(const Events& events) {
   for (const TerminalEvent& event : events) {
     if (const Key* k = std::get_if<Key>(&event)) {
       s += "(" + std::to_string(k->ch) + "," + std::to_string(k->scan) + ")";
+    } else if (const Control* c = std::get_if<Control>(&event)) {
+      s += "[control " + std::to_string(static_cast<int>(*c)) + "]";
     } else {
-      s += "[control " + std::to_string(static_cast<int>(std::get<Control>(event))) + "]";
+      s += "[suspend]";
     }
   }
   return s;
@@ -121,9 +123,23 @@ TEST(TerminalKeys, EverySequenceGivesTheWindowsKey) {
        "1x",
        {ch('x')}},
       {"\x03", {Control::Quit}},
+      {"\x1a", {Suspend{}}},  // Ctrl+Z
       {"\x01\x7f", {ch(ascii::kBackspace)}},
-      {"\xc3\xa9", {}},  // UTF-8: no glyph for it
-      {"\x1b[24~", {}},  // F12: the window keeps it for itself
+      // xterm's 8-bit meta in UTF-8 (until the terminal says it sends Escape): U+00C1 to U+00DA
+      // and U+00E1 to U+00FA are Alt with a letter; the other characters have no glyph.
+      {"\xc3\xb1", {ext(scan::kAltQ)}},
+      {"\xc3\x91", {ext(scan::kAltQ)}},
+      {"\xc3\x81", {ext(scan::alt_letter('a'))}},
+      {"\xc3\x9a", {ext(scan::alt_letter('z'))}},
+      {"\xc3\xa1", {ext(scan::alt_letter('a'))}},
+      {"\xc3\xba", {ext(scan::alt_letter('z'))}},
+      {"\xc3\xa9x", {ext(scan::alt_letter('i')), ch('x')}},
+      {"\xc3\x80\xc3\x9b\xc3\xa0\xc3\xbb", {}},
+      {"\xc2\xa9\xe2\x82\xac", {}},
+      {"\xc3x\xc3\x1b[A", {ch('x'), ext(scan::kUp)}},  // a lead byte with no character after it
+      {"\xc3", {}},
+      {"\x1b\xc3\xb1", {}},  // Alt with a character that is no letter
+      {"\x1b[24~", {}},      // F12: the window keeps it for itself
       // Several keys in one read.
       {"250\r", {ch('2'), ch('5'), ch('0'), ch(ascii::kEnter)}},
       {"\x1b[A\x1b[B", {ext(scan::kUp), ext(scan::kDown)}},
@@ -139,9 +155,9 @@ TEST(TerminalKeys, EverySequenceGivesTheWindowsKey) {
 }
 
 TEST(TerminalKeys, SequencesSplitAcrossReadsAreOneKey) {
-  const std::string bytes = "\x1b[21~\x1bOP\x1b[1;2Dq";
+  const std::string bytes = "\x1b[21~\x1bOP\x1b[1;2Dq\xc3\xb1";
   const Events want{ext(scan::function_key(10)), ext(scan::function_key(1)), ext(scan::kLeft),
-                    ch('q')};
+                    ch('q'), ext(scan::kAltQ)};
   for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
     KeyDecoder decoder(false);
     TerminalInput out;
@@ -206,6 +222,26 @@ TEST(TerminalKeys, TheCursorModeAndDeviceAttributesRepliesAreNoKeys) {
     EXPECT_EQ(out.attributes_answered, row.answered) << ::testing::PrintToString(row.bytes);
     EXPECT_EQ(describe(out.events), describe({ch('a'), ch('b')}))
         << ::testing::PrintToString(row.bytes);
+  }
+}
+
+// Asked at the start whether Alt sends Escape (and then to do so), a terminal that has the mode
+// sends Escape and the letter from its answer on; only one without it keeps the 8-bit forms.
+TEST(TerminalKeys, TheMetaModeReplyEndsThe8BitFormsWhereTheTerminalCanSendEscape) {
+  struct Row {
+    std::string reply;
+    std::optional<bool> sent_escape;  // before the run: put back at the end when it was not
+    bool eight_bit_after;
+  };
+  for (const Row& row : {Row{"\x1b[?1036;1$y", true, false}, Row{"\x1b[?1036;2$y", false, false},
+                         Row{"\x1b[?1036;3$y", true, false}, Row{"\x1b[?1036;4$y", {}, true},
+                         Row{"\x1b[?1036;0$y", {}, true}, Row{"\x1b[?1035;2$y", {}, true}}) {
+    const TerminalInput out = decode_all("\xc3\xb1" + row.reply + "\xc3\xb1\x1bq");
+    EXPECT_EQ(out.meta_sent_escape, row.sent_escape) << ::testing::PrintToString(row.reply);
+    Events want{ext(scan::kAltQ)};
+    if (row.eight_bit_after) want.push_back(ext(scan::kAltQ));
+    want.push_back(ext(scan::kAltQ));
+    EXPECT_EQ(describe(out.events), describe(want)) << ::testing::PrintToString(row.reply);
   }
 }
 

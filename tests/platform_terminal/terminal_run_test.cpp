@@ -1,7 +1,9 @@
 // The programs run with --terminal on a pseudo-terminal with a pixel size, as over SSH.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <sstream>
 
 #include "platform/terminal/terminal_frames.h"
 #include "tests/platform_terminal/pty_process.h"
@@ -14,6 +16,7 @@ namespace scr {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::Job;
 using testing_support::PtyProcess;
 using testing_support::window_size;
 
@@ -23,6 +26,8 @@ constexpr std::string_view kLeaveSequence = "\x1b\\\x1b[?25h\x1b[?1049l";
 // Bounds on waits for what the program shows, generous for a busy machine.
 constexpr int kTimeoutMs = 30'000;
 constexpr int kLongTimeoutMs = 60'000;
+// How long a run waits at its end for a terminal to take the restore.
+constexpr int kPutBackWaitMs = 10'000;
 
 // 100 x 50 cells of 16 x 23 pixels: the picture at 2 x 3.
 const winsize kTerminal = window_size(100, 50, 1600, 1150);
@@ -41,6 +46,33 @@ class TerminalRun : public ::testing::Test {
 
 bool has_an_image(const std::string& out) {
   return out.find("\x1b\\", out.find("\x1bP")) != std::string::npos;
+}
+
+bool ends_with(const std::string& out, std::string_view end) {
+  return out.size() >= end.size() && out.compare(out.size() - end.size(), end.size(), end) == 0;
+}
+
+bool has_line(const std::string& text, std::string_view wanted) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line == wanted) return true;
+  }
+  return false;
+}
+
+// The program time a run's key script says it lasted: its waits added up.
+double waited_ms(const std::string& keys) {
+  std::istringstream lines(keys);
+  double waited = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("wait ", 0) == 0) waited += std::stod(line.substr(5));
+  }
+  return waited;
+}
+
+double ms_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 // How many sixel images the whole picture takes in a terminal of that size.
@@ -279,7 +311,22 @@ TEST_F(TerminalRun, RecordsThePictureAndTheKeysTyped) {
 // at its time limit; a program that waited for its output would never end.
 TEST_F(TerminalRun, ATerminalThatFallsBehindDoesNotHoldTheProgramUp) {
   PtyProcess run(FLYBOARD_PROGRAM, {"--terminal", "--max-time", "3"}, dir_, kTerminal);
-  EXPECT_EQ(run.wait(kLongTimeoutMs, false), 0);
+  // At the end it waits for the terminal to take the restore, then gives up.
+  EXPECT_EQ(run.wait(kLongTimeoutMs + kPutBackWaitMs, false), 0);
+}
+
+// A terminal that reads late (a busy link) still gets its screen back whole: the run ends while
+// its picture is still going out, and the restore waits for the reader.
+TEST_F(TerminalRun, ATerminalThatReadsLateStillGetsItsScreenBack) {
+  // In 3 s FLYBOARD flying sends more than any pseudo-terminal holds (a whole picture of 43 KB,
+  // then about 40 KB a second).
+  PtyProcess run(FLYBOARD_PROGRAM, {"--terminal", "--max-time", "3"}, dir_, kTerminal);
+  // Program time follows the real clock, so the run ends no sooner than 3 s from now and waits
+  // for the terminal for the next 10 s: not read for 6 s, it is still waiting.
+  EXPECT_EQ(run.wait(6'000, false), -1);
+  EXPECT_EQ(run.wait(kTimeoutMs), 0);
+  EXPECT_TRUE(ends_with(run.output(), kLeaveSequence));
+  EXPECT_TRUE(testing_support::same_modes(run.modes(), run.modes_before()));
 }
 
 TEST_F(TerminalRun, WithBellAToneRingsTheBell) {
@@ -393,6 +440,8 @@ TEST_F(TerminalRun, TheRunsOwnKeysAndTheStatusRow) {
   }
   run.type("\x03");
   EXPECT_EQ(run.wait(kTimeoutMs), 0);
+  // A text area as large as this shows the picture whole: no note that it is shrunk.
+  EXPECT_EQ(run.output().find(kShrunkNote), std::string::npos);
 }
 
 // A run the person ends ends its recordings there: the key script's end (its waits added up) is
@@ -407,15 +456,151 @@ TEST_F(TerminalRun, ARunEndedByThePersonEndsItsRecordingThere) {
   EXPECT_EQ(run.wait(kTimeoutMs), 0);
   const double real_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::istringstream keys(read("k.txt"));
-  double waited_ms = 0;
-  bool quit = false;
-  for (std::string line; std::getline(keys, line);) {
-    if (line.rfind("wait ", 0) == 0) waited_ms += std::stod(line.substr(5));
-    quit = quit || line == "quit";
+  EXPECT_TRUE(has_line(read("k.txt"), "quit")) << read("k.txt");
+  EXPECT_LE(waited_ms(read("k.txt")), real_ms / 64 + 1) << read("k.txt");
+}
+
+// Ctrl+Z or SIGTSTP in a shell's job: the terminal is put back and the process stops; SIGCONT
+// takes the terminal again and draws the whole picture. The time it stood still is not program
+// time, not even in a wait for a key (WAYPLOT5's question for a speed): the run's key script
+// lasts no longer than the real time it was not stopped.
+TEST_F(TerminalRun, CtrlZAndSigtstpStopTheRunWithTheTerminalPutBack) {
+  write("ask.txt", "key F1\nwait 100\nsnap ask.png\nquit\n");
+  std::string err;
+  ASSERT_EQ(testing_support::run_without_terminal(WAYPLOT5_PROGRAM,
+                                                  {"--headless", "--script", "ask.txt"}, dir_, err),
+            0)
+      << err;
+  const Display::PageBits asking = page_of(testing_support::read_png(path("ask.png")));
+  struct Row {
+    const char* name;
+    std::string typed;
+    int signal = 0;
+  };
+  const TerminalGeometry g = terminal_geometry(100, 50, {1600, 1150});
+  const std::size_t images = whole_picture_images(g);
+  for (const Row& row : {Row{"Ctrl+Z", "\x1a"}, Row{"SIGTSTP", "", SIGTSTP}}) {
+    SCOPED_TRACE(row.name);
+    const auto start = std::chrono::steady_clock::now();
+    PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal", "--record-keys", "k.txt"}, dir_, kTerminal,
+                   Job::OfAShell);
+    ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
+    run.type("\x1bOP");  // F1: the question, on the third text row
+    ASSERT_TRUE(run.read_until(
+        [&](const std::string& out) { return shows_rows(out, asking, g, 28, 14); }, kTimeoutMs));
+    if (!row.typed.empty()) run.type(row.typed);
+    if (row.signal != 0) run.signal(row.signal);
+    ASSERT_TRUE(run.read_until([&](const std::string&) { return run.stopped(); }, kTimeoutMs));
+    EXPECT_TRUE(run.read_until(
+        [](const std::string& out) { return ends_with(out, kLeaveSequence); }, kTimeoutMs));
+    EXPECT_TRUE(testing_support::same_modes(run.modes(), run.modes_before()));
+
+    const auto stopped_at = std::chrono::steady_clock::now();
+    run.read_for(2'000);
+    EXPECT_TRUE(run.stopped());
+    const double stopped_ms = ms_since(stopped_at);
+    const std::size_t before = run.output().size();
+    run.signal(SIGCONT);
+    const bool redrawn = run.read_until(
+        [&](const std::string& out) {
+          const std::string after = out.substr(before);
+          return after.find(kEnterSequence) != std::string::npos &&
+                 after.find(kHideCursor) != std::string::npos &&
+                 !whole_frame(after, 1, images).empty();
+        },
+        kTimeoutMs);
+    EXPECT_TRUE(redrawn);
+    EXPECT_EQ(run.modes().c_lflag & (ICANON | ECHO), 0u);
+
+    run.type("\x03");
+    EXPECT_EQ(run.wait(kTimeoutMs), 0);
+    EXPECT_TRUE(ends_with(run.output(), kLeaveSequence));
+    // The key script's times are whole milliseconds.
+    EXPECT_LE(waited_ms(read("k.txt")), ms_since(start) - stopped_ms + 2) << read("k.txt");
   }
-  EXPECT_TRUE(quit) << read("k.txt");
-  EXPECT_LE(waited_ms, real_ms / 64 + 1) << read("k.txt");
+}
+
+// Alone in its session (setsid, a shell without job control) nothing would continue a stopped
+// run: Ctrl+Z and SIGTSTP leave it running on the alternate screen, taking keys.
+TEST_F(TerminalRun, WithoutJobControlCtrlZAndSigtstpDoNotStop) {
+  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal"}, dir_, kTerminal, Job::Alone);
+  ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
+  run.type("\x1a");
+  run.signal(SIGTSTP);
+  run.type("\x10");  // Ctrl+P: the status row says "paused"
+  EXPECT_TRUE(run.read_until(
+      [](const std::string& out) {
+        return out.find("\x1b[50;1H\x1b[2Kpaused") != std::string::npos;
+      },
+      kTimeoutMs));
+  run.type("\x03");
+  EXPECT_EQ(run.wait(kTimeoutMs), 0);
+  const std::string& out = run.output();
+  EXPECT_EQ(out.find("\x1b[?1049l"), out.size() - std::string_view("\x1b[?1049l").size());
+}
+
+// Alt+Q ends FLYBOARD as the terminal sends it: Escape and q, which the run asks for at the start
+// (after asking whether it was so, to put it back at the end), or xterm's 8-bit meta in UTF-8
+// where the terminal does not answer.
+TEST_F(TerminalRun, AltQEndsFlyboardAsTheTerminalSendsIt) {
+  struct Row {
+    const char* name;
+    std::string answer;
+    std::string typed;
+    std::string_view leave;
+  };
+  const std::vector<Row> rows{
+      {"was off", "\x1b[?1036;2$y\x1b[?62;4c", "\x1bq", "\x1b\\\x1b[?25h\x1b[?1036l\x1b[?1049l"},
+      {"was on", "\x1b[?1036;1$y\x1b[?62;4c", "\x1bq", kLeaveSequence},
+      {"no answer", "", "\xc3\xb1", kLeaveSequence},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PtyProcess run(FLYBOARD_PROGRAM, {"--terminal"}, dir_, kTerminal);
+    ASSERT_TRUE(run.read_until(
+        [](const std::string& out) {
+          return out.find("\x1b[?1036$p\x1b[?1036h") != std::string::npos;
+        },
+        kTimeoutMs));
+    run.type(row.answer);
+    ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
+    run.type(row.typed);
+    EXPECT_EQ(run.wait(kTimeoutMs), 0);
+    EXPECT_TRUE(ends_with(run.output(), row.leave)) << ::testing::PrintToString(
+        run.output().substr(run.output().size() - std::min<std::size_t>(run.output().size(), 40)));
+  }
+}
+
+// In a text area smaller than 720 x 522 the last row says once that the picture is shrunk; the
+// run's status takes the row, and the note does not come back.
+TEST_F(TerminalRun, ASmallTerminalSaysOnceThatThePictureIsShrunk) {
+  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal"}, dir_, window_size(80, 24, 640, 384));
+  const std::string row = "\x1b[24;1H\x1b[2K";
+  const auto says = [&](const std::string& text) {
+    const std::size_t from = run.output().size();
+    return run.read_until(
+        [&](const std::string& out) { return out.find(row + text, from) != std::string::npos; },
+        kTimeoutMs);
+  };
+  EXPECT_TRUE(says(std::string(kShrunkNote)));
+  run.type("\x10");
+  EXPECT_TRUE(says("paused"));
+  run.type("\x10");
+  EXPECT_TRUE(says(""));
+  // A new size, as small: the whole picture again, and the row stays clear.
+  const std::size_t from = run.output().size();
+  run.resize(window_size(80, 24, 560, 336));
+  const TerminalGeometry g = terminal_geometry(80, 24, {560, 336});
+  const std::size_t images = whole_picture_images(g);
+  EXPECT_TRUE(run.read_until(
+      [&](const std::string& out) {
+        return !whole_frame(out.substr(from), 1, images).empty() &&
+               out.find(row, out.find("\x1b[2J", from)) != std::string::npos;
+      },
+      kTimeoutMs));
+  run.type("\x03");
+  EXPECT_EQ(run.wait(kTimeoutMs), 0);
+  EXPECT_EQ(run.output().find(kShrunkNote, from), std::string::npos);
 }
 
 }  // namespace

@@ -100,6 +100,22 @@ TEST(ParseOptions, BadOptionsNameTheOptionAndTheFault) {
   }
 }
 
+// The kept settings are the start; what the command line gives goes over them, the rest stays.
+TEST(ParseOptions, TheOptionsGivenGoOverTheStart) {
+  Options start;
+  start.phosphor = Phosphor::Green;
+  start.scale = 4;
+  start.fullscreen = true;
+  const Options o =
+      parse_options({"--scale=2", "--scaling", "fit", "--save-settings"}, Host::Native, start);
+  EXPECT_EQ(o.phosphor, Phosphor::Green);
+  EXPECT_EQ(o.scale, 2);
+  EXPECT_EQ(o.scaling, Scaling::Fit);
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_TRUE(o.save_settings);
+  EXPECT_FALSE(parse({}).save_settings);
+}
+
 TEST(ParseOptions, DashHIsHelp) {
   EXPECT_TRUE(parse({"-h"}).help);
   EXPECT_TRUE(parse({"--headless", "-h"}).help);
@@ -193,6 +209,7 @@ TEST(ParseOptions, ThePageTakesItsOptionsAndRefusesTheNativeOnes) {
       {{"--record=run.gif"}, Host::Page, "'record' is not available in the browser"},
       {{"--record-pixels=window"}, Host::Page, "'record-pixels' is not available in the browser"},
       {{"--record-keys=keys.txt"}, Host::Page, "'record-keys' is not available in the browser"},
+      {{"--save-settings"}, Host::Page, "'save-settings' is not available in the browser"},
       {{"--script=run.txt"}, Host::Page, "unknown option '--script'"},
       {{"--program=flyboard"}, Host::Page, "unknown option '--program'"},
       {{"--program=flyboard"}, Host::Native, "unknown option '--program'"},

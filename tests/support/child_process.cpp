@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -27,13 +28,30 @@ int status_of(int raw) {
 
 }  // namespace
 
+std::vector<std::string> child_environment(const std::string& dir) {
+  constexpr std::string_view kName = "XDG_CONFIG_HOME=";
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::string_view(*entry).substr(0, kName.size()) != kName) environment.emplace_back(*entry);
+  }
+  environment.push_back(std::string(kName) + std::filesystem::absolute(dir).string() + "/config");
+  return environment;
+}
+
+std::vector<char*> exec_pointers(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 pid_t start_process(const std::string& program, const std::vector<std::string>& args,
                     const std::string& dir, const ChildStreams& streams) {
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = exec_pointers(words);
+  std::vector<std::string> environment = child_environment(dir);
+  std::vector<char*> envp = exec_pointers(environment);
 
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -62,7 +80,7 @@ pid_t start_process(const std::string& program, const std::vector<std::string>& 
     struct sigaction pipe_default {};
     pipe_default.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &pipe_default, nullptr);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   return pid;

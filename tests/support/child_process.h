@@ -19,7 +19,15 @@ struct ChildStreams {
   int out_fd = -1;  // standard output into this descriptor (a pipe's end) instead of `out`
 };
 
-// Starts `program` with `args` in the folder `dir`; throws std::runtime_error when it cannot.
+// The environment a child started in `dir` gets: this process's, with XDG_CONFIG_HOME in
+// dir/config, so that no program a test starts reads the developer's kept settings and each
+// test can keep its own.
+std::vector<std::string> child_environment(const std::string& dir);
+// As execv takes them: pointers into `words`, then a null.
+std::vector<char*> exec_pointers(std::vector<std::string>& words);
+
+// Starts `program` with `args` in the folder `dir` (in child_environment(dir)); throws
+// std::runtime_error when it cannot.
 pid_t start_process(const std::string& program, const std::vector<std::string>& args,
                     const std::string& dir, const ChildStreams& streams = {});
 

@@ -34,6 +34,15 @@ class FakeFrontEnd final : public FrontEnd {
     at(at_us, [control](InputSink& in) { in.control(control); });
   }
 
+  // At real time `at_us` the process stands still for `for_us` of real time (stopped and
+  // continued), and the front end says so.
+  void stopped_at(int64_t at_us, int64_t for_us) {
+    at(at_us, [this, for_us](InputSink& in) {
+      now_ += for_us;
+      in.control(Control::Resumed);
+    });
+  }
+
   // At the next look, whenever that comes.
   void at_next_look(std::function<void(InputSink&)> what) { next_.push_back(std::move(what)); }
 
