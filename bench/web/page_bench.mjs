@@ -1,6 +1,6 @@
 // The browser build's performance figures (not a test: it prints them). Run by `make bench-web`:
-//   in real time, a minimal canvas page, FLYBOARD flying, WAYPLOT5 waiting for a key and GLIDEVUE
-//   blinking, interleaved five times: the page's main-thread task time (CDP
+//   in real time, an idle tab, a minimal canvas page, FLYBOARD flying, WAYPLOT5 waiting for a key
+//   and GLIDEVUE blinking, interleaved five times: the page's main-thread task time (CDP
 //   Performance.getMetrics TaskDuration) and the CPU time of all of Chromium's processes;
 //   an hour of FLYBOARD headless in the browser against the same natively;
 //   each program's .wasm size; page load to the first frame.
@@ -87,6 +87,10 @@ setInterval(() => {
 
 // The runs measured, each set going when its page is ready to be measured.
 const RUNS = {
+  // What a tab costs doing nothing at all: the floor under every figure here.
+  idle: async (page) => {
+    await page.setContent('<!doctype html><body style="margin:0;background:#000"></body>');
+  },
   minimal: async (page) => {
     await page.setContent(MINIMAL_PAGE);
   },
@@ -205,7 +209,8 @@ try {
     console.log(`FLYBOARD flying / the minimal canvas page, all processes: ` +
       `${(cpu.flyboard.all / minimal.all).toFixed(2)} (goal <= 1.1)`);
     console.log(`WAYPLOT5 waiting for a number: ${percent(cpu.wayplot5.all)} of a core, ` +
-      `GLIDEVUE blinking: ${percent(cpu.glidevue.all)} (goal <= 1 % each)`);
+      `GLIDEVUE blinking: ${percent(cpu.glidevue.all)} (goal <= 1 % each; an idle tab ` +
+      `${percent(cpu.idle.all)})`);
   }
   if (!only || only === 'hour') {
     const hour = await headlessHour(browser, server.url);
