@@ -43,8 +43,10 @@ function layout(page) {
 const screens = [
   // [what, viewport, parameters, the canvas's width when it is known, keypad shown at first]
   ['a 390 x 844 phone held upright', PHONE, {}, 390, true],
-  ['the same phone sideways', {...PHONE, width: 844, height: 390, isLandscape: true}, {}, null, true],
+  ['the 390 x 844 phone sideways', {...PHONE, width: 844, height: 390, isLandscape: true}, {}, null, true],
   ['a 360 x 640 phone', {...PHONE, width: 360, height: 640, deviceScaleFactor: 2}, {}, 360, true],
+  ['the 360 x 640 phone sideways', {...PHONE, width: 640, height: 360, deviceScaleFactor: 2, isLandscape: true},
+    {}, null, true],
   ['a 1280 x 720 laptop', LAPTOP, {}, null, false],
   ['a 4K screen: at most scale 2', {width: 3840, height: 2160}, {}, 1440, false],
   ['a 4K screen with scale=1', {width: 3840, height: 2160}, {scale: '1'}, 720, false],
