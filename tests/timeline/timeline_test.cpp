@@ -198,13 +198,12 @@ TEST(Timeline, APauseBetweenTwoWaitsShowsAMomentAHeadlessRunAgreesWith) {
     paused_at = s.now_us();
     front->at_next_look([](InputSink& in) { in.control(Control::TogglePause); });
   });
-  testing_support::TimelineRun t(
-      body, ticking([](Services&) {}),
-      [&front](FakeFrontEnd& f) {
-        front = &f;
-        f.control_at(1'500'000, Control::TogglePause);
-      },
-      {.max_time_us = 2'000'000});
+  testing_support::TimelineRun t(body, ticking([](Services&) {}),
+                                 [&front](FakeFrontEnd& f) {
+                                   front = &f;
+                                   f.control_at(1'500'000, Control::TogglePause);
+                                 },
+                                 {.max_time_us = 2'000'000});
   const int64_t end = t.run();
   ASSERT_GE(paused_at, 1'000'000);
   // The program drew between the two waits: a headless run shows it once time passes.
