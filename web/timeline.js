@@ -63,16 +63,20 @@ function startTimeline(run, backToPage, say) {
       () => held && run.control(held));
   }
 
+  const setRange = () => {
+    range.max = String(Math.round(furthest / 1000));
+    if (!dragging) range.value = String(Math.round(at / 1000));
+  };
+  // Before the browser reads a position off the range, it spans the whole run so far.
+  for (const type of ['pointerdown', 'focus']) range.addEventListener(type, setRange, true);
   const show = () => {
     const shown = dragging ? Number(range.value) * 1000 : at;
     const text = minutesSeconds(shown) + ' / ' + minutesSeconds(furthest);
-    // Live at the furthest moment the thumb stays at the end: the range is set anew only when
-    // its time says something new, so that a flying program costs the page no more layout.
+    // Live at the furthest moment the thumb stays at the end: the range is left alone (it is
+    // brought up to date when a finger or the mouse takes it), so that the run going on costs
+    // the page no repainting but the time's text, once a second.
     const atTheEnd = !dragging && at === furthest && range.value === range.max;
-    if (!atTheEnd || moment.value !== text) {
-      range.max = String(Math.round(furthest / 1000));
-      if (!dragging) range.value = String(Math.round(at / 1000));
-    }
+    if (!atTheEnd) setRange();
     if (moment.value !== text) moment.value = text;
     range.dataset.atUs = String(at);
     range.dataset.furthestUs = String(furthest);
