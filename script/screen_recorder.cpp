@@ -38,15 +38,32 @@ void ScreenRecorder::time_passed(const Display::PageBits& picture, int64_t reach
   time_passed(*scratch_, reached_us);
 }
 
-void ScreenRecorder::finish(int64_t end_us) {
+void ScreenRecorder::finish(const Display& display, int64_t end_us) {
   if (finished_) return;
+  time_passed(display, end_us);
+  if (waiting_ && !same_as_last_frame(display)) end_on(display, end_us);
   finished_ = true;
-  // A frame taken at the very end would be shown for no time at all; the frame before it already
-  // lasts until then. Only a recording of nothing but that moment keeps it.
-  if (waiting_ && (waiting_at_us_ < end_us || frames_ == 0)) {
-    write_waiting_frame(std::max(end_us, waiting_at_us_));
-  }
+  // A frame taken at the very end lasts the shortest delay: the picture the run ended with is
+  // never lost.
+  if (waiting_) write_waiting_frame(std::max(end_us, waiting_at_us_));
   writer_.finish();
+}
+
+// The picture the run ends with is the recording's last, even when no boundary has shown it yet
+// (it came after the last one, or too soon after the frame before): taken at the last boundary,
+// but a gap after the frame before and a gap before the end so that it is seen; with no room for
+// both, in place of the frame before, which would have lasted under two gaps.
+void ScreenRecorder::end_on(const Display& display, int64_t end_us) {
+  using frame_timing::kMinGapUs;
+  if (end_us - waiting_at_us_ >= 2 * kMinGapUs) {
+    const int64_t last_boundary =
+        frame_timing::boundary_us(frame_timing::first_index_after(end_us) - 1);
+    take_frame(display, std::clamp(last_boundary, waiting_at_us_ + kMinGapUs, end_us - kMinGapUs));
+    return;
+  }
+  waiting_rect_ = bounding_rect(waiting_rect_,
+                                changed_rect(shown_.shown(), display.bits(display.visible_page())));
+  shown_.take(display);
 }
 
 bool ScreenRecorder::same_as_last_frame(const Display& display) {

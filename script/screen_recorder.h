@@ -35,8 +35,9 @@ class ScreenRecorder {
   void time_passed(const Display& display, int64_t reached_us);
   // The same for a picture that is no page of a display (one shown while the run went back).
   void time_passed(const Display::PageBits& picture, int64_t reached_us);
-  // The recording ends at `end_us`: the last frame lasts until then. Nothing is written after.
-  void finish(int64_t end_us);
+  // The recording ends at `end_us` with the screen as `display` shows it then, which is always
+  // its last frame: the last frame lasts until then. Nothing is written after.
+  void finish(const Display& display, int64_t end_us);
 
   int64_t frames() const { return frames_; }
   bool finished() const { return finished_; }
@@ -44,6 +45,7 @@ class ScreenRecorder {
  private:
   bool same_as_last_frame(const Display& display);
   void take_frame(const Display& display, int64_t at_us);
+  void end_on(const Display& display, int64_t end_us);
   // Writes the frame waiting for its length, shown from its time to `until_us`.
   void write_waiting_frame(int64_t until_us);
 

@@ -46,8 +46,7 @@ void GifRecording::run_ended(const Services& services, int64_t end_us, bool) {
 bool GifRecording::stop(const Services& services, int64_t end_us) {
   if (stopped()) return !failed_;
   try {
-    recorder_.time_passed(services.display(), end_us);
-    recorder_.finish(end_us);
+    recorder_.finish(services.display(), end_us);
   } catch (const std::runtime_error& e) {
     report(e.what());
     return false;

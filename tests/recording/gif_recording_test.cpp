@@ -53,6 +53,19 @@ void expect_frames_match_snapshots(const GifPlayback& gif, const RunResult& run)
   }
 }
 
+// The recording lasts as long as the run, unless the picture changed at its very end: that last
+// picture lasts the shortest delay, past the end.
+void expect_length_of_run(const GifPlayback& gif, const RunResult& run) {
+  ASSERT_FALSE(gif.frames.empty());
+  const int64_t last_delay_cs = gif.frames.back().delay_cs;
+  const int64_t length_us = gif.total_cs() * 10'000;
+  const bool changed_at_the_end =
+      last_delay_cs == frame_timing::kMinDelayCs &&
+      std::llabs(length_us - last_delay_cs * 10'000 - run.end_us) <= 5'000;
+  EXPECT_TRUE(std::llabs(length_us - run.end_us) <= 5'000 || changed_at_the_end)
+      << length_us << " us for a run of " << run.end_us;
+}
+
 // FLYBOARD turning, speeding up and opening a menu: pages flipped every 60th of a second.
 TEST(GifRecording, FlyboardFramesAreThePagesShownAtTheirTimes) {
   Timeline timeline;
@@ -80,7 +93,7 @@ TEST(GifRecording, FlyboardFramesAreThePagesShownAtTheirTimes) {
   }
   // Later frames cover only what changed.
   EXPECT_LT(gif.frames[5].width * gif.frames[5].height, 1440 * 1044 / 4);
-  EXPECT_LE(std::llabs(gif.total_cs() * 10'000 - run.end_us), 10'000);
+  expect_length_of_run(gif, run);
   expect_frames_match_snapshots(gif, run);
 }
 
@@ -91,7 +104,7 @@ TEST(GifRecording, ScreenPixelsAreTheScreensOwn) {
   const GifPlayback gif = read_gif(path);
   EXPECT_EQ(gif.width, 720);
   EXPECT_EQ(gif.height, 348);
-  EXPECT_LE(std::llabs(gif.total_cs() * 10'000 - run.end_us), 10'000);
+  expect_length_of_run(gif, run);
   expect_frames_match_snapshots(gif, run);
 }
 

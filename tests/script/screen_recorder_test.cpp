@@ -76,7 +76,7 @@ TEST(ScreenRecorder, AStillScreenIsOneFrameLastingTheWholeRun) {
   MemoryWriter writer;
   ScreenRecorder recorder(writer);
   for (int64_t t = 1'000; t <= 5'000'000; t += 28'000) recorder.time_passed(display, t);
-  recorder.finish(5'000'000);
+  recorder.finish(display, 5'000'000);
   ASSERT_EQ(writer.frames.size(), 1u);
   EXPECT_EQ(writer.frames[0].rect, (PixelRect{0, 0, kWidth, kHeight}));
   EXPECT_EQ(writer.frames[0].delay_cs, 500);
@@ -93,7 +93,7 @@ TEST(ScreenRecorder, AChangeIsTakenAtTheBoundaryThatFirstShowsItWithOnlyItsRecta
   light(display, 103, 52);
   recorder.time_passed(display, 50'000);  // boundary 3 shows the change
   recorder.time_passed(display, 90'000);
-  recorder.finish(90'000);
+  recorder.finish(display, 90'000);
   ASSERT_EQ(writer.frames.size(), 2u);
   EXPECT_EQ(writer.frames[0].delay_cs, 5);  // 0 to 50 ms
   EXPECT_EQ(writer.frames[1].rect, (PixelRect{100, 50, 4, 3}));
@@ -116,7 +116,7 @@ TEST(ScreenRecorder, AChangeSoonerThan20MsAfterTheLastFrameWaitsForTheNextBounda
     // The program waits from this boundary to the next one.
     recorder.time_passed(display, boundary_us(k + 1) - 1);
   }
-  recorder.finish(boundary_us(12));
+  recorder.finish(display, boundary_us(12));
   // Frames at boundaries 0 (page 0), 3 (page 1), 6 (page 0), 9 (page 1): the boundary after a
   // frame is too soon, the one after that shows the page of the last frame again.
   ASSERT_EQ(writer.frames.size(), 4u);
@@ -127,16 +127,35 @@ TEST(ScreenRecorder, AChangeSoonerThan20MsAfterTheLastFrameWaitsForTheNextBounda
   EXPECT_EQ(total_cs(writer), 20);
 }
 
-TEST(ScreenRecorder, AFrameAtTheVeryEndIsDroppedAndTheOneBeforeLastsUntilThen) {
-  Display display;
-  MemoryWriter writer;
-  ScreenRecorder recorder(writer);
-  recorder.time_passed(display, 99'999);
-  light(display, 3, 3);
-  recorder.time_passed(display, 100'000);  // boundary 6 is exactly the end
-  recorder.finish(100'000);
-  ASSERT_EQ(writer.frames.size(), 1u);
-  EXPECT_EQ(writer.frames[0].delay_cs, 10);
+// The picture the run ends with is always the last frame, though no boundary showed it: at the
+// last boundary, or a gap before the end; with no room for that, in place of the frame before.
+// Taken at the very end, it lasts the shortest delay a browser shows, past the end.
+TEST(ScreenRecorder, TheLastPictureIsTheLastFrameWhereverTheRunEnds) {
+  struct Case {
+    int64_t change_us, end_us;
+    std::vector<int> delays_cs;
+  } cases[] = {
+      {99'999, 100'000, {10, 2}},  // taken at boundary 6, the very end: lasts the shortest delay
+      {90'000, 95'000, {8, 2}},    // after boundary 5 (83.3 ms): a gap before the end
+      {60'000, 110'000, {7, 4}},   // boundary 4 (66.7 ms) shows it, as any change
+      {10'000, 30'000, {3}},       // within two gaps of the frame at 0: in its place
+      {25'000, 30'000, {3}},       // one boundary too soon after the frame at 0: in its place
+  };
+  for (const Case& c : cases) {
+    Display display;
+    MemoryWriter writer;
+    ScreenRecorder recorder(writer);
+    recorder.time_passed(display, c.change_us - 1);
+    light(display, 3, 3);
+    light(display, 9, 5);
+    recorder.time_passed(display, c.change_us);
+    recorder.finish(display, c.end_us);
+    std::vector<int> delays;
+    for (const Frame& f : writer.frames) delays.push_back(f.delay_cs);
+    EXPECT_EQ(delays, c.delays_cs) << c.change_us << " " << c.end_us;
+    ASSERT_FALSE(writer.frames.empty());
+    EXPECT_EQ(writer.frames.back().picture, display.bits(0)) << c.change_us << " " << c.end_us;
+  }
 }
 
 TEST(ScreenRecorder, AStillPictureLongerThanOneGifDelayIsSplitIntoUnchangedFrames) {
@@ -145,7 +164,7 @@ TEST(ScreenRecorder, AStillPictureLongerThanOneGifDelayIsSplitIntoUnchangedFrame
   ScreenRecorder recorder(writer);
   const int64_t hour = 3'600'000'000;
   recorder.time_passed(display, hour);
-  recorder.finish(hour);
+  recorder.finish(display, hour);
   ASSERT_EQ(writer.frames.size(), 6u);  // 360000 hundredths in parts of at most 65535
   EXPECT_EQ(total_cs(writer), 360'000);
   for (std::size_t i = 1; i < writer.frames.size(); ++i) {
@@ -162,7 +181,7 @@ TEST(ScreenRecorder, WithoutAStartItBeginsWhereTimeFirstPasses) {
   recorder.time_passed(display, 1'000'000);  // boundary 60 is exactly here
   light(display, 7, 7);
   recorder.time_passed(display, 1'200'000);  // taken at 1033.3 ms, 1016.7 being too soon
-  recorder.finish(1'500'000);
+  recorder.finish(display, 1'500'000);
   ASSERT_EQ(writer.frames.size(), 2u);
   EXPECT_EQ(writer.frames[0].delay_cs, 3);
   EXPECT_EQ(writer.frames[1].delay_cs, 47);  // to 1500 ms: the sum is the recording's length
