@@ -35,8 +35,7 @@ void PageRecording::run_ended(const Services& services, int64_t end_us, bool) {
 }
 
 void PageRecording::stop(const Services& services, int64_t end_us) {
-  going_->recorder.time_passed(services.display(), end_us);
-  going_->recorder.finish(end_us);
+  going_->recorder.finish(services.display(), end_us);
   scr_page_recording(0);
   scr_page_recorded(going_->bytes.data(), static_cast<int>(going_->bytes.size()));
   going_.reset();
