@@ -64,7 +64,8 @@ function startTimeline(run, backToPage, say) {
   }
 
   const setRange = () => {
-    range.max = String(Math.round(furthest / 1000));
+    // At least a millisecond wide: a range from 0 to 0 draws its thumb at the start, not the end.
+    range.max = String(Math.max(1, Math.round(furthest / 1000)));
     if (!dragging) range.value = String(Math.round(at / 1000));
   };
   // Before the browser reads a position off the range, it spans the whole run so far.
@@ -75,7 +76,7 @@ function startTimeline(run, backToPage, say) {
     // Live at the furthest moment the thumb stays at the end: the range is left alone (it is
     // brought up to date when a finger or the mouse takes it), so that the run going on costs
     // the page no repainting but the time's text, once a second.
-    const atTheEnd = !dragging && at === furthest && range.value === range.max;
+    const atTheEnd = !dragging && at === furthest && range.value === range.max && range.max !== '0';
     if (!atTheEnd) setRange();
     if (moment.value !== text) moment.value = text;
     range.dataset.atUs = String(at);

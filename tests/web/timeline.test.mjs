@@ -20,6 +20,7 @@ const timeline = (page) => page.$eval('#timeline', (range) => ({
   furthest: Number(range.dataset.furthestUs ?? 0),
   told: Number(range.dataset.told ?? 0),
   value: Number(range.value),
+  max: Number(range.max),
 }));
 
 const status = (page) => page.$eval('#status', (e) => e.textContent);
@@ -95,6 +96,9 @@ async function flyAWhile(page) {
 test('the timeline dragged back shows that moment paused, as natively; the focus goes back to the page', async () => {
   const {page, errors} = await openReal(programUrl(use.server.url, {program: 'flyboard'}));
   await flyAWhile(page);
+  // Live at the furthest moment, the thumb stands at the end of the range.
+  const live = await timeline(page);
+  assert.ok(live.max > 0 && live.value === live.max, JSON.stringify(live));
   const box = await (await page.$('#timeline')).boundingBox();
   const y = box.y + box.height / 2;
   await page.mouse.move(box.x + box.width - 4, y);
