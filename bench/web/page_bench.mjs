@@ -85,6 +85,18 @@ setInterval(() => {
 }, 1000 / 60);
 </script></body>`;
 
+// The same, putting what FLYBOARD flying puts each frame (measured by counting its puts: six boxes
+// of its changed bands, 18,000 pixels): the cost of showing its picture at all.
+const SHOWING_PAGE = MINIMAL_PAGE.replace(/const box = [^;]*;[^]*?\+\+step;/, `
+const boxes = [[160, 13], [88, 21], [200, 21], [48, 21], [296, 24], [312, 8]].map(([w, h]) => new ImageData(w, h));
+let step = 0;
+setInterval(() => {
+  boxes.forEach((box, i) => {
+    box.data.fill(255 * ((step + i) & 1));
+    context.putImageData(box, (step * 7 + i * 50) % (720 - box.width), (step * 3 + i * 53) % (348 - box.height));
+  });
+  ++step;`);
+
 // The runs measured, each set going when its page is ready to be measured.
 const RUNS = {
   // What a tab costs doing nothing at all: the floor under every figure here.
@@ -93,6 +105,9 @@ const RUNS = {
   },
   minimal: async (page) => {
     await page.setContent(MINIMAL_PAGE);
+  },
+  showing: async (page) => {
+    await page.setContent(SHOWING_PAGE);
   },
   // Steering keeps the picture changing: a turn and the highest speed.
   flyboard: async (page, base) => {
@@ -207,7 +222,8 @@ try {
         `(${(figure.all / minimal.all).toFixed(2)} x the minimal page) ${JSON.stringify(figure.byType)}`);
     }
     console.log(`FLYBOARD flying / the minimal canvas page, all processes: ` +
-      `${(cpu.flyboard.all / minimal.all).toFixed(2)} (goal <= 1.1)`);
+      `${(cpu.flyboard.all / minimal.all).toFixed(2)}; / the page showing FLYBOARD's boxes alone: ` +
+      `${(cpu.flyboard.all / cpu.showing.all).toFixed(2)} (goal <= 1.1)`);
     console.log(`WAYPLOT5 waiting for a number: ${percent(cpu.wayplot5.all)} of a core, ` +
       `GLIDEVUE blinking: ${percent(cpu.glidevue.all)} (goal <= 1 % each; an idle tab ` +
       `${percent(cpu.idle.all)})`);
