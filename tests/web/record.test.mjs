@@ -113,13 +113,22 @@ test('Record twice downloads a GIF whose frames are a native recording\'s of the
     while (index <= last && pictures.get(index) !== frames[0].bits) ++index;
     assert.ok(index <= last, 'the first frame is no picture the native run shows');
     const start = boundaryUs(index);
+    const endUs = start + frames.reduce((sum, frame) => sum + frame.cs, 0) * 10000;
     let shownCs = 0;
     for (const [i, frame] of frames.entries()) {
       // The frame's boundary: where its time since the first frame says, within 5 ms.
       const due = start + shownCs * 10000;
       let at = index;
       while (boundaryUs(at + 1) <= due + 5000) ++at;
-      assert.ok(frame.bits === pictures.get(at), `frame ${i} (of ${frames.length}) at ${boundaryUs(at)} us ` +
+      // The last frame is the picture the recording stopped on: the native one at a boundary
+      // from its start to the first one after the recording's end.
+      let upTo = at;
+      if (i + 1 === frames.length) {
+        while (boundaryUs(upTo) <= endUs + 5000) ++upTo;
+      }
+      const shown = [];
+      for (let k = at; k <= upTo; ++k) shown.push(pictures.get(k));
+      assert.ok(shown.includes(frame.bits), `frame ${i} (of ${frames.length}) at ${boundaryUs(at)} us ` +
         `is not the native picture there (${frames.map((f) => f.cs).join(' ')})`);
       if (i + 1 < frames.length) assert.ok(frame.cs >= 2, `frame ${i} lasts ${frame.cs} cs`);
       shownCs += frame.cs;
