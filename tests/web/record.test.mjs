@@ -67,7 +67,9 @@ test('Record twice downloads a GIF whose frames are a native recording\'s of the
     await page.keyboard.press('ArrowRight');
     await until(1_000_000);
     await page.click('#record');
-    assert.equal(await page.$eval('#record', (b) => b.getAttribute('aria-pressed')), 'true');
+    // The run takes the press where the program's current wait ends.
+    await page.waitForFunction(() => document.getElementById('record').getAttribute('aria-pressed') === 'true',
+      {timeout: 60000});
     await page.keyboard.press('ArrowUp');
     await until((await furthest()) + 1_500_000);
     await page.click('#record');
