@@ -1,19 +1,12 @@
 // The window's icon as a window manager sees it: each program run on a real X server (Xvfb),
 // its _NET_WM_ICON read back with xprop and compared with the 64 x 64 icon the desktop gets.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/types.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -27,46 +20,21 @@ namespace {
 using std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(60);
 
-// A child process, ended and reaped when it goes out of scope.
-class Child {
+// A program run on the X server `display`, ended and reaped when it goes out of scope.
+class WindowRun {
  public:
-  // `env` entries ("NAME=value") replace the test's own; `keep_fd` stays open in the child.
-  Child(std::vector<std::string> argv, const std::vector<std::string>& env, int keep_fd = -1) {
-    // Everything the child needs is made before fork: only async-signal-safe calls after it.
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    env_ = env;
-    std::vector<char*> envp;
-    for (std::string& e : env_) envp.push_back(e.data());
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string_view entry(*e);
-      const auto same_name = [&](const std::string& set) {
-        return entry.substr(0, entry.find('=') + 1) == set.substr(0, set.find('=') + 1);
-      };
-      if (std::none_of(env_.begin(), env_.end(), same_name)) envp.push_back(*e);
-    }
-    envp.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      for (int fd = 3; fd < 256; ++fd) {
-        if (fd != keep_fd) close(fd);
-      }
-      execvpe(args[0], args.data(), envp.data());
-      _exit(127);
-    }
+  WindowRun(const char* program, const std::string& display, const std::string& dir) {
+    // The child takes this process's environment as it is when it starts.
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    pid_ = scr::testing_support::start_process(program, {"--max-time", "600"}, dir);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
   }
-  ~Child() { scr::testing_support::end_process(pid_); }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  bool started() const { return pid_ > 0; }
+  ~WindowRun() { scr::testing_support::end_process(pid_); }
+  WindowRun(const WindowRun&) = delete;
+  WindowRun& operator=(const WindowRun&) = delete;
 
  private:
-  std::vector<std::string> env_;
   pid_t pid_ = -1;
 };
 
@@ -111,11 +79,9 @@ TEST(WindowIcon, EachProgramsWindowShowsItsOwnIcon) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    // No kept settings: the icon is compared in the default phosphor.
-    const scr::testing_support::TempFolder config("icon_config");
-    const Child program({c.program, "--max-time", "600"},
-                        {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                         "XDG_CONFIG_HOME=" + config.path()});
+    // A folder of its own: no kept settings, so the icon is compared in the default phosphor.
+    const scr::testing_support::TempFolder folder("icon_run");
+    const WindowRun program(c.program, display, folder.path());
     std::vector<unsigned long> icon;
     const auto end = steady_clock::now() + kPatience;
     while (icon.size() < 2 + 64 * 64 && steady_clock::now() < end) {

@@ -32,8 +32,30 @@ constexpr int kPutBackWaitMs = 10'000;
 // 100 x 50 cells of 16 x 23 pixels: the picture at 2 x 3.
 const winsize kTerminal = window_size(100, 50, 1600, 1150);
 
+Display::PageBits page_of(const testing_support::GrayImage& image) {
+  Display::PageBits page{};
+  for (int y = 0; y < std::min(image.height, kHeight); ++y) {
+    for (int x = 0; x < std::min(image.width, kWidth); ++x) {
+      if (image.lit(x, y)) page[y * Display::kBytesPerRow + x / 8] |= 0x80 >> (x % 8);
+    }
+  }
+  return page;
+}
+
 class TerminalRun : public ::testing::Test {
  protected:
+  // The picture a headless run of `script` snaps into `snap` (a name the script gives); the
+  // test fails when the run does.
+  Display::PageBits headless_snap(const char* program, const std::string& script,
+                                  const std::string& snap) const {
+    write("snap.txt", script);
+    std::string err;
+    EXPECT_EQ(testing_support::run_without_terminal(program, {"--headless", "--script", "snap.txt"},
+                                                    dir_, err),
+              0)
+        << err;
+    return page_of(testing_support::read_png(path(snap)));
+  }
   std::string path(const std::string& name) const { return folder_.file(name); }
   void write(const std::string& name, const std::string& text) const {
     testing_support::write_file(path(name), text);
@@ -99,14 +121,19 @@ std::string whole_frame(const std::string& out, int n, std::size_t images) {
   return out.substr(at, end - at);
 }
 
-Display::PageBits page_of(const testing_support::GrayImage& image) {
-  Display::PageBits page{};
-  for (int y = 0; y < std::min(image.height, kHeight); ++y) {
-    for (int x = 0; x < std::min(image.width, kWidth); ++x) {
-      if (image.lit(x, y)) page[y * Display::kBytesPerRow + x / 8] |= 0x80 >> (x % 8);
-    }
-  }
-  return page;
+// The first whole picture the run shows (in the 100 x 50 cells of kTerminal) is `want`; the run
+// is then ended with Ctrl+C, status 0.
+void expect_first_picture(PtyProcess& run, const Display::PageBits& want) {
+  const TerminalGeometry g = terminal_geometry(100, 50, {1600, 1150});
+  const std::size_t images = whole_picture_images(g);
+  ASSERT_TRUE(run.read_until(
+      [&](const std::string& out) { return !whole_frame(out, 1, images).empty(); }, kTimeoutMs));
+  run.type("\x03");
+  EXPECT_EQ(run.wait(kTimeoutMs), 0);
+  testing_support::TerminalPicture terminal({1600, 1150}, g.cell);
+  EXPECT_EQ(terminal.apply(whole_frame(run.output(), 1, images)), static_cast<int>(images));
+  const ScaleMap map(g.picture);
+  EXPECT_EQ(terminal.crop(g.picture).pixels, testing_support::expected_picture(want, map).pixels);
 }
 
 // Whether what the terminal shows now has the rows `top` to `top + rows` (screen pixels) of `want`.
@@ -149,13 +176,8 @@ TEST_F(TerminalRun, AFailurePutsTheTerminalBackAndThenSaysWhat) {
 // The readout row as headless WAYPLOT5 shows it after the same keys; the terminal is watched
 // until it shows that row, however long the machine takes.
 TEST_F(TerminalRun, Wayplot5TakesANewSpeedTypedAsBytes) {
-  write("snap.txt", "key F1\ntype 250\nkey Enter\nwait 100\nsnap want.png\nquit\n");
-  std::string err;
-  ASSERT_EQ(testing_support::run_without_terminal(
-                WAYPLOT5_PROGRAM, {"--headless", "--script", "snap.txt"}, dir_, err),
-            0)
-      << err;
-  const Display::PageBits want = page_of(testing_support::read_png(path("want.png")));
+  const Display::PageBits want = headless_snap(
+      WAYPLOT5_PROGRAM, "key F1\ntype 250\nkey Enter\nwait 100\nsnap want.png\nquit\n", "want.png");
 
   PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal"}, dir_, kTerminal);
   ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
@@ -234,38 +256,19 @@ TEST_F(TerminalRun, TheCursorIsLeftAsTheTerminalSaysItWas) {
 
 TEST_F(TerminalRun, TheFirstFrameIsTheStartUpPicture) {
   // The picture FLYBOARD shows when it first waits, taken headless.
-  write("snap.txt", "snap start.png\nquit\n");
-  std::string err;
-  ASSERT_EQ(testing_support::run_without_terminal(
-                FLYBOARD_PROGRAM, {"--headless", "--script", "snap.txt"}, dir_, err),
-            0)
-      << err;
-  const Display::PageBits page = page_of(testing_support::read_png(path("start.png")));
+  const Display::PageBits page =
+      headless_snap(FLYBOARD_PROGRAM, "snap start.png\nquit\n", "start.png");
 
   // At the slowest speed FLYBOARD is still in its first wait when the first frame goes out.
   PtyProcess run(FLYBOARD_PROGRAM, {"--terminal", "--speed", "0.015625"}, dir_, kTerminal);
-  const TerminalGeometry g = terminal_geometry(100, 50, {1600, 1150});
-  const std::size_t images = whole_picture_images(g);
-  ASSERT_TRUE(run.read_until(
-      [&](const std::string& out) { return !whole_frame(out, 1, images).empty(); }, kTimeoutMs));
-  run.type("\x03");
-  EXPECT_EQ(run.wait(kTimeoutMs), 0);
-
-  testing_support::TerminalPicture terminal({1600, 1150}, g.cell);
-  EXPECT_EQ(terminal.apply(whole_frame(run.output(), 1, images)), static_cast<int>(images));
-  const ScaleMap map(g.picture);
-  EXPECT_EQ(terminal.crop(g.picture).pixels, testing_support::expected_picture(page, map).pixels);
+  expect_first_picture(run, page);
 }
 
 // Page Down twice as xterm sends it: the highlight goes two menus back, as with the window's keys.
 TEST_F(TerminalRun, KeysTypedChangeThePicture) {
-  write("snap.txt", "key PgDn\nwait 100\nkey PgDn\nwait 200\nsnap keys.png\nquit\n");
-  std::string err;
-  ASSERT_EQ(testing_support::run_without_terminal(
-                FLYBOARD_PROGRAM, {"--headless", "--script", "snap.txt"}, dir_, err),
-            0)
-      << err;
-  const Display::PageBits want = page_of(testing_support::read_png(path("keys.png")));
+  const Display::PageBits want =
+      headless_snap(FLYBOARD_PROGRAM,
+                    "key PgDn\nwait 100\nkey PgDn\nwait 200\nsnap keys.png\nquit\n", "keys.png");
 
   PtyProcess run(FLYBOARD_PROGRAM, {"--terminal"}, dir_, kTerminal);
   ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
@@ -465,13 +468,8 @@ TEST_F(TerminalRun, ARunEndedByThePersonEndsItsRecordingThere) {
 // time, not even in a wait for a key (WAYPLOT5's question for a speed): the run's key script
 // lasts no longer than the real time it was not stopped.
 TEST_F(TerminalRun, CtrlZAndSigtstpStopTheRunWithTheTerminalPutBack) {
-  write("ask.txt", "key F1\nwait 100\nsnap ask.png\nquit\n");
-  std::string err;
-  ASSERT_EQ(testing_support::run_without_terminal(WAYPLOT5_PROGRAM,
-                                                  {"--headless", "--script", "ask.txt"}, dir_, err),
-            0)
-      << err;
-  const Display::PageBits asking = page_of(testing_support::read_png(path("ask.png")));
+  const Display::PageBits asking =
+      headless_snap(WAYPLOT5_PROGRAM, "key F1\nwait 100\nsnap ask.png\nquit\n", "ask.png");
   struct Row {
     const char* name;
     std::string typed;
@@ -652,38 +650,18 @@ TEST_F(TerminalRun, RewindingByBytesEndsAsItsKeysReplay) {
   ASSERT_GE(keys.size(), 5u);
   ASSERT_EQ(keys.substr(keys.size() - 5), "quit\n") << keys;
   keys.insert(keys.size() - 5, "snap end.png\n");
-  write("replay.txt", keys);
-  std::string err;
-  ASSERT_EQ(testing_support::run_without_terminal(
-                FLYBOARD_PROGRAM, {"--headless", "--script", "replay.txt"}, dir_, err),
-            0)
-      << err;
-  EXPECT_EQ(page_of(testing_support::read_png(path("end.png"))), last_gif_page(path("run.gif")));
+  EXPECT_EQ(headless_snap(FLYBOARD_PROGRAM, keys, "end.png"), last_gif_page(path("run.gif")));
 }
 
 // --start-at: the script up to the moment at full speed, then live: the first picture the
 // terminal shows is the one a headless run shows there.
 TEST_F(TerminalRun, StartAtShowsTheMomentFirst) {
-  write("snap.txt", "wait 5000\nsnap want.png\nquit\n");
-  std::string err;
-  ASSERT_EQ(testing_support::run_without_terminal(
-                GLIDEVUE_PROGRAM, {"--headless", "--script", "snap.txt"}, dir_, err),
-            0)
-      << err;
-  const Display::PageBits want = page_of(testing_support::read_png(path("want.png")));
+  const Display::PageBits want =
+      headless_snap(GLIDEVUE_PROGRAM, "wait 5000\nsnap want.png\nquit\n", "want.png");
   // Slow enough that the moment is still what shows when its picture goes out.
   PtyProcess run(GLIDEVUE_PROGRAM, {"--terminal", "--start-at", "5", "--speed", "0.015625"}, dir_,
                  kTerminal);
-  const TerminalGeometry g = terminal_geometry(100, 50, {1600, 1150});
-  const std::size_t images = whole_picture_images(g);
-  ASSERT_TRUE(run.read_until(
-      [&](const std::string& out) { return !whole_frame(out, 1, images).empty(); }, kTimeoutMs));
-  run.type("\x03");
-  EXPECT_EQ(run.wait(kTimeoutMs), 0);
-  testing_support::TerminalPicture terminal({1600, 1150}, g.cell);
-  terminal.apply(whole_frame(run.output(), 1, images));
-  const ScaleMap map(g.picture);
-  EXPECT_EQ(terminal.crop(g.picture).pixels, testing_support::expected_picture(want, map).pixels);
+  expect_first_picture(run, want);
 }
 
 }  // namespace
