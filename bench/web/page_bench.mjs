@@ -1,6 +1,7 @@
 // The browser build's performance figures (not a test: it prints them). Run by `make bench-web`:
-//   in real time, an idle tab, a minimal canvas page, FLYBOARD flying, WAYPLOT5 waiting for a key
-//   and GLIDEVUE blinking, interleaved five times: the page's main-thread task time (CDP
+//   in real time, an idle tab, a page changing one clock text a second, a minimal canvas page, a
+//   page putting FLYBOARD's boxes, FLYBOARD flying, WAYPLOT5 waiting for a key and GLIDEVUE
+//   blinking, interleaved five times: the page's main-thread task time (CDP
 //   Performance.getMetrics TaskDuration) and the CPU time of all of Chromium's processes;
 //   an hour of FLYBOARD headless in the browser against the same natively;
 //   each program's .wasm size; page load to the first frame.
@@ -13,9 +14,9 @@ import {launch, NATIVE_DIR, programUrl, serve, SITE_DIR} from '../../tests/web/s
 const PROGRAMS = ['flyboard', 'wayplot5', 'glidevue'];
 const TICKS_PER_SECOND = 100;  // USER_HZ of /proc/<pid>/stat
 
-// CPU seconds so far of a process and all its descendants, in total and by Chromium's process
-// type (renderer, gpu-process, browser, ...).
-function treeCpuSeconds(root) {
+// CPU seconds so far of each process under `root` (itself included), with Chromium's process type
+// (renderer, gpu-process, browser, ...).
+function treeCpu(root) {
   const children = new Map();
   const own = new Map();
   for (const name of fs.readdirSync('/proc')) {
@@ -40,26 +41,27 @@ function treeCpuSeconds(root) {
     if (!children.has(ppid)) children.set(ppid, []);
     children.get(ppid).push(pid);
   }
-  const byType = {total: 0};
+  const tree = new Map();
   const queue = [root];
   while (queue.length) {
     const pid = queue.pop();
-    const process = own.get(pid);
-    if (process) {
-      byType.total += process.seconds;
-      byType[process.type] = (byType[process.type] ?? 0) + process.seconds;
-    }
+    if (own.has(pid)) tree.set(pid, own.get(pid));
     queue.push(...(children.get(pid) ?? []));
   }
-  return byType;
+  return tree;
 }
 
-function percentages(after, before, seconds) {
-  const shares = {};
-  for (const [type, value] of Object.entries(after)) {
-    shares[type] = ((100 * (value - (before[type] ?? 0))) / seconds).toFixed(1) + ' %';
+// The CPU spent between two looks, in total and by process type, as shares of a core. It is
+// counted per process: one started since counts from nothing, and one that has ended since (the
+// last page's renderer going away) takes nothing off the others.
+function cpuShares(before, after, seconds) {
+  const byType = {total: 0};
+  for (const [pid, {seconds: spent, type}] of after) {
+    const share = (100 * (spent - (before.get(pid)?.seconds ?? 0))) / seconds;
+    byType.total += share;
+    byType[type] = (byType[type] ?? 0) + share;
   }
-  return shares;
+  return byType;
 }
 
 async function taskSeconds(session) {
@@ -67,7 +69,11 @@ async function taskSeconds(session) {
   return metrics.find((m) => m.name === 'TaskDuration').value;
 }
 
-const SECONDS = 8;
+// Long enough for the quiet runs to spend many of the kernel's 10 ms ticks; the busy ones need
+// less. Each run settles first: a page's start (compiling, its first collections) is not its cost.
+const SECONDS = {busy: 8, quiet: 20};
+const SETTLE_MS = 3000;
+const QUIET = new Set(['idle', 'clock', 'wayplot5', 'glidevue']);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The least a page can do that shows a changing picture: one box of a 720 x 348 canvas, shown
@@ -97,11 +103,28 @@ setInterval(() => {
   });
   ++step;`);
 
+// The least a page showing a running clock can cost: a "m:ss / m:ss" text changed once a second,
+// as the timeline's is while a run goes on at its furthest moment.
+const CLOCK_PAGE = `<!doctype html><body style="margin:0;background:#000;color:#fff;font:16px monospace">
+<output id="moment">0:00 / 0:00</output>
+<script>
+const moment = document.getElementById('moment');
+let seconds = 0;
+setInterval(() => {
+  ++seconds;
+  const text = Math.floor(seconds / 60) + ':' + String(seconds % 60).padStart(2, '0');
+  moment.value = text + ' / ' + text;
+}, 1000);
+</script></body>`;
+
 // The runs measured, each set going when its page is ready to be measured.
 const RUNS = {
   // What a tab costs doing nothing at all: the floor under every figure here.
   idle: async (page) => {
     await page.setContent('<!doctype html><body style="margin:0;background:#000"></body>');
+  },
+  clock: async (page) => {
+    await page.setContent(CLOCK_PAGE);
   },
   minimal: async (page) => {
     await page.setContent(MINIMAL_PAGE);
@@ -130,23 +153,26 @@ const RUNS = {
   },
 };
 
-// CPU while one run goes on for SECONDS: the page's main thread (CDP TaskDuration) and all of
-// Chromium's processes together, as shares of a core.
+// CPU while one run goes on: the page's main thread (CDP TaskDuration) and all of Chromium's
+// processes together, as shares of a core.
 async function measure(browser, base, name) {
+  const seconds = QUIET.has(name) ? SECONDS.quiet : SECONDS.busy;
   const page = await browser.newPage();
   await page.setViewport({width: 1600, height: 1200});
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
   await RUNS[name](page, base);
-  await sleep(1000);
+  await sleep(SETTLE_MS);
   const task0 = await taskSeconds(session);
-  const cpu0 = treeCpuSeconds(browser.process().pid);
-  await sleep(SECONDS * 1000);
+  const cpu0 = treeCpu(browser.process().pid);
+  await sleep(seconds * 1000);
   const task = (await taskSeconds(session)) - task0;
-  const cpu = treeCpuSeconds(browser.process().pid);
+  const byType = cpuShares(cpu0, treeCpu(browser.process().pid), seconds);
   await page.close();
-  return {main: (100 * task) / SECONDS, all: (100 * (cpu.total - cpu0.total)) / SECONDS,
-    byType: percentages(cpu, cpu0, SECONDS)};
+  // The closed page's renderer goes away before the next run is measured.
+  await sleep(1000);
+  const shares = Object.fromEntries(Object.entries(byType).map(([type, share]) => [type, share.toFixed(2) + ' %']));
+  return {main: (100 * task) / seconds, all: byType.total, byType: shares};
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -159,8 +185,9 @@ async function realTimeCpu(browser, base) {
   }
   const medians = {};
   for (const [name, runs] of Object.entries(figures)) {
-    medians[name] = {main: median(runs.map((r) => r.main)), all: median(runs.map((r) => r.all)),
-      byType: runs[Math.floor(runs.length / 2)].byType};
+    // The shares by process type are those of the run whose total is the median.
+    const middle = [...runs].sort((a, b) => a.all - b.all)[Math.floor(runs.length / 2)];
+    medians[name] = {main: median(runs.map((r) => r.main)), all: middle.all, byType: middle.byType};
   }
   return medians;
 }
@@ -215,7 +242,8 @@ try {
     const cpu = await realTimeCpu(browser, server.url);
     const percent = (value) => value.toFixed(2) + ' %';
     const minimal = cpu.minimal;
-    console.log(`CPU in real time, ${SECONDS} s each, median of 5 interleaved rounds, as shares of a core ` +
+    console.log(`CPU in real time (${SECONDS.quiet} s each for ${[...QUIET].join(', ')}, ` +
+      `${SECONDS.busy} s for the others), median of 5 interleaved rounds, as shares of a core ` +
       '(main: the page\'s main thread; all: every Chromium process):');
     for (const [name, figure] of Object.entries(cpu)) {
       console.log(`  ${name.padEnd(9)} main ${percent(figure.main)}, all ${percent(figure.all)} ` +
@@ -226,7 +254,9 @@ try {
       `${(cpu.flyboard.all / cpu.showing.all).toFixed(2)} (goal <= 1.1)`);
     console.log(`WAYPLOT5 waiting for a number: ${percent(cpu.wayplot5.all)} of a core, ` +
       `GLIDEVUE blinking: ${percent(cpu.glidevue.all)} (goal <= 1 % each; an idle tab ` +
-      `${percent(cpu.idle.all)})`);
+      `${percent(cpu.idle.all)}, a page changing one clock text a second ${percent(cpu.clock.all)}: ` +
+      `WAYPLOT5 ${(cpu.wayplot5.all / cpu.clock.all).toFixed(2)} x and GLIDEVUE ` +
+      `${(cpu.glidevue.all / cpu.clock.all).toFixed(2)} x that page)`);
   }
   if (!only || only === 'hour') {
     const hour = await headlessHour(browser, server.url);
