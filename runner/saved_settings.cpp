@@ -34,6 +34,8 @@ constexpr Setting kSettings[] = {
      }},
     {"fullscreen", [](const Options& o) { return word(o.fullscreen ? "true" : "false"); },
      set_fullscreen},
+    {"terminal-graphics",
+     [](const Options& o) { return word(graphics_word(o.terminal_graphics)); }},
 };
 
 const Setting* setting_named(std::string_view key) {
