@@ -87,8 +87,15 @@ void braille_cells(const Display::PageBits& page, const TextLayout& layout,
     }
   }
   for (TextCell& cell : cells) {
-    // An empty braille cell looks like a space; a space is one byte, not three.
-    cell.character = cell.character == 0 ? U' ' : kBraille + cell.character;
+    // An empty braille cell looks like a space, and is one byte, not three; a full one is lit
+    // all over, as the text cells the programs fill are.
+    if (cell.character == 0) {
+      cell.character = U' ';
+    } else if (cell.character == 0xFF) {
+      cell = {U' ', true};
+    } else {
+      cell.character += kBraille;
+    }
   }
 }
 
