@@ -114,13 +114,12 @@ std::vector<OptionRow> make_rows() {
       {.name = "terminal",
        .value = "",
        .applies = Applies::Native,
-       .help = "in the terminal (sixel, kitty graphics or text) instead\nof a window",
+       .help = "in the terminal (sixel, kitty graphics or text)",
        .set = [](Options& o, std::string_view) { o.terminal = true; }},
       {.name = "terminal-graphics",
        .value = "G",
        .applies = Applies::Native,
-       .help =
-           "with --terminal: auto (default: what the terminal\nanswers for), sixel, kitty or text",
+       .help = "auto (as the terminal answers), sixel, kitty or text",
        .set =
            [](Options& o, std::string_view v) {
              o.terminal_graphics = one_of(v, kGraphicsWords, "auto, sixel, kitty or text");
@@ -220,8 +219,7 @@ std::vector<OptionRow> make_rows() {
       {.name = "save-settings",
        .value = "",
        .applies = Applies::Native,
-       .help = "keep phosphor, scaling, scale, full screen and terminal\ngraphics for the window "
-               "and the terminal in " +
+       .help = "keep phosphor, scaling, scale, full screen and\nterminal graphics in " +
                std::string(kSettingsFolder) + "/" + std::string(kSettingsFile) +
                "\nunder $XDG_CONFIG_HOME (default ~/.config)",
        .set = [](Options& o, std::string_view) { o.save_settings = true; }},
