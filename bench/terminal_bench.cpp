@@ -93,8 +93,9 @@ BENCHMARK(BM_SixelFlightStep)->Unit(benchmark::kMicrosecond);
 
 // What the terminal of `graphics` sends for FLYBOARD's whole picture, or for each flight step as
 // above.
-std::unique_ptr<scr::TerminalPainter> painter_for(scr::TerminalGraphics graphics) {
-  auto painter = scr::make_painter(graphics, {{0x000000, 0xFFFFFF}, true});
+std::unique_ptr<scr::TerminalPainter> painter_for(scr::TerminalGraphics graphics,
+                                                  bool edits = true) {
+  auto painter = scr::make_painter(graphics, {{0x000000, 0xFFFFFF}, true, edits});
   if (graphics == scr::TerminalGraphics::Text) {
     painter->lay_out(scr::terminal_geometry(160, 50, {}), {160, 50, {}});
   } else {
@@ -119,13 +120,14 @@ BENCHMARK_CAPTURE(BM_PainterWholeFlyboardFrame, kitty, scr::TerminalGraphics::Ki
 BENCHMARK_CAPTURE(BM_PainterWholeFlyboardFrame, text, scr::TerminalGraphics::Text)
     ->Unit(benchmark::kMillisecond);
 
-void BM_PainterFlightStep(benchmark::State& state, scr::TerminalGraphics graphics) {
+void BM_PainterFlightStep(benchmark::State& state, scr::TerminalGraphics graphics,
+                          bool edits = true) {
   Program p;
   auto& fb = p.flyboard;
   auto& flight = fb.state();
   flight.turn_rate = 3;
   flight.velocity = 4;
-  const auto painter = painter_for(graphics);
+  const auto painter = painter_for(graphics, edits);
   std::string out;
   painter->whole(p.shown(), out);
   scr::Display::PageBits before = p.shown();
@@ -148,6 +150,9 @@ void BM_PainterFlightStep(benchmark::State& state, scr::TerminalGraphics graphic
       benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK_CAPTURE(BM_PainterFlightStep, kitty, scr::TerminalGraphics::Kitty)
+    ->Unit(benchmark::kMicrosecond);
+// Where the terminal cannot edit its image: the changes placed over it.
+BENCHMARK_CAPTURE(BM_PainterFlightStep, kitty_placed, scr::TerminalGraphics::Kitty, false)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PainterFlightStep, text, scr::TerminalGraphics::Text)
     ->Unit(benchmark::kMicrosecond);

@@ -4,7 +4,11 @@ the program takes, in sixel, in kitty's graphics and as the text picture. Runs t
 pseudo-terminal of 100 x 50 cells of 16 x 23 pixels (the picture at 2 x 3, 1440 x 1044; for the
 text picture 160 x 50 cells) that reads everything at once, as a fast link would.
 
-Usage: bench/terminal_flying.py [build/flyboard/flyboard] [seconds] [sixel|kitty|text ...]
+kitty is measured as kitty itself takes it (TERM=xterm-kitty: the image edited in place), and as
+kitty-placed as other terminals speaking its graphics get it (the changes placed over it).
+
+Usage: bench/terminal_flying.py [build/flyboard/flyboard] [seconds]
+                                [sixel|kitty|kitty-placed|text ...]
 """
 import fcntl
 import os
@@ -20,7 +24,7 @@ import time
 
 program = sys.argv[1] if len(sys.argv) > 1 else "build/flyboard/flyboard"
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
-graphics_list = sys.argv[3:] or ["sixel", "kitty", "text"]
+graphics_list = sys.argv[3:] or ["sixel", "kitty", "kitty-placed", "text"]
 
 # Faster and turning, as someone flying it would.
 script = "wait 500\n" + "key Up\nwait 100\n" * 3 + "key Right\nwait 100\n" * 3
@@ -28,6 +32,8 @@ script = "wait 500\n" + "key Up\nwait 100\n" * 3 + "key Right\nwait 100\n" * 3
 
 def measure(graphics):
     size = (50, 160, 0, 0) if graphics == "text" else (50, 100, 1600, 1150)
+    environment = dict(os.environ, TERM="xterm-256color" if graphics == "kitty-placed" else
+                       "xterm-kitty" if graphics == "kitty" else os.environ.get("TERM", "xterm"))
     with tempfile.TemporaryDirectory() as work:
         script_path = os.path.join(work, "keys.txt")
         time_path = os.path.join(work, "time.txt")
@@ -37,8 +43,8 @@ def measure(graphics):
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", *size))
         process = subprocess.Popen(
             ["/usr/bin/time", "-v", "-o", time_path, program, "--terminal", "--terminal-graphics",
-             graphics, "--script", script_path, "--max-time", str(seconds)],
-            stdin=slave, stdout=slave, stderr=subprocess.DEVNULL, start_new_session=True)
+             graphics.split("-")[0], "--script", script_path, "--max-time", str(seconds)],
+            env=environment, stdin=slave, stdout=slave, stderr=subprocess.DEVNULL, start_new_session=True)
         os.close(slave)
         received = 0
         started = time.monotonic()

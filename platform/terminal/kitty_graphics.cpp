@@ -113,6 +113,18 @@ void append_kitty_image(const Display::PageBits& page, const ScaleMap& map, Sixe
   append_command("a=T,C=1,i=" + std::to_string(kKittyImageId), page, map, c, colours, out);
 }
 
+void append_kitty_delete(int id, std::string& out) {
+  out += "\x1b_Ga=d,d=I,i=" + std::to_string(id) + ",q=2\x1b\\";
+}
+
+void append_kitty_overlay(const Display::PageBits& page, const ScaleMap& map, PixelRect region,
+                          int id, int z, SixelColours colours, std::string& out) {
+  const Clipped c = clip(region, map.rect());
+  if (c.width() <= 0 || c.height() <= 0) return;
+  append_command("a=T,C=1,i=" + std::to_string(id) + ",z=" + std::to_string(z), page, map, c,
+                 colours, out);
+}
+
 void append_kitty_edit(const Display::PageBits& page, const ScaleMap& map, PixelRect region,
                        SixelColours colours, std::string& out) {
   const Clipped c = clip(region, map.rect());

@@ -1,7 +1,8 @@
 // Pictures for terminals that speak kitty's graphics protocol: the whole picture sent once as an
 // image the terminal keeps (RGB, zlib-compressed, base64 in chunks), then the rectangles that
-// changed written into it in place (frame editing). Every command asks for no reply, so that
-// nothing comes back on the keys' way.
+// changed written into it in place (frame editing), or, where a terminal cannot edit an image,
+// placed over it as small images of their own. Every command asks for no reply, so that nothing
+// comes back on the keys' way.
 #pragma once
 
 #include <string>
@@ -18,6 +19,7 @@ namespace scr {
 constexpr int kKittyImageId = 1;
 // Deletes the image and frees its data: at the end, before a stop, and before a new whole one.
 constexpr std::string_view kKittyDeleteImage = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
+void append_kitty_delete(int id, std::string& out);
 // Asks whether the terminal keeps images: a terminal speaking the protocol answers
 // "ESC _ G i=31 ; OK ESC \".
 constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
@@ -31,5 +33,15 @@ void append_kitty_image(const Display::PageBits& page, const ScaleMap& map, Sixe
 // place; nothing when nothing is left of it.
 void append_kitty_edit(const Display::PageBits& page, const ScaleMap& map, PixelRect region,
                        SixelColours colours, std::string& out);
+
+// Images placed over the picture at most, before one image of all they cover takes their place: a
+// terminal keeps that many small images easily, and FLYBOARD flying then needs fewer bytes than
+// in sixel.
+constexpr std::size_t kMaxKittyOverlays = 256;
+
+// Appends `region` of the picture (clipped to it) as image `id` placed at the cursor over what
+// is there (`z` above the images under it), the cursor staying where it is.
+void append_kitty_overlay(const Display::PageBits& page, const ScaleMap& map, PixelRect region,
+                          int id, int z, SixelColours colours, std::string& out);
 
 }  // namespace scr

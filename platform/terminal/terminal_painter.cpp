@@ -1,7 +1,10 @@
 #include "platform/terminal/terminal_painter.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/terminal/kitty_graphics.h"
 
@@ -36,41 +39,97 @@ void append_cursor_move(std::string& out, int row, int column) {
 }
 
 // The picture is one image, placed as the sixel one would be; a change writes the changed cells'
-// pixels into it.
+// pixels into it, or places them over it as images of their own. Those are kept apart: one that a
+// later one covers whole is deleted, and once there are kMaxKittyOverlays, one image of all they
+// cover takes their place.
 class KittyPainter final : public TerminalPainter {
  public:
-  explicit KittyPainter(SixelColours colours) : colours_(colours) {}
+  KittyPainter(SixelColours colours, bool edits) : colours_(colours), edits_(edits) {}
   void lay_out(const TerminalGeometry& geometry, const TerminalSize&) override {
     geometry_ = geometry;
     map_.emplace(geometry.picture);
   }
   bool shrinks(const TerminalSize& size) const override { return shrinks_the_picture(size.pixels); }
   void whole(const Display::PageBits& page, std::string& out) override {
-    out += kKittyDeleteImage;
-    append_cursor_move(out, geometry_.picture.y / geometry_.cell.height,
-                       geometry_.picture.x / geometry_.cell.width);
+    out += put_away();
+    overlays_.clear();
+    move_to({0, 0, 0, 0}, out);
     append_kitty_image(page, *map_, colours_, out);
   }
   void changes(const Display::PageBits& shown, const Display::PageBits& page,
                std::string& out) override {
     for (const CellRect& c : changed_cells(shown, page, *map_, geometry_.cell)) {
-      const PixelRect region{c.column * geometry_.cell.width, c.row * geometry_.cell.height,
-                             c.columns * geometry_.cell.width, c.rows * geometry_.cell.height};
-      append_kitty_edit(page, *map_, region, colours_, out);
+      if (edits_) {
+        append_kitty_edit(page, *map_, region_of(c), colours_, out);
+      } else {
+        place(page, c, out);
+      }
+    }
+    if (overlays_.size() > kMaxKittyOverlays) {
+      CellRect all = overlays_.front().cells;
+      for (const Overlay& o : overlays_) all = bounds(all, o.cells);
+      place(page, all, out);
     }
   }
-  std::string_view put_away() const override { return kKittyDeleteImage; }
+  std::string put_away() const override {
+    std::string out;
+    for (const Overlay& o : overlays_) append_kitty_delete(o.id, out);
+    out += kKittyDeleteImage;
+    return out;
+  }
 
  private:
+  // Overlay ids start past the base image's and the query's.
+  static constexpr int kFirstOverlayId = 32;
+
+  struct Overlay {
+    int id = 0;
+    CellRect cells;
+  };
+
+  static CellRect bounds(CellRect a, CellRect b) {
+    const int column = std::min(a.column, b.column), row = std::min(a.row, b.row);
+    return {column, row, std::max(a.column + a.columns, b.column + b.columns) - column,
+            std::max(a.row + a.rows, b.row + b.rows) - row};
+  }
+  static bool inside(CellRect a, CellRect b) {
+    return a.column >= b.column && a.row >= b.row && a.column + a.columns <= b.column + b.columns &&
+           a.row + a.rows <= b.row + b.rows;
+  }
+  PixelRect region_of(CellRect c) const {
+    return {c.column * geometry_.cell.width, c.row * geometry_.cell.height,
+            c.columns * geometry_.cell.width, c.rows * geometry_.cell.height};
+  }
+  void move_to(CellRect c, std::string& out) const {
+    append_cursor_move(out, geometry_.picture.y / geometry_.cell.height + c.row,
+                       geometry_.picture.x / geometry_.cell.width + c.column);
+  }
+  void place(const Display::PageBits& page, CellRect c, std::string& out) {
+    const int id = next_id_;
+    // Ids and heights only grow; far past any run's frames they start again.
+    next_id_ = next_id_ == std::numeric_limits<int>::max() ? kFirstOverlayId : next_id_ + 1;
+    move_to(c, out);
+    append_kitty_overlay(page, *map_, region_of(c), id, id - kFirstOverlayId + 1, colours_, out);
+    std::erase_if(overlays_, [&](const Overlay& o) {
+      if (!inside(o.cells, c)) return false;
+      append_kitty_delete(o.id, out);
+      return true;
+    });
+    overlays_.push_back({id, c});
+  }
+
   SixelColours colours_;
+  bool edits_;
   TerminalGeometry geometry_;
   std::optional<ScaleMap> map_;
+  std::vector<Overlay> overlays_;
+  int next_id_ = kFirstOverlayId;
 };
 
 class TextPainter final : public TerminalPainter {
  public:
-  explicit TextPainter(PainterColours colours)
-      : picture_({colours.pixels.dark_rgb, colours.pixels.lit_rgb, colours.true_colour}) {}
+  explicit TextPainter(PainterSettings settings)
+      : picture_({settings.pixels.dark_rgb, settings.pixels.lit_rgb, settings.true_colour}) {}
   void lay_out(const TerminalGeometry& geometry, const TerminalSize& size) override {
     const bool known = size.pixels.width > 0 && size.pixels.height > 0;
     const PixelSize cell = known ? PixelSize{size.pixels.width / std::max(geometry.columns, 1),
@@ -94,17 +153,17 @@ class TextPainter final : public TerminalPainter {
 
 }  // namespace
 
-std::unique_ptr<TerminalPainter> make_painter(TerminalGraphics graphics, PainterColours colours) {
+std::unique_ptr<TerminalPainter> make_painter(TerminalGraphics graphics, PainterSettings settings) {
   switch (graphics) {
     case TerminalGraphics::Kitty:
-      return std::make_unique<KittyPainter>(colours.pixels);
+      return std::make_unique<KittyPainter>(settings.pixels, settings.edits_images);
     case TerminalGraphics::Text:
-      return std::make_unique<TextPainter>(colours);
+      return std::make_unique<TextPainter>(settings);
     case TerminalGraphics::Auto:
     case TerminalGraphics::Sixel:
       break;
   }
-  return std::make_unique<SixelPainter>(colours.pixels);
+  return std::make_unique<SixelPainter>(settings.pixels);
 }
 
 TerminalGraphics chosen_graphics(TerminalGraphics wanted, const TerminalInput& answers) {
@@ -126,6 +185,10 @@ std::string_view graphics_note(TerminalGraphics chosen, TerminalGraphics wanted)
   }
   if (wanted == TerminalGraphics::Text) return "the picture in text";
   return "the picture in text: this terminal answers for neither sixel nor kitty graphics";
+}
+
+bool edits_images(const char* term) {
+  return term != nullptr && std::string_view(term) == "xterm-kitty";
 }
 
 bool says_true_colour(const char* colorterm) {

@@ -27,17 +27,19 @@ class TerminalPainter {
   // Appends what changes the picture of `shown` into that of `page`.
   virtual void changes(const Display::PageBits& shown, const Display::PageBits& page,
                        std::string& out) = 0;
-  // What takes the picture away before the terminal is put back: an image the terminal keeps.
-  virtual std::string_view put_away() const { return {}; }
+  // What takes the picture away before the terminal is put back: the images the terminal keeps.
+  virtual std::string put_away() const { return {}; }
 };
 
-struct PainterColours {
+struct PainterSettings {
   SixelColours pixels;
   bool true_colour = true;  // text in 24-bit colour, else in the 256-colour palette
+  // kitty's image edited in place, else changes placed over it as small images of their own.
+  bool edits_images = true;
 };
 
 // `graphics` is what was chosen (never Auto).
-std::unique_ptr<TerminalPainter> make_painter(TerminalGraphics graphics, PainterColours colours);
+std::unique_ptr<TerminalPainter> make_painter(TerminalGraphics graphics, PainterSettings settings);
 
 // What draws the picture: what the command line asks for, else what the terminal's answers to the
 // queries at the start say it has (sixel where its attributes list it, else kitty's graphics),
@@ -49,5 +51,8 @@ std::string_view graphics_note(TerminalGraphics chosen, TerminalGraphics wanted)
 
 // Whether COLORTERM (given, or null when not set) says the terminal takes 24-bit colour.
 bool says_true_colour(const char* colorterm);
+// Whether TERM (or null) names kitty, which edits its images in place; other terminals speaking
+// its graphics (Ghostty, WezTerm, Konsole) get the changes as small images placed over the picture.
+bool edits_images(const char* term);
 
 }  // namespace scr

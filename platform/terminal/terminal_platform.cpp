@@ -126,7 +126,8 @@ TerminalFrontEnd::TerminalFrontEnd(const PlatformSettings& settings, bool bell)
   early_input_.meta_sent_escape.reset();
   graphics_ = chosen_graphics(wanted_graphics_, early_input_);
   const SixelColours colours{rgb_of(kDarkColour), rgb_of(phosphor_colour(settings.phosphor))};
-  painter_ = make_painter(graphics_, {colours, says_true_colour(std::getenv("COLORTERM"))});
+  painter_ = make_painter(graphics_, {colours, says_true_colour(std::getenv("COLORTERM")),
+                                      edits_images(std::getenv("TERM"))});
   session_.set_put_away(painter_->put_away());
   set_geometry(size_, nullptr);
 }
@@ -233,6 +234,7 @@ bool TerminalFrontEnd::present(const Display& display, PictureTracker& shown) {
     painter_->changes(shown.shown(), bits, output_);
   }
   shown.take(display);
+  session_.set_put_away(painter_->put_away());
   session_.write_some(output_);
   return true;
 }

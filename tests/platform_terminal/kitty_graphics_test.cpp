@@ -29,13 +29,19 @@ TEST(KittyGraphics, TheWholePictureThenItsChangesShowThePage) {
   struct Row {
     int columns, rows;
     PixelSize text_area;
+    bool edits;
   };
-  for (const Row& row :
-       {Row{100, 50, {1600, 1150}}, Row{200, 70, {1204, 914}}, Row{80, 24, {640, 384}}}) {
-    SCOPED_TRACE(::testing::Message() << row.columns << "x" << row.rows);
+  for (const Row& row : {Row{100, 50, {1600, 1150}, true}, Row{200, 70, {1204, 914}, true},
+                         Row{80, 24, {640, 384}, true}, Row{100, 50, {1600, 1150}, false},
+                         Row{200, 70, {1204, 914}, false}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << row.columns << "x" << row.rows << (row.edits ? " edited" : " placed over"));
     const TerminalGeometry g = terminal_geometry(row.columns, row.rows, row.text_area);
     const ScaleMap map(g.picture);
-    auto painter = make_painter(TerminalGraphics::Kitty, {kAmber, true});
+    auto painter = make_painter(TerminalGraphics::Kitty, {kAmber, true, row.edits});
+    const auto shows = [&](const KittyReader& terminal) {
+      return terminal.composite(g.picture, g.cell, kAmber.dark_rgb, kAmber.lit_rgb).pixels;
+    };
     painter->lay_out(g, {row.columns, row.rows, row.text_area});
 
     const Display::PageBits first = random_page(1);
@@ -57,10 +63,15 @@ TEST(KittyGraphics, TheWholePictureThenItsChangesShowThePage) {
     std::string changes;
     painter->changes(first, second, changes);
     terminal.apply(changes);
-    EXPECT_GE(terminal.edits(), 3);
+    if (row.edits) {
+      EXPECT_GE(terminal.edits(), 3);
+      EXPECT_EQ(terminal.images().size(), 1u);
+    } else {
+      EXPECT_EQ(terminal.edits(), 0);
+      EXPECT_GE(terminal.images().size(), 4u);
+    }
     EXPECT_LT(changes.size(), out.size());
-    EXPECT_EQ(terminal.indexed(kKittyImageId, kAmber.dark_rgb, kAmber.lit_rgb).pixels,
-              expected_picture(second, map).pixels);
+    EXPECT_EQ(shows(terminal), expected_picture(second, map).pixels);
 
     // Nothing changed, nothing sent.
     std::string none;
@@ -68,8 +79,41 @@ TEST(KittyGraphics, TheWholePictureThenItsChangesShowThePage) {
     EXPECT_EQ(none, "");
 
     terminal.apply(painter->put_away());
-    EXPECT_EQ(terminal.images().count(kKittyImageId), 0u);
+    EXPECT_EQ(terminal.images().size(), 0u);
   }
+}
+
+// Placed over the picture, changes never pile up: however many frames change it, the terminal
+// keeps a bounded number of images, and they show the page.
+TEST(KittyGraphics, ImagesPlacedOverThePictureStayFew) {
+  const TerminalGeometry g = terminal_geometry(100, 50, {1600, 1150});
+  const ScaleMap map(g.picture);
+  auto painter = make_painter(TerminalGraphics::Kitty, {kAmber, true, false});
+  painter->lay_out(g, {100, 50, {1600, 1150}});
+  Display::PageBits page = random_page(4);
+  std::string out;
+  painter->whole(page, out);
+  KittyReader terminal;
+  terminal.apply(out);
+  std::mt19937 random(5);
+  std::size_t most = 0;
+  for (std::size_t frame = 0; frame < 2 * kMaxKittyOverlays; ++frame) {
+    const Display::PageBits before = page;
+    for (int i = 0; i < 3; ++i) page[random() % page.size()] ^= static_cast<uint8_t>(random() | 1);
+    out.clear();
+    painter->changes(before, page, out);
+    terminal.apply(out);
+    most = std::max(most, terminal.images().size());
+  }
+  // The picture, the overlays, and the one over them all for a moment.
+  EXPECT_LE(most, kMaxKittyOverlays + 2);
+  EXPECT_EQ(terminal.composite(g.picture, g.cell, kAmber.dark_rgb, kAmber.lit_rgb).pixels,
+            expected_picture(page, map).pixels);
+  // A whole picture again takes them all away first.
+  out.clear();
+  painter->whole(page, out);
+  terminal.apply(out);
+  EXPECT_EQ(terminal.images().size(), 1u);
 }
 
 // A new whole picture replaces the image rather than adding one.

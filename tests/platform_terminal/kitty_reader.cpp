@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace scr::testing_support {
@@ -157,6 +158,8 @@ void KittyReader::command(const std::map<std::string, std::string>& keys, const 
     image.rgb = pixels_of(keys, data);
     image.column = column_;
     image.row = row_;
+    image.z = number(keys, "z", 0);
+    image.order = transmitted_++;
     images_[id] = std::move(image);
   } else if (action == "f") {
     const auto at = images_.find(id);
@@ -189,6 +192,31 @@ IndexImage KittyReader::indexed(int id, uint32_t dark, uint32_t lit) const {
   IndexImage out{image.width, image.height, {}};
   out.pixels.reserve(image.rgb.size());
   for (const uint32_t p : image.rgb) out.pixels.push_back(p == lit ? 1 : p == dark ? 0 : 2);
+  return out;
+}
+
+IndexImage KittyReader::composite(PixelRect picture, PixelSize cell, uint32_t dark,
+                                  uint32_t lit) const {
+  IndexImage out{picture.width, picture.height,
+                 std::vector<uint8_t>(static_cast<std::size_t>(picture.width) * picture.height, 2)};
+  std::vector<const KittyImage*> stack;
+  for (const auto& [id, image] : images_) stack.push_back(&image);
+  std::sort(stack.begin(), stack.end(), [](const KittyImage* a, const KittyImage* b) {
+    return a->z != b->z ? a->z < b->z : a->order < b->order;
+  });
+  for (const KittyImage* image : stack) {
+    const int left = image->column * cell.width - picture.x;
+    const int top = image->row * cell.height - picture.y;
+    for (int y = 0; y < image->height; ++y) {
+      for (int x = 0; x < image->width; ++x) {
+        if (left + x < 0 || top + y < 0 || left + x >= out.width || top + y >= out.height) continue;
+        const uint32_t p = image->at(x, y);
+        out.pixels[static_cast<std::size_t>(top + y) * out.width + left + x] = p == lit    ? 1
+                                                                               : p == dark ? 0
+                                                                                           : 2;
+      }
+    }
+  }
   return out;
 }
 

@@ -138,11 +138,10 @@ TEST_F(TerminalGraphicsRun, KittysImageIsThePictureAndFollowsIt) {
   const SixelColours colours{kDarkColour & 0xFFFFFF, phosphor_colour(Phosphor::White) & 0xFFFFFF};
   const auto shows = [&](KittyReader& reader, const Display::PageBits& want, int rows) {
     if (reader.images().count(kKittyImageId) == 0) return false;
-    const auto image = reader.indexed(kKittyImageId, colours.dark_rgb, colours.lit_rgb);
+    const auto image = reader.composite(g.picture, g.cell, colours.dark_rgb, colours.lit_rgb);
     const auto expected = testing_support::expected_picture(want, map);
     const auto n = static_cast<std::ptrdiff_t>(map.first_output_row(rows)) * image.width;
-    return image.width == expected.width && image.height == expected.height &&
-           std::equal(image.pixels.begin(), image.pixels.begin() + n, expected.pixels.begin());
+    return std::equal(image.pixels.begin(), image.pixels.begin() + n, expected.pixels.begin());
   };
 
   PtyProcess run(FLYBOARD_PROGRAM, {"--terminal", "--speed", "0.015625"}, folder_.path(),
@@ -163,22 +162,30 @@ TEST_F(TerminalGraphicsRun, KittysImageIsThePictureAndFollowsIt) {
   EXPECT_EQ(run.wait(kTimeoutMs), 0);
   EXPECT_TRUE(ends_with(run.output(), std::string(kKittyDeleteImage) + std::string(kLeave)));
 
+  // kitty itself edits the image; other terminals get the changes placed over it.
   const Display::PageBits keys = headless_snap(
       FLYBOARD_PROGRAM, "key PgDn\nwait 100\nkey PgDn\nwait 200\nsnap snap.png\nquit\n");
-  PtyProcess moved(FLYBOARD_PROGRAM, {"--terminal", "--terminal-graphics", "kitty"}, folder_.path(),
-                   kTerminal);
-  KittyWatch moved_watch(moved);
-  ASSERT_TRUE(moved.read_until(
-      [&](const std::string&) { return moved_watch.reader().images().count(kKittyImageId) == 1; },
-      kTimeoutMs));
-  moved.type("\x1b[6~");
-  moved.type("\x1b[6~");
-  const bool shown = moved.read_until(
-      [&](const std::string&) { return shows(moved_watch.reader(), keys, 3 * 14); }, kTimeoutMs);
-  moved.type("\x03");
-  EXPECT_EQ(moved.wait(kTimeoutMs), 0);
-  EXPECT_TRUE(shown);
-  EXPECT_GT(moved_watch.reader().edits(), 0);
+  for (const bool kitty : {true, false}) {
+    SCOPED_TRACE(kitty ? "kitty" : "another terminal");
+    PtyProcess moved("/usr/bin/env",
+                     {kitty ? "TERM=xterm-kitty" : "TERM=xterm-256color", FLYBOARD_PROGRAM,
+                      "--terminal", "--terminal-graphics", "kitty"},
+                     folder_.path(), kTerminal);
+    KittyWatch moved_watch(moved);
+    ASSERT_TRUE(moved.read_until(
+        [&](const std::string&) { return moved_watch.reader().images().count(kKittyImageId) == 1; },
+        kTimeoutMs));
+    moved.type("\x1b[6~");
+    moved.type("\x1b[6~");
+    const bool shown = moved.read_until(
+        [&](const std::string&) { return shows(moved_watch.reader(), keys, 3 * 14); }, kTimeoutMs);
+    moved.type("\x03");
+    EXPECT_EQ(moved.wait(kTimeoutMs), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(moved_watch.reader().edits() > 0, kitty);
+    // Every image is deleted at the end.
+    EXPECT_EQ(moved_watch.reader().images().size(), 0u);
+  }
 }
 
 // Ctrl+Z in a shell's job: the image goes before the terminal is put back, and comes again
