@@ -61,33 +61,10 @@ void BM_SixelWholeRandomFrame(benchmark::State& state) {
 BENCHMARK(BM_SixelWholeRandomFrame)->Unit(benchmark::kMillisecond);
 
 // One flight step at velocity 4 while turning: find the changed cells and encode them.
+void BM_PainterFlightStep(benchmark::State& state, scr::TerminalGraphics graphics,
+                          bool edits = true);
 void BM_SixelFlightStep(benchmark::State& state) {
-  Program p;
-  auto& fb = p.flyboard;
-  auto& flight = fb.state();
-  flight.turn_rate = 3;
-  flight.velocity = 4;
-  const scr::ScaleMap map(kGeometry.picture);
-  scr::Display::PageBits before = p.shown();
-  std::string out;
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    before = p.shown();
-    fb.frame_step();
-    if (flight.pix_x < 100 || flight.pix_x > 400 || flight.pix_y < 60 || flight.pix_y > 300) {
-      flight.pos_x = 300;
-      flight.pos_y = 200;
-    }
-    out.clear();
-    state.ResumeTiming();
-    scr::append_cells(p.shown(), map, kGeometry,
-                      scr::changed_cells(before, p.shown(), map, kGeometry.cell), {}, out);
-    bytes += out.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["bytes"] =
-      benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+  BM_PainterFlightStep(state, scr::TerminalGraphics::Sixel);
 }
 BENCHMARK(BM_SixelFlightStep)->Unit(benchmark::kMicrosecond);
 
@@ -120,8 +97,7 @@ BENCHMARK_CAPTURE(BM_PainterWholeFlyboardFrame, kitty, scr::TerminalGraphics::Ki
 BENCHMARK_CAPTURE(BM_PainterWholeFlyboardFrame, text, scr::TerminalGraphics::Text)
     ->Unit(benchmark::kMillisecond);
 
-void BM_PainterFlightStep(benchmark::State& state, scr::TerminalGraphics graphics,
-                          bool edits = true) {
+void BM_PainterFlightStep(benchmark::State& state, scr::TerminalGraphics graphics, bool edits) {
   Program p;
   auto& fb = p.flyboard;
   auto& flight = fb.state();

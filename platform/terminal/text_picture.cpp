@@ -169,19 +169,6 @@ void word_cells(const Display::PageBits& page, const TextLayout& layout,
   }
 }
 
-void append_utf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The nearest of the 256-colour palette's 6 x 6 x 6 cube and grey ramp.
 int palette_index(uint32_t rgb) {
   constexpr int kLevels[] = {0, 95, 135, 175, 215, 255};
@@ -256,6 +243,19 @@ std::vector<TextCell> text_cells(const Display::PageBits& page, const TextLayout
   if (layout.columns >= kWidth / kCellWidth && layout.rows >= kRows)
     word_cells(page, layout, cells);
   return cells;
+}
+
+void append_utf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }
 
 std::string text_colours(bool inverse, const TextColours& colours) {

@@ -61,6 +61,9 @@ class TextPicture {
   std::vector<TextCell> shown_;
 };
 
+// Appends `c` (below U+10000) in UTF-8.
+void append_utf8(char32_t c, std::string& out);
+
 // "ESC [ ... m" for `cell`'s colours.
 std::string text_colours(bool inverse, const TextColours& colours);
 

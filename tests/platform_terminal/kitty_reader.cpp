@@ -106,16 +106,7 @@ int KittyReader::apply(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     if (bytes.compare(i, 2, "\x1b[") == 0) {
-      std::size_t end = i + 2;
-      while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
-      if (end >= bytes.size()) break;
-      if (bytes[end] == 'H') {
-        const std::string params(bytes.substr(i + 2, end - i - 2));
-        const std::size_t semi = params.find(';');
-        row_ = std::atoi(params.c_str()) - 1;
-        column_ = semi == std::string::npos ? 0 : std::atoi(params.c_str() + semi + 1) - 1;
-      }
-      i = end + 1;
+      if (!skip_control_sequence(bytes, i, row_, column_)) break;
     } else if (bytes.compare(i, 3, "\x1b_G") == 0) {
       const std::size_t end = bytes.find("\x1b\\", i);
       if (end == std::string_view::npos) break;

@@ -18,8 +18,10 @@
 namespace scr {
 namespace {
 
+using testing_support::ends_with;
 using testing_support::Job;
 using testing_support::KittyReader;
+using testing_support::page_of;
 using testing_support::PtyProcess;
 using testing_support::window_size;
 
@@ -29,20 +31,6 @@ const std::string kKittyReply = "\x1b[?25;1$y\x1b[?1036;0$y\x1b_Gi=31;OK\x1b\\\x
 const std::string kVt340Reply = "\x1b[?25;1$y\x1b[?1036;2$y\x1b[?63;1;2;4;6;9;15;16;22;28c";
 constexpr std::string_view kLeave = "\x1b[?25h\x1b[?1049l";
 const winsize kTerminal = window_size(100, 50, 1600, 1150);
-
-Display::PageBits page_of(const testing_support::GrayImage& image) {
-  Display::PageBits page{};
-  for (int y = 0; y < std::min(image.height, kHeight); ++y) {
-    for (int x = 0; x < std::min(image.width, kWidth); ++x) {
-      if (image.lit(x, y)) page[y * Display::kBytesPerRow + x / 8] |= 0x80 >> (x % 8);
-    }
-  }
-  return page;
-}
-
-bool ends_with(const std::string& out, std::string_view end) {
-  return out.size() >= end.size() && out.compare(out.size() - end.size(), end.size(), end) == 0;
-}
 
 class TerminalGraphicsRun : public ::testing::Test {
  protected:

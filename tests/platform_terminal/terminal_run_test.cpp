@@ -16,7 +16,9 @@ namespace scr {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::ends_with;
 using testing_support::Job;
+using testing_support::page_of;
 using testing_support::PtyProcess;
 using testing_support::window_size;
 
@@ -31,16 +33,6 @@ constexpr int kPutBackWaitMs = 10'000;
 
 // 100 x 50 cells of 16 x 23 pixels: the picture at 2 x 3.
 const winsize kTerminal = window_size(100, 50, 1600, 1150);
-
-Display::PageBits page_of(const testing_support::GrayImage& image) {
-  Display::PageBits page{};
-  for (int y = 0; y < std::min(image.height, kHeight); ++y) {
-    for (int x = 0; x < std::min(image.width, kWidth); ++x) {
-      if (image.lit(x, y)) page[y * Display::kBytesPerRow + x / 8] |= 0x80 >> (x % 8);
-    }
-  }
-  return page;
-}
 
 class TerminalRun : public ::testing::Test {
  protected:
@@ -68,10 +60,6 @@ class TerminalRun : public ::testing::Test {
 
 bool has_an_image(const std::string& out) {
   return out.find("\x1b\\", out.find("\x1bP")) != std::string::npos;
-}
-
-bool ends_with(const std::string& out, std::string_view end) {
-  return out.size() >= end.size() && out.compare(out.size() - end.size(), end.size(), end) == 0;
 }
 
 bool has_line(const std::string& text, std::string_view wanted) {
