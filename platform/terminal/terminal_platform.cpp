@@ -92,6 +92,8 @@ class TerminalFrontEnd final : public FrontEnd {
   Note note_ = Note::NotYet;
   bool graphics_note_ = true;  // how the picture is drawn, until the run's status takes the row
   bool size_asked_ = false;
+  // Whether the text area's size in pixels is the terminal's word, not assumed.
+  bool pixels_said_ = false;
 };
 
 TerminalFrontEnd::TerminalFrontEnd(const PlatformSettings& settings, bool bell)
@@ -117,6 +119,7 @@ TerminalFrontEnd::TerminalFrontEnd(const PlatformSettings& settings, bool bell)
     keys_.feed(session_.read_available(), real_now_us(), early_input_);
   }
   if (early_input_.pixel_size && size_asked_) size_.pixels = *early_input_.pixel_size;
+  pixels_said_ = size_.pixels.width > 0 && size_.pixels.height > 0;
   early_input_.pixel_size.reset();
   // A terminal that does not say is taken to have shown it, as nearly all do.
   session_.hide_cursor(early_input_.cursor_shown.value_or(true));
@@ -157,7 +160,10 @@ void TerminalFrontEnd::set_geometry(const TerminalSize& size, InputSink* input) 
   if (laid_out_ && geometry == geometry_) return;
   geometry_ = geometry;
   laid_out_ = true;
-  painter_->lay_out(geometry_, size);
+  // The cells' shape only where the terminal said it.
+  TerminalSize told = size;
+  if (!pixels_said_) told.pixels = {};
+  painter_->lay_out(geometry_, told);
   if (input != nullptr) input->picture_lost();
 }
 
@@ -182,6 +188,7 @@ void TerminalFrontEnd::look(const Display&, InputSink& input) {
       ask_pixel_size();
     } else {
       size_ = resized;
+      pixels_said_ = true;
     }
     set_geometry(size_, &input);
   }
@@ -190,6 +197,7 @@ void TerminalFrontEnd::look(const Display&, InputSink& input) {
   if (typed.meta_sent_escape) session_.meta_escape_was_set(*typed.meta_sent_escape);
   if (typed.pixel_size && size_asked_) {
     size_.pixels = *typed.pixel_size;
+    pixels_said_ = true;
     set_geometry(size_, &input);
   }
   hand_over(typed, input);

@@ -2,6 +2,7 @@
 // pseudo-terminal: what they draw with, read back and compared with headless pictures.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "platform/terminal/kitty_graphics.h"
@@ -271,6 +272,50 @@ TEST_F(TerminalGraphicsRun, TheTextPictureReadsTheProgramsWords) {
   }
   // A terminal this large shows the picture whole.
   EXPECT_EQ(out.find(kShrunkNote), std::string::npos);
+}
+
+// The cells the `n`-th whole text picture (from 1) paints, read back onto a clear terminal.
+std::optional<PixelRect> painted_cells(const std::string& out, int n, int columns, int rows) {
+  std::size_t at = 0;
+  for (int i = 0; i < n; ++i) {
+    at = out.find("\x1b[2J", at);
+    if (at == std::string::npos) return std::nullopt;
+    at += 4;
+  }
+  const std::size_t end = out.find("\x1b[0m", at);
+  if (end == std::string::npos) return std::nullopt;
+  testing_support::TextReader terminal(columns, rows);
+  terminal.apply(std::string_view(out).substr(at, end - at));
+  int x0 = columns, y0 = rows, x1 = -1, y1 = -1;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      if (terminal.at(c, r).background == -1) continue;
+      x0 = std::min(x0, c), y0 = std::min(y0, r), x1 = std::max(x1, c), y1 = std::max(y1, r);
+    }
+  }
+  return PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// A terminal that gives no size in pixels: its cells count as twice as tall as wide, before a
+// resize and after it.
+TEST_F(TerminalGraphicsRun, TheTextPictureKeepsTheScreensShapeThroughAResize) {
+  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal", "--terminal-graphics", "text"}, folder_.path(),
+                 window_size(160, 50, 0, 0));
+  ASSERT_TRUE(run.read_until(
+      [](const std::string& out) { return painted_cells(out, 1, 160, 50).has_value(); },
+      kTimeoutMs));
+  run.resize(window_size(200, 60, 0, 0));
+  const bool redrawn = run.read_until(
+      [](const std::string& out) { return painted_cells(out, 2, 200, 60).has_value(); },
+      kTimeoutMs);
+  run.type("\x03");
+  EXPECT_EQ(run.wait(kTimeoutMs), 0);
+  ASSERT_TRUE(redrawn);
+  const auto rect = [](const TextLayout& l) {
+    return PixelRect{l.column, l.row, l.columns, l.rows};
+  };
+  EXPECT_EQ(painted_cells(run.output(), 1, 160, 50), rect(text_layout(160, 50, {})));
+  EXPECT_EQ(painted_cells(run.output(), 2, 200, 60), rect(text_layout(200, 60, {})));
 }
 
 }  // namespace
