@@ -213,23 +213,28 @@ constexpr int kBridgedCells = 2;
 
 TextLayout text_layout(int columns, int rows, PixelSize cell) {
   columns = std::max(columns, 1);
+  rows = std::max(rows, 1);
   const int usable_rows = std::max(rows - 1, 1);
+  // Never finer than a dot a screen pixel: a larger terminal gets no sharper picture, only a
+  // costlier one.
+  const int most_columns = std::min(columns, kWidth / 2);
+  const int most_rows = std::min(usable_rows, kHeight / 4);
   const PixelSize unit = cell.width > 0 && cell.height > 0 ? cell : PixelSize{1, 2};
   const PixelSize screen = picture_size(1);  // the screen's aspect as shown
   TextLayout layout;
   // Width-limited unless the rows run out first.
-  const int64_t wide = int64_t{columns} * unit.width * screen.height;
-  const int64_t tall = int64_t{usable_rows} * unit.height * screen.width;
+  const int64_t wide = int64_t{most_columns} * unit.width * screen.height;
+  const int64_t tall = int64_t{most_rows} * unit.height * screen.width;
   if (wide <= tall) {
-    layout.columns = columns;
+    layout.columns = most_columns;
     layout.rows = static_cast<int>(std::clamp<int64_t>(
         (wide + int64_t{unit.height} * screen.width / 2) / (int64_t{unit.height} * screen.width), 1,
-        usable_rows));
+        most_rows));
   } else {
-    layout.rows = usable_rows;
+    layout.rows = most_rows;
     layout.columns = static_cast<int>(std::clamp<int64_t>(
         (tall + int64_t{unit.width} * screen.height / 2) / (int64_t{unit.width} * screen.height), 1,
-        columns));
+        most_columns));
   }
   layout.column = (columns - layout.columns) / 2;
   layout.row = (usable_rows - layout.rows) / 2;

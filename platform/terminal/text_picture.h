@@ -18,7 +18,8 @@ namespace scr {
 constexpr int kReadableColumns = 160;
 constexpr int kReadableRows = 50;
 
-// Where the picture goes among the terminal's cells, above the last row, at the screen's aspect.
+// Where the picture goes among the terminal's cells, above the last row, at the screen's aspect,
+// at most a braille dot a screen pixel (240 x 87 cells where they are twice as tall as wide).
 struct TextLayout {
   int column = 0, row = 0;    // the picture's top-left cell, from 0
   int columns = 1, rows = 1;  // its size in cells

@@ -65,6 +65,9 @@ TEST(TextPicture, LaidOutAtTheScreensAspectAboveTheLastRow) {
            // Square cells: half as many columns.
            Row{160, 50, {10, 10}, {46, 0, 68, 49}},
            Row{1, 1, {0, 0}, {0, 0, 1, 1}},
+           // Never more than a dot a screen pixel (87 rows of 4 dots), centred.
+           Row{65535, 65535, {0, 0}, {32647, 32723, 240, 87}},
+           Row{400, 200, {0, 0}, {80, 56, 240, 87}},
        }) {
     SCOPED_TRACE(::testing::Message() << row.columns << "x" << row.rows);
     EXPECT_EQ(text_layout(row.columns, row.rows, row.cell), row.layout);
