@@ -111,23 +111,25 @@ wait "$run_pid" 2>/dev/null || true
 run_pid=""
 run_added=$(added_since "$work/before-run.txt" "$bytes")
 
-# The later sets, each on top of the one before, as `make web` and `make test` install them.
-cp "$work/after.txt" "$work/before-web.txt"
-bytes=$(downloaded)
-start=$(date +%s.%N)
-in_root /root/flight-displays/tools/install-deps.sh web > "$work/deps-web.log" 2>&1
-web_seconds=$(seconds_since "$start")
-web_added=$(added_since "$work/before-web.txt" "$bytes")
-cp "$work/after.txt" "$work/before-test.txt"
-bytes=$(downloaded)
-start=$(date +%s.%N)
-in_root /root/flight-displays/tools/install-deps.sh test > "$work/deps-test.log" 2>&1
-test_seconds=$(seconds_since "$start")
-test_added=$(added_since "$work/before-test.txt" "$bytes")
+# The later sets, each on top of the one before, as `make web` and `make test` install them:
+# "N packages, ... , S s".
+install_set() {
+  local before bytes start
+  before=$work/before-$1.txt
+  cp "$work/after.txt" "$before"
+  bytes=$(downloaded)
+  start=$(date +%s.%N)
+  in_root /root/flight-displays/tools/install-deps.sh "$1" > "$work/deps-$1.log" 2>&1
+  local seconds
+  seconds=$(seconds_since "$start")
+  echo "$(added_since "$before" "$bytes"), $seconds s"
+}
+web_added=$(install_set web)
+test_added=$(install_set test)
 
 cat <<EOF
 Debian 12 from $mirror, $(git -C "$repo" log -1 --format='%h %cs'), JOBS=$jobs on $(nproc) cores
 make run, to FLYBOARD's window:  $run_added, ${run_seconds} s
-make web adds:                   $web_added, ${web_seconds} s
-make test adds:                  $test_added, ${test_seconds} s (packages only)
+make web adds:                   $web_added
+make test adds:                  $test_added (packages only)
 EOF
