@@ -8,6 +8,10 @@ namespace scr {
 // recording, or sent to the X server's socket).
 void open_closed_standard_streams();
 
+// Whether standard input was closed when open_closed_standard_streams put /dev/null there: reading
+// it (--script -) reads nothing, which is no script the person gave.
+bool standard_input_was_closed();
+
 // A reader that went away (`--help | head -c 10`, a recording into a closed pipe) shows as a
 // write error with its reason, "Broken pipe", instead of killing the process silently.
 void ignore_broken_pipes();

@@ -158,6 +158,31 @@ TEST_F(Runner, AClosedStandardStreamTakesNothingMeantForIt) {
   }
 }
 
+// A closed standard input is no empty script: --script - is refused, as reading it would be; with
+// another stream closed, the script on standard input is read.
+TEST_F(Runner, AScriptFromAClosedStandardInputIsRefused) {
+  struct Case {
+    int closed;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {0, 2, "", "runner_probe: <stdin>: cannot read the script: standard input is closed\n"},
+      {1, 0, "", ""},  // the key it prints goes nowhere
+      {2, 0, "key 97\n", ""},
+  };
+  for (const Case& c : cases) {
+    testing_support::ProbeStreams streams;
+    streams.stdin_text = "key a\nwait 10\nquit\n";
+    streams.closed_fd = c.closed;
+    const ProbeResult r = testing_support::wait_probe(
+        testing_support::start_probe({"--headless", "--script", "-"}, dir, streams));
+    EXPECT_EQ(r.status, c.status) << "fd " << c.closed << " closed";
+    EXPECT_EQ(r.out, c.out) << "fd " << c.closed << " closed";
+    EXPECT_EQ(r.err, c.err) << "fd " << c.closed << " closed";
+  }
+}
+
 // SIGINT, SIGTERM and SIGHUP end the run as its end would: both recordings complete, the keys
 // up to the last, then "quit".
 TEST_F(Runner, ASignalLeavesBothRecordingsComplete) {
