@@ -243,5 +243,25 @@ TEST_F(Runner, TheReplayLineRunsAsWritten) {
   }
 }
 
+// A key file whose name holds a newline, a tab or another control byte: its replay line stays
+// one line with nothing a terminal would act on, and runs as written in bash, replaying that
+// very file.
+TEST_F(Runner, TheReplayLineOfAnOddlyNamedKeyFileRunsAsWritten) {
+  for (const std::string name :
+       {"keys\nnew.txt", "tab\there.txt", "it's a \\ \x01\x7f.txt", "caf\xc3\xa9 $HOME `x`.txt"}) {
+    const ProbeResult r = run_script("key a\nwait 10\nquit\n", {"--record-keys", name});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string first = lines_of(read_file(path(name))).at(0);
+    EXPECT_TRUE(std::none_of(first.begin(), first.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    })) << first;
+    const std::string replay = first.substr(std::string("# replay: ").size());
+    const std::string command =
+        "cd " + shell_word(dir) + " && bash -c " + shell_word(replay) + " > replayed.txt 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << replay << ": " << read_file(path("replayed.txt"));
+    EXPECT_EQ(read_file(path("replayed.txt")), "key 97\n") << replay;
+  }
+}
+
 }  // namespace
 }  // namespace scr
