@@ -164,13 +164,16 @@ uninstall_files() {
         why="it changed since make install put it there"
       fi
     fi
+    local error
+    if [ -z "$why" ] && ! error=$(rm -f -- "$file" 2>&1); then
+      why="cannot remove it: ${error##*: }"
+    fi
     if [ -n "$why" ]; then
       say "left '$file': $why"
       left_files+=("$file")
       continue
     fi
-    printf 'Removing %s\n' "$file"
-    rm -f -- "$file"
+    printf 'Removed %s\n' "$file"
     removed=$((removed + 1))
     # The package's own folders, once empty.
     local folder
