@@ -84,7 +84,7 @@ std::string link_target(std::string path) {
       fail_with_errno("cannot follow " + shown_path(path));
     }
     target.resize(static_cast<std::size_t>(n));
-    path = target.front() == '/' ? target : folder_of(path) + "/" + target;
+    path = !target.empty() && target.front() == '/' ? target : folder_of(path) + "/" + target;
   }
 }
 
