@@ -86,7 +86,7 @@ std::string read_script_fd(int fd) {
 
 std::string read_script_file(const std::string& path) {
   if (path == "-") {
-    if (standard_input_was_closed()) {
+    if (standard_stream_was_closed(STDIN_FILENO)) {
       throw ScriptReadError("cannot read the script: standard input is closed");
     }
     return read_script_fd(STDIN_FILENO);
