@@ -73,9 +73,11 @@ fuzz: fuzz-build
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
 
 # The browser build: the glyph table, the icons and the page's tables come from a native build,
-# the rest is em++.
+# the rest is em++. A first native build directory gets no tests or benchmarks configured, as the
+# web set of packages has no GoogleTest; one that has them keeps them.
 web: deps-web
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
+	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=OFF -DSCR_BENCH=OFF
 	cmake --build $(BUILD_DIR) --target psf_to_table program_icons write_page_tables -j $(JOBS)
 	NODE_PATH=$(EMSDK_NODE_PATH) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DSCR_PSF_TO_TABLE=$(abspath $(BUILD_DIR))/services/psf_to_table \

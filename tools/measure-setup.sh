@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What a newcomer's set-up costs on a fresh Debian 12: in a root made with debootstrap, the
 # project cloned in, `make run` from nothing to FLYBOARD's window on an X server (the packages
-# and megabytes it installs, the seconds until the window exists), then what `make web` and
-# `make test` install on top. Not part of `make test`: it downloads some 2 GB and takes minutes.
+# and megabytes it installs, the seconds until the window exists), then `make web` on top and the
+# packages `make test` adds. Not part of `make test`: it downloads some 2 GB and takes minutes.
 #
 # Usage (as root, on a Debian host with debootstrap, Xvfb and xdotool):
 #   tools/measure-setup.sh [WORK_DIR]     (default: build-setup/ in the checkout)
@@ -111,25 +111,26 @@ wait "$run_pid" 2>/dev/null || true
 run_pid=""
 run_added=$(added_since "$work/before-run.txt" "$bytes")
 
-# The later sets, each on top of the one before, as `make web` and `make test` install them:
-# "N packages, ... , S s".
-install_set() {
-  local before bytes start
-  before=$work/before-$1.txt
+# The later steps, each on top of the one before: `make web` whole (its packages and the browser
+# build), then the packages `make test` adds (its builds and tests take far longer than setting
+# up). Each says "N packages, ... , S s".
+measure_step() {
+  local name=$1 before bytes start seconds
+  shift
+  before=$work/before-$name.txt
   cp "$work/after.txt" "$before"
   bytes=$(downloaded)
   start=$(date +%s.%N)
-  in_root /root/flight-displays/tools/install-deps.sh "$1" > "$work/deps-$1.log" 2>&1
-  local seconds
+  in_root "$@" > "$work/$name.log" 2>&1
   seconds=$(seconds_since "$start")
   echo "$(added_since "$before" "$bytes"), $seconds s"
 }
-web_added=$(install_set web)
-test_added=$(install_set test)
+web_added=$(measure_step web make -C /root/flight-displays web JOBS="$jobs")
+test_added=$(measure_step test /root/flight-displays/tools/install-deps.sh test)
 
 cat <<EOF
 Debian 12 from $mirror, $(git -C "$repo" log -1 --format='%h %cs'), JOBS=$jobs on $(nproc) cores
 make run, to FLYBOARD's window:  $run_added, ${run_seconds} s
-make web adds:                   $web_added
-make test adds:                  $test_added (packages only)
+make web adds:                   $web_added (with its build)
+make test adds:                  $test_added (its packages)
 EOF
