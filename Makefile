@@ -13,7 +13,7 @@ PORT ?= 8000
 # Debian's emscripten runs its JS optimiser with node, which finds Debian's acorn only here.
 EMSDK_NODE_PATH := /usr/share/nodejs
 
-.PHONY: deps deps-native deps-web deps-test build run test test-fast test-sanitize test-fuzz fuzz fuzz-build bench format clean
+.PHONY: deps deps-native deps-web deps-deb deps-test build run test test-fast test-sanitize test-fuzz fuzz fuzz-build bench format clean
 .PHONY: web web-test-deps bench-web serve installable install uninstall deb
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -28,7 +28,7 @@ shell_word = '$(subst ','\'',$(1))'
 deps:
 	@./tools/install-deps.sh all
 
-deps-native deps-web deps-test:
+deps-native deps-web deps-deb deps-test:
 	@./tools/install-deps.sh $(@:deps-%=%)
 
 build: deps-test
@@ -105,7 +105,7 @@ serve:
 	python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_DIR)/site
 
 # What the install rules take, built in $(BUILD_DIR) (a first build directory gets no tests).
-installable: deps
+installable: deps-native
 	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
 	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=OFF -DSCR_BENCH=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target installable
@@ -123,7 +123,7 @@ uninstall:
 	./packaging/installed_files.sh uninstall $(call shell_word,$(INSTALLED))
 
 # The Debian package, in $(BUILD_DIR)/package/.
-deb: installable
+deb: installable deps-deb
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake -G DEB -B $(abspath $(BUILD_DIR))/package
 
 bench: build
