@@ -13,19 +13,22 @@ PORT ?= 8000
 # Debian's emscripten runs its JS optimiser with node, which finds Debian's acorn only here.
 EMSDK_NODE_PATH := /usr/share/nodejs
 
-.PHONY: deps deps-native deps-web deps-test build run test test-fast test-sanitize test-fuzz fuzz fuzz-build bench format clean
+.PHONY: deps deps-native deps-web deps-deb deps-test build run test test-fast test-sanitize test-fuzz fuzz fuzz-build bench format clean
 .PHONY: web web-test-deps bench-web serve installable install uninstall deb
 PREFIX ?= /usr/local
 DESTDIR ?=
-# The files `make install` put in place, DESTDIR included: what `make uninstall` removes.
+# The files each `make install` put in place, with DESTDIR, PREFIX, sizes and checksums: what
+# `make uninstall` removes.
 INSTALLED ?= $(BUILD_DIR)/installed-files.txt
+# A value as one word of a recipe's shell, whatever it holds (spaces, &, |, ;, [ ], quotes).
+shell_word = '$(subst ','\'',$(1))'
 
 # The Debian packages, in sets: `make run` needs only the native set, `make web` adds the browser
 # build's, `make test` everything the tests use; `make deps` installs them all.
 deps:
 	@./tools/install-deps.sh all
 
-deps-native deps-web deps-test:
+deps-native deps-web deps-deb deps-test:
 	@./tools/install-deps.sh $(@:deps-%=%)
 
 build: deps-test
@@ -70,9 +73,11 @@ fuzz: fuzz-build
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
 
 # The browser build: the glyph table, the icons and the page's tables come from a native build,
-# the rest is em++.
+# the rest is em++. A first native build directory gets no tests or benchmarks configured, as the
+# web set of packages has no GoogleTest; one that has them keeps them.
 web: deps-web
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
+	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=OFF -DSCR_BENCH=OFF
 	cmake --build $(BUILD_DIR) --target psf_to_table program_icons write_page_tables -j $(JOBS)
 	NODE_PATH=$(EMSDK_NODE_PATH) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DSCR_PSF_TO_TABLE=$(abspath $(BUILD_DIR))/services/psf_to_table \
@@ -100,23 +105,25 @@ serve:
 	python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_DIR)/site
 
 # What the install rules take, built in $(BUILD_DIR) (a first build directory gets no tests).
-installable: deps
+installable: deps-native
 	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
 	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=OFF -DSCR_BENCH=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target installable
 
-# The programs, their desktop entries, icons and metadata under $(DESTDIR)$(PREFIX). CMake's
-# manifest leaves DESTDIR out; the list kept for `make uninstall` has it, so that uninstalling a
-# staged tree never touches the system's own files.
+# The programs, their desktop entries, icons and metadata under $(DESTDIR)$(PREFIX) (a relative
+# DESTDIR is taken from this folder; PREFIX must be absolute), added to the list in INSTALLED.
+# `make uninstall` removes only the files listed there that are still as installed, under the
+# DESTDIR and PREFIX they were installed with, so that uninstalling a staged tree never touches
+# the system's own files, and says what it leaves.
 install: installable
-	DESTDIR='$(abspath $(DESTDIR))' cmake --install $(BUILD_DIR) --prefix '$(PREFIX)'
-	sed 's|^|$(abspath $(DESTDIR))|' $(BUILD_DIR)/install_manifest.txt > '$(INSTALLED)'
+	./packaging/installed_files.sh install $(call shell_word,$(BUILD_DIR)) \
+	  $(call shell_word,$(DESTDIR)) $(call shell_word,$(PREFIX)) $(call shell_word,$(INSTALLED))
 
 uninstall:
-	cmake -DINSTALLED='$(abspath $(INSTALLED))' -P packaging/uninstall.cmake
+	./packaging/installed_files.sh uninstall $(call shell_word,$(INSTALLED))
 
 # The Debian package, in $(BUILD_DIR)/package/.
-deb: installable
+deb: installable deps-deb
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake -G DEB -B $(abspath $(BUILD_DIR))/package
 
 bench: build
