@@ -45,7 +45,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   try {
     options = parse_options(args, Host::Page);
   } catch (const OptionError& e) {
-    return end_run(2, std::string("bad parameter: ") + e.what());
+    // Said as the page's address says it ("parameter 'speed='"), not as a command line would.
+    return end_run(2, e.what());
   }
   if (options.help) return end_run(0, help_text(info, Host::Page));
   if (options.version) return end_run(0, version_text(info));

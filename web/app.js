@@ -79,7 +79,7 @@ function optionArguments(extra) {
     if (parameter?.readByThePage) continue;
     // An option reaches the program as a C string, which would end at the NUL.
     if ((name + value).includes('\0')) {
-      fail(`bad parameter: ${name} holds a NUL character (%00)`);
+      fail(`parameter '${name}=' holds a NUL character (%00)`);
       return null;
     }
     if (parameter?.flag) {
@@ -255,8 +255,9 @@ async function startProgram(command, program) {
   if (location.hash.startsWith('#keys=')) {
     try {
       scriptText = await unpackKeys(location.hash.slice('#keys='.length));
-    } catch {
-      fail('bad link: the keys after # cannot be read');
+    } catch (error) {
+      fail('bad link: ' + (error instanceof LinkKeysError ? error.message :
+        'the keys after # cannot be read'));
       return;
     }
   }
@@ -265,11 +266,12 @@ async function startProgram(command, program) {
   const phosphor = setUpPhosphor();
   const live = !params.has('headless') || ['0', 'false'].includes(params.get('headless'));
   let run = {press() {}, control() { return false; }, seek() {}, record() {},
-    keysText() { return null; }, keysUntil() { return null; }};
+    keysText() { return null; }, keysUntil() { return null; }, momentShown() { return null; }};
   const timeline = startTimeline({
     control: (name) => run.control(name),
     seek: (us) => run.seek(us),
     keysUntil: (us) => run.keysUntil(us),
+    momentShown: () => run.momentShown(),
   }, backToPage, showMessage);
   $('transport').hidden = !live;
   setUpKeypad(program, () => run);
@@ -371,7 +373,7 @@ function main() {
   if (!Object.hasOwn(PROGRAMS, command)) {
     showIndex();
     const names = Object.keys(PROGRAMS);
-    fail('bad parameter: program=' + command + ' (' + names.slice(0, -1).join(', ') + ' or ' +
+    fail(`unknown program '${command}' in 'program=' (` + names.slice(0, -1).join(', ') + ' or ' +
       names.at(-1) + ')');
     return;
   }

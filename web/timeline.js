@@ -39,9 +39,50 @@ async function packKeys(text) {
   return toBase64Url(packed);
 }
 
+// A link's keys inflate to a script, which the programs take up to 4 MiB: inflating stops there,
+// so that a small link cannot fill the tab's memory.
+const LARGEST_SCRIPT = 4 * 1024 * 1024;
+
+class LinkKeysError extends Error {}
+
+// The script a link's keys stand for; throws LinkKeysError saying what is wrong with them.
 async function unpackKeys(fragment) {
-  const bytes = await throughStream(fromBase64Url(fragment), new DecompressionStream('deflate-raw'));
-  return new TextDecoder().decode(bytes);
+  let packed;
+  try {
+    packed = fromBase64Url(fragment);
+  } catch {
+    throw new LinkKeysError('the keys after # are not base64url');
+  }
+  const reader = new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate-raw'))
+    .getReader();
+  const chunks = [];
+  let size = 0;
+  try {
+    for (;;) {
+      const {done, value} = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > LARGEST_SCRIPT) {
+        reader.cancel().catch(() => {});
+        throw new LinkKeysError('this link\'s keys are too long (more than 4 MiB of script)');
+      }
+      chunks.push(value);
+    }
+  } catch (error) {
+    if (error instanceof LinkKeysError) throw error;
+    throw new LinkKeysError('the keys after # cannot be read (not deflate data)');
+  }
+  const bytes = new Uint8Array(size);
+  let offset = 0;
+  for (const chunk of chunks) {
+    bytes.set(chunk, offset);
+    offset += chunk.length;
+  }
+  try {
+    return new TextDecoder('utf-8', {fatal: true}).decode(bytes);
+  } catch {
+    throw new LinkKeysError('the keys after # are not UTF-8 text');
+  }
 }
 
 // Chromium opens URLs up to 2 MB; a longer link could not be opened.
@@ -101,7 +142,8 @@ function startTimeline(run, backToPage, say) {
   });
 
   document.getElementById('share').addEventListener('click', async () => {
-    const shownAt = at;
+    // The picture on the canvas now, which the moment last told may lag.
+    const shownAt = run.momentShown() ?? at;
     const keys = run.keysUntil(shownAt) ?? '';
     const link = new URL(location.href);
     link.search = new URLSearchParams({program: new URLSearchParams(location.search).get('program'),

@@ -53,6 +53,8 @@ void scr_page_seek(double moment_us);         // show the run at that moment, pa
 void scr_page_record();                       // a recording of the canvas on / off
 // The kept keys as a script that replays the run natively, starting with `replay_command`.
 char* scr_page_keys_text(const char* replay_command);
+// The program time of the picture the canvas shows now (microseconds), or -1 with no run.
+double scr_page_moment_shown();
 // The kept keys up to `moment_us` as script lines, for a link to that moment.
 char* scr_page_keys_until(double moment_us);
 }

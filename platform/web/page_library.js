@@ -65,7 +65,7 @@ mergeInto(LibraryManager.library, {
 
   scr_page_start__deps: ['$scrPage', '$stringToNewUTF8', 'free', 'scr_page_press',
     'scr_page_control', 'scr_page_seek', 'scr_page_record', 'scr_page_keys_text',
-    'scr_page_keys_until'],
+    'scr_page_keys_until', 'scr_page_moment_shown'],
   scr_page_start: function (width, height) {
     for (const type of ['keydown', 'pointerdown']) {
       window.addEventListener(type, scrPage.allowAudio, {capture: true});
@@ -92,6 +92,10 @@ mergeInto(LibraryManager.library, {
       record: () => _scr_page_record(),
       keysText: (replayCommand) => takeText(withText(_scr_page_keys_text, replayCommand)),
       keysUntil: (momentUs) => takeText(_scr_page_keys_until(momentUs)),
+      momentShown: () => {
+        const us = _scr_page_moment_shown();
+        return us >= 0 ? us : null;
+      },
     };
     if (Module.onStart) Module.onStart(width, height);
   },

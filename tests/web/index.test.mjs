@@ -1,6 +1,7 @@
 // The index page, and the messages for a bad parameter or script line.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
+import zlib from 'node:zlib';
 
 import {openPage, pageResults, programUrl, useBrowser, waitForStatus} from './support.mjs';
 
@@ -21,19 +22,20 @@ test('the index lists the three programs by name, each a link that starts it', a
 });
 
 const badRuns = [
-  [{program: 'flyboard', speed: 'fast'}, /speed/],
-  [{program: 'flyboard', phosphor: 'blue'}, /phosphor/],
-  [{program: 'wayplot5', colour: 'red'}, /colour/],
-  [{program: 'glidevue', headless: 'yes'}, /headless/],
+  // In the address's own terms, not the command line's.
+  [{program: 'flyboard', speed: 'fast'}, /^parameter 'speed=' needs a factor .*, not 'fast'$/m],
+  [{program: 'flyboard', phosphor: 'blue'}, /^parameter 'phosphor=' needs .*, not 'blue'$/m],
+  [{program: 'wayplot5', colour: 'red'}, /^unknown parameter 'colour='$/m],
+  [{program: 'glidevue', headless: 'yes'}, /^parameter 'headless=' is a flag: 1 or 0, not 'yes'$/m],
   [{program: 'flyboard', headless: '1', script: 'wait 10\nkey Nokey\n'}, /line 2/],
-  [{program: 'nosuch'}, /nosuch/],
+  [{program: 'nosuch'}, /^unknown program 'nosuch' in 'program=' \(flyboard, wayplot5 or glidevue\)$/m],
   [{program: 'flyboard', terminal: '1'}, /'terminal' is not available in the browser/],
   [{program: 'glidevue', record: 'run.gif'}, /'record' is not available/],
   [{program: 'wayplot5', scaling: 'fit'}, /'scaling' is not available in the browser/],
   [{program: 'flyboard', fullscreen: '1'}, /'fullscreen' is not available .*Full screen button/],
   // As natively: a NUL is refused, not cut at, and a line takes at most 4,096 bytes.
   [{program: 'wayplot5', headless: '1', script: 'wait 10\nsnap a\0b.png\n'}, /line 2: a NUL byte/],
-  [{program: 'wayplot5', speed: '2\0junk'}, /speed holds a NUL/],
+  [{program: 'wayplot5', speed: '2\0junk'}, /'speed=' holds a NUL/],
   [{program: 'wayplot5', headless: '1', script: 'wait 1\ntype ' + 'a'.repeat(4995) + '\n'},
     /line 2: line longer than 4096 bytes/],
 ];
@@ -43,8 +45,31 @@ for (const [parameters, named] of badRuns) {
     assert.equal(await waitForStatus(page), '2');
     const {message, snaps} = await pageResults(page);
     assert.match(message, named);
+    assert.doesNotMatch(message, /'--/);
     assert.equal(message.trim().split('\n').filter((line) => named.test(line)).length, 1, message);
     assert.equal(snaps.size, 0);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+}
+
+// A link's keys inflate to a script of at most what a script file may hold.
+const bomb = zlib.deflateRawSync(Buffer.alloc(64 << 20, 'a')).toString('base64url');
+const badLinks = [
+  ['keys inflating to 64 MiB', bomb, /^bad link: this link's keys are too long/],
+  ['keys that are not base64url', '@@@', /^bad link: the keys after # are not base64url/],
+  ['keys that are not deflate data', Buffer.from('no deflate here').toString('base64url'),
+    /^bad link: the keys after # cannot be read/],
+  ['keys that are not UTF-8', zlib.deflateRawSync(Buffer.from([0x6b, 0xff, 0xfe])).toString('base64url'),
+    /^bad link: the keys after # are not UTF-8/],
+];
+for (const [what, keys, named] of badLinks) {
+  test(`a link with ${what}: one message saying so, status 2, the tab unharmed`, async () => {
+    const {page, errors} = await openPage(use.browser,
+      programUrl(use.server.url, {program: 'flyboard', 'start-at': '1'}) + '#keys=' + keys);
+    assert.equal(await waitForStatus(page), '2');
+    assert.match((await pageResults(page)).message, named);
+    assert.equal(await page.evaluate(() => 6 * 7), 42);
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -190,3 +190,36 @@ test('a shared link opens at its moment, paused, with the same pixels; play goes
   }
   assert.deepEqual(errors, []);
 });
+
+test('Share while the run goes on links the picture on the canvas at the click', async () => {
+  const {page, errors} = await openReal(programUrl(use.server.url, {program: 'flyboard'}));
+  await flyAWhile(page);
+  const shares = [];
+  for (let i = 0; i < 3; ++i) {
+    const before = await page.$eval('#share-link', (a) => a.href);
+    // The look at the canvas and the click in one task of the page: no frame comes between.
+    const shown = await page.evaluate(() => {
+      const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 720, 348).data;
+      let bits = '';
+      for (let p = 0; p < data.length; p += 4) bits += data[p] + data[p + 1] + data[p + 2] > 192 ? 1 : 0;
+      document.getElementById('share').click();
+      return bits;
+    });
+    await page.waitForFunction((before) => document.getElementById('share-link').href !== before,
+      {timeout: 60000}, before);
+    shares.push({shown, link: await page.$eval('#share-link', (a) => a.href)});
+    await untilFurthest(page, (await timeline(page)).furthest + 700_000);
+  }
+  await page.close();
+  for (const {shown, link} of shares) {
+    const context = await use.browser.createBrowserContext();
+    try {
+      const opened = await openReal(link, context);
+      await expectCanvas(opened.page, shown, `the link ${new URL(link).search}`);
+      assert.deepEqual(opened.errors, []);
+    } finally {
+      await context.close();
+    }
+  }
+  assert.deepEqual(errors, []);
+});
