@@ -43,9 +43,64 @@ function showMessage(text) {
   $('message').textContent = text;
 }
 
+// The parameter a message of the program's option parser names ("parameter 'speed=' needs …",
+// "'record' is not available in the browser"), or null.
+function parameterNamed(message) {
+  const named = /^(?:unknown )?parameter '([a-z0-9-]+)='|^'([a-z0-9-]+)' is not available/m.exec(message);
+  return named ? named[1] ?? named[2] : null;
+}
+
+// Where "Start again" goes after a run that ended with `status` and `message`: the same address
+// after an end, and the program's page without what was wrong after an error.
+function startAgainAddress(status, message) {
+  const again = new URL(location.href);
+  if (status !== 2) return again.href;
+  if (/^bad link: /m.test(message) || (/^bad script: /m.test(message) && again.hash !== '')) {
+    again.hash = '';
+    again.searchParams.delete('start-at');
+  } else if (/^bad script: /m.test(message)) {
+    again.searchParams.delete('script');
+  }
+  const parameter = parameterNamed(message);
+  if (parameter !== null && parameter !== 'program') again.searchParams.delete(parameter);
+  return again.href;
+}
+
+function offerStartAgain(status, message) {
+  const again = document.createElement('a');
+  again.id = 'again';
+  again.className = 'button';
+  again.textContent = 'Start again';
+  again.href = startAgainAddress(status, message);
+  $('message').append(' ', again);
+}
+
+// What the run's controls can do: nothing before it starts or once it has ended.
+function enableRunControls(on) {
+  for (const control of document.querySelectorAll('#controls button, #controls select, ' +
+    '#transport button, #transport input, #keypad button')) {
+    if (control.id === 'fullscreen' || control.id === 'keys-toggle') continue;
+    control.disabled = !on;
+  }
+}
+
+// A run that never drew (help, an error): its message has the page, from the top, instead of
+// the picture and its controls.
+function givePageToMessage() {
+  if (document.body.dataset.firstFrameMs !== undefined) return;
+  $('play').hidden = true;
+  document.body.classList.remove('running');
+}
+
 function fail(text) {
+  const onProgramPage = document.body.classList.contains('running');
   showMessage(text);
   document.body.dataset.status = '2';
+  givePageToMessage();
+  if (onProgramPage) {
+    enableRunControls(false);
+    offerStartAgain(2, text);
+  }
 }
 
 function showIndex() {
@@ -249,6 +304,7 @@ async function startProgram(command, program) {
   $('controls').hidden = false;
   $('play').hidden = false;
   fillKeyTable(program);
+  enableRunControls(false);
 
   // A shared link: the kept keys up to its moment, as the run's script.
   let scriptText = params.has('script') ? params.get('script') : undefined;
@@ -314,6 +370,7 @@ async function startProgram(command, program) {
       document.body.dataset.startMs = String(performance.now());
       wanted = {width, height};
       run = window.Module.run ?? run;
+      enableRunControls(true);
       // Opened from a shared link: shown paused at its moment, and goes on at ▶.
       if (shared && live) run.control('pause');
       fitCanvas();
@@ -349,12 +406,13 @@ async function startProgram(command, program) {
       document.body.dataset.endMs = String(performance.now());
       const lines = said.concat(message ? [message.replace(/\n$/, '')] : []);
       lines.push(program.name + ' ended with status ' + status + '.');
-      showMessage(lines.join('\n') + ' ');
-      const again = document.createElement('button');
-      again.type = 'button';
-      again.textContent = 'Start again';
-      again.addEventListener('click', () => location.reload());
-      $('message').append(again);
+      const text = lines.join('\n');
+      showMessage(text);
+      enableRunControls(false);
+      // The last picture stays on the canvas, to be saved.
+      $('save').disabled = document.body.dataset.firstFrameMs === undefined;
+      givePageToMessage();
+      offerStartAgain(status, text);
       document.body.dataset.status = String(status);
     },
   };

@@ -19,7 +19,7 @@ function pressButton(button, down, up = () => {}) {
   button.tabIndex = -1;
   button.addEventListener('pointerdown', (event) => {
     event.preventDefault();
-    if (event.button !== 0 || held) return;
+    if (event.button !== 0 || held || button.disabled) return;
     held = true;
     button.setPointerCapture?.(event.pointerId);
     down();
