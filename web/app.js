@@ -15,6 +15,8 @@ const PAGE_KEYS = PAGE_TABLES.pageKeys.concat([
   {what: 'Keys', does: 'show / hide the on-screen keys (shown at first on touch screens)'},
   {what: 'the timeline', does: 'drag to see that moment, paused; ▶ goes on from there'},
   {what: 'Share', does: 'a link to the moment shown, with the keys up to it'},
+  {what: 'Read the screen (Alt+R)', does: 'the screen\'s 80 × 25 text, read out once by a screen reader'},
+  {what: 'Tab / Shift+Tab', does: 'from the picture to the controls and back (no program reads Tab)'},
 ]);
 const PHOSPHORS = ['white', 'amber', 'green'];
 
@@ -230,6 +232,44 @@ function backToPage() {
   $('screen').focus({preventScroll: true});
 }
 
+// The screen's text (80 x 25 cells, a byte each: its Latin-1 character) into the live region, for
+// a screen reader to read out once; blank ends of lines and rows are left out.
+function showScreenText(text) {
+  const lines = text.split('\n').map((line) => line.trimEnd());
+  while (lines.length > 0 && lines.at(-1) === '') lines.pop();
+  // Emptied first, so that the same text asked for again is read again.
+  const region = $('screen-text');
+  region.textContent = '';
+  setTimeout(() => {
+    region.textContent = lines.length > 0 ? lines.join('\n') : 'The screen holds no text.';
+  }, 50);
+}
+
+// Keys the page keeps from the program: Tab and Shift+Tab move the focus (no program reads Tab),
+// Enter and Space press the control that has the focus, Alt+R reads the screen. Listened to before
+// the program's own listener, which then never hears them.
+function keepPageKeys(program, readScreen) {
+  const readsTab = program.keys.some((row) => row.scriptKeys.includes('Tab'));
+  const onControl = () => {
+    const focused = document.activeElement;
+    return focused !== null && focused !== document.body && focused.id !== 'screen';
+  };
+  const keep = (event) => {
+    const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
+    if (event.key === 'Tab' && plain && !readsTab) {
+      event.stopImmediatePropagation();
+    } else if ((event.key === 'Enter' || event.key === ' ') && plain && !event.shiftKey && onControl()) {
+      event.stopImmediatePropagation();
+    } else if (event.code === 'KeyR' && event.altKey && !event.ctrlKey && !event.metaKey) {
+      event.stopImmediatePropagation();
+      event.preventDefault();
+      if (event.type === 'keydown' && !event.repeat) readScreen();
+    }
+  };
+  window.addEventListener('keydown', keep, {capture: true});
+  window.addEventListener('keyup', keep, {capture: true});
+}
+
 // On touch screens the on-screen keys are there at first; elsewhere behind the Keys button.
 function setUpKeypad(program, run) {
   const keypad = $('keypad');
@@ -294,6 +334,7 @@ function setUpMenu() {
 
 async function startProgram(command, program) {
   document.title = program.name;
+  $('screen').setAttribute('aria-label', program.name + ' screen');
   document.body.classList.add('running');
   $('favicon').href = 'icons/' + command + '-32.png';
   $('touch-icon').href = 'icons/' + command + '-256.png';
@@ -322,7 +363,8 @@ async function startProgram(command, program) {
   const phosphor = setUpPhosphor();
   const live = !params.has('headless') || ['0', 'false'].includes(params.get('headless'));
   let run = {press() {}, control() { return false; }, seek() {}, record() {},
-    keysText() { return null; }, keysUntil() { return null; }, momentShown() { return null; }};
+    keysText() { return null; }, keysUntil() { return null; }, momentShown() { return null; },
+    readScreen() {}};
   const timeline = startTimeline({
     control: (name) => run.control(name),
     seek: (us) => run.seek(us),
@@ -338,6 +380,9 @@ async function startProgram(command, program) {
     toggleFullscreen();
     backToPage();
   });
+  const readScreen = () => run.readScreen();
+  keepPageKeys(program, readScreen);
+  $('read-screen').addEventListener('click', readScreen);
   $('save').addEventListener('click', () => {
     savePicture(command);
     backToPage();
@@ -381,6 +426,7 @@ async function startProgram(command, program) {
     },
     onSnapshot: addSnapshot,
     onText: addText,
+    onScreenText: showScreenText,
     // How the run's time goes when not as usual: "paused", "speed x4", "fast-forward".
     onStatus: (text) => {
       $('status').textContent = text;

@@ -12,11 +12,12 @@ const KEYPAD_REPEATS = new Set(['Up', 'Down', 'Left', 'Right', 'PgUp', 'PgDn', '
 const REPEAT_DELAY_MS = 500;
 const REPEAT_EVERY_MS = 50;
 
-// A button that never takes the focus (a focused button would take Enter and Space as clicks,
-// and the keys belong to the program): `down` on each press, `up` when it is let go.
-function pressButton(button, down, up = () => {}) {
+// A button acting as it is pressed: `down` on each press, `up` when it is let go. The on-screen
+// keys never take the focus (a keyboard has those keys); with `keyboard`, the button is in the
+// Tab order and Enter or Space on it is a press let go at once.
+function pressButton(button, down, up = () => {}, {keyboard = false} = {}) {
   let held = false;
-  button.tabIndex = -1;
+  if (!keyboard) button.tabIndex = -1;
   button.addEventListener('pointerdown', (event) => {
     event.preventDefault();
     if (event.button !== 0 || held || button.disabled) return;
@@ -32,8 +33,15 @@ function pressButton(button, down, up = () => {}) {
   for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
     button.addEventListener(type, release);
   }
-  // Touch would otherwise also send mouse events and a click (and a click focuses).
-  button.addEventListener('click', (event) => event.preventDefault());
+  // Touch would otherwise also send mouse events and a click (and a click focuses). A click
+  // with no pointer behind it (detail 0) came from the keyboard.
+  button.addEventListener('click', (event) => {
+    event.preventDefault();
+    if (keyboard && event.detail === 0 && !button.disabled) {
+      down();
+      up();
+    }
+  });
   button.addEventListener('contextmenu', (event) => event.preventDefault());
 }
 
@@ -48,6 +56,8 @@ function buildKeypad(keypad, program, press) {
       button.type = 'button';
       button.dataset.key = name;
       button.textContent = KEYPAD_LABELS[name] ?? name;
+      // An arrow or a sign is spoken by the key's name.
+      if (/^\W$/.test(button.textContent)) button.setAttribute('aria-label', name);
       button.title = row.what + ': ' + row.does;
       let timer = null;
       const stop = () => {

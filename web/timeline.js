@@ -101,7 +101,7 @@ function startTimeline(run, backToPage, say) {
   for (const button of document.querySelectorAll('#transport button[data-control]')) {
     const held = button.dataset.held;
     pressButton(button, () => run.control(button.dataset.control),
-      () => held && run.control(held));
+      () => held && run.control(held), {keyboard: true});
   }
 
   const setRange = () => {
@@ -119,7 +119,10 @@ function startTimeline(run, backToPage, say) {
     // the page no repainting but the time's text, once a second.
     const atTheEnd = !dragging && at === furthest && range.value === range.max && range.max !== '0';
     if (!atTheEnd) setRange();
-    if (moment.value !== text) moment.value = text;
+    if (moment.value !== text) {
+      moment.value = text;
+      range.setAttribute('aria-valuetext', text);
+    }
     range.dataset.atUs = String(at);
     range.dataset.furthestUs = String(furthest);
     // How many times the run has said where it stands, for those who watch the page (its tests).
@@ -174,7 +177,7 @@ function startTimeline(run, backToPage, say) {
     status(text) {
       const paused = /paused/.test(text);
       playPause.innerHTML = paused ? '&#x25B6;&#xFE0E;' : '||';
-      playPause.setAttribute('aria-pressed', paused ? 'true' : 'false');
+      playPause.setAttribute('aria-label', paused ? 'go on' : 'pause');
     },
   };
 }

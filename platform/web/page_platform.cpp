@@ -95,7 +95,8 @@ class PageFrontEnd final : public FrontEnd {
   int64_t moment_us() const { return moment_us_; }
   // A wait of the program's from program time `from_us` to `until_us`: the screen stays as it
   // is through it, whatever program time the loop shows it at.
-  void wait_begins(int64_t from_us, int64_t until_us) {
+  void wait_begins(const Services& services, int64_t from_us, int64_t until_us) {
+    services_ = &services;
     ++wait_serial_;
     wait_ = {from_us, std::max(from_us, until_us)};
   }
@@ -104,6 +105,12 @@ class PageFrontEnd final : public FrontEnd {
   // when it was told in the wait the picture was shown in (paused, rewinding, or live within a
   // frame); else any moment inside that wait does. Not its very start: a run taken to that
   // moment stops before what the program draws there.
+  void services_gone() { services_ = nullptr; }
+  // The text on the visible page, as the program last left it.
+  std::string screen_text() const {
+    if (services_ == nullptr) return {};
+    return services_->text().mirror_text(services_->display().visible_page());
+  }
   int64_t moment_shown_us() const {
     if (told_serial_ == shown_serial_ && moment_us_ != shown_in_.from_us) return moment_us_;
     return std::min(shown_in_.from_us + 1, shown_in_.until_us);
@@ -156,6 +163,7 @@ class PageFrontEnd final : public FrontEnd {
     int64_t from_us = 0;
     int64_t until_us = 0;
   };
+  const Services* services_ = nullptr;
   uint64_t wait_serial_ = 0;
   Wait wait_;
   uint64_t told_serial_ = 0;
@@ -272,8 +280,14 @@ class WaitTellingPlatform final : public Platform {
   WaitTellingPlatform(std::unique_ptr<Platform> inner, PageFrontEnd& front)
       : inner_(std::move(inner)), front_(front) {}
   int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override {
-    front_.wait_begins(services.now_us(), until_us);
-    return inner_->advance(services, until_us, wake_on_key);
+    front_.wait_begins(services, services.now_us(), until_us);
+    try {
+      return inner_->advance(services, until_us, wake_on_key);
+    } catch (...) {
+      // The run ends or starts again: its services go.
+      front_.services_gone();
+      throw;
+    }
   }
   void start_tone(double frequency_hz, double seconds) override {
     inner_->start_tone(frequency_hz, seconds);
@@ -346,6 +360,13 @@ EMSCRIPTEN_KEEPALIVE char* scr_page_keys_text(const char* replay_command) {
   if (!ended.entries().empty()) end_us = std::max(end_us, ended.entries().back().at_us);
   ended.ended(end_us, true);
   return malloc_copy(ended.text(replay_command));
+}
+
+EMSCRIPTEN_KEEPALIVE void scr_page_read_screen() {
+  if (auto* front = scr::PageFrontEnd::running()) {
+    const std::string text = front->screen_text();
+    scr_page_screen_text(text.data(), static_cast<int>(text.size()));
+  }
 }
 
 EMSCRIPTEN_KEEPALIVE double scr_page_moment_shown() {
