@@ -468,7 +468,15 @@ async function startProgram(command, program) {
   document.body.append(script);
 }
 
+// The site kept for offline use, where the browser allows a service worker (a secure context:
+// https, or this machine).
+function keepSiteOffline() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  navigator.serviceWorker.register('sw.js').catch(() => {});
+}
+
 function main() {
+  keepSiteOffline();
   if (!params.has('program')) {
     showIndex();
     return;

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {test} from 'node:test';
+import zlib from 'node:zlib';
 
 import {canvasBits, openPage, programUrl, runNative, SITE_DIR, snapshotBits, useBrowser,
   waitForStatus} from './support.mjs';
@@ -203,9 +204,14 @@ function pngSize(file) {
 test('the site folder holds the site and nothing else; each program has a manifest and icons', () => {
   const programs = ['flyboard', 'wayplot5', 'glidevue'];
   const expected = ['index.html', 'app.js', 'keypad.js', 'timeline.js', 'style.css', 'page_tables.js',
-    ...programs.flatMap((p) => [`${p}.js`, `${p}.wasm`, `${p}.webmanifest`,
+    'sw.js', ...programs.flatMap((p) => [`${p}.js`, `${p}.wasm`, `${p}.webmanifest`,
       ...[32, 256, 512].map((size) => `icons/${p}-${size}.png`)])];
-  assert.deepEqual(filesUnder(SITE_DIR).sort(), expected.sort());
+  // Each file also compressed beside it, for servers that send it so.
+  assert.deepEqual(filesUnder(SITE_DIR).sort(), expected.flatMap((name) => [name, name + '.gz']).sort());
+  for (const name of expected) {
+    assert.ok(zlib.gunzipSync(fs.readFileSync(path.join(SITE_DIR, name + '.gz')))
+      .equals(fs.readFileSync(path.join(SITE_DIR, name))), name);
+  }
   for (const program of programs) {
     const manifest = JSON.parse(fs.readFileSync(path.join(SITE_DIR, `${program}.webmanifest`), 'utf8'));
     assert.equal(manifest.name, program.toUpperCase());
