@@ -161,6 +161,14 @@ function fitCanvas() {
     width: stage.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
     height: stage.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom),
   };
+  // Held upright the stage is as tall as the picture, the timeline and the keys right under it:
+  // the room is what they leave of the page.
+  if (style.flexGrow === '0') {
+    const keypad = $('keypad');
+    room.height = $('play').clientHeight - $('transport').offsetHeight -
+      (keypad.hidden ? 0 : keypad.offsetHeight) - parseFloat(style.paddingTop) -
+      parseFloat(style.paddingBottom);
+  }
   const factor = Math.max(0, Math.min(1, room.width / wanted.width, room.height / wanted.height));
   canvas.style.width = Math.max(1, Math.floor(wanted.width * factor)) + 'px';
   canvas.style.height = Math.max(1, Math.floor(wanted.height * factor)) + 'px';
@@ -254,7 +262,11 @@ function keepPageKeys(program, readScreen) {
     const focused = document.activeElement;
     return focused !== null && focused !== document.body && focused.id !== 'screen';
   };
+  // The picture has the focus all along: its ring shows once Tab has moved the focus, until a
+  // pointer is used.
+  window.addEventListener('pointerdown', () => document.body.classList.remove('tabbing'), {capture: true});
   const keep = (event) => {
+    if (event.key === 'Tab') document.body.classList.add('tabbing');
     const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
     if (event.key === 'Tab' && plain && !readsTab) {
       event.stopImmediatePropagation();
@@ -301,9 +313,12 @@ function setUpPhosphor() {
     select.value = kept;
     extra.push('--phosphor=' + kept);
   }
+  // The screen's edge in the phosphor's dim colour (style.css).
+  document.body.dataset.phosphor = select.value;
   let request = -1;
   select.addEventListener('change', () => {
     request = PHOSPHORS.indexOf(select.value);
+    document.body.dataset.phosphor = select.value;
     stored.set('phosphor', select.value);
     params.set('phosphor', select.value);
     history.replaceState(null, '', '?' + params.toString() + location.hash);
@@ -397,7 +412,8 @@ async function startProgram(command, program) {
     if (text !== null) downloadBlob(name, [text], 'text/plain');
     backToPage();
   });
-  new ResizeObserver(fitCanvas).observe($('stage'));
+  const resized = new ResizeObserver(fitCanvas);
+  for (const id of ['stage', 'play', 'keypad']) resized.observe($(id));
   window.addEventListener('resize', fitCanvas);
   document.addEventListener('fullscreenchange', fitCanvas);
   $('stage').addEventListener('pointerdown', backToPage);

@@ -11,6 +11,8 @@ const KEYPAD_LABELS = {
 const KEYPAD_REPEATS = new Set(['Up', 'Down', 'Left', 'Right', 'PgUp', 'PgDn', 'Backspace']);
 const REPEAT_DELAY_MS = 500;
 const REPEAT_EVERY_MS = 50;
+// A key that ends the program goes only when held this long: a tap beside Enter ends nothing.
+const HOLD_TO_END_MS = 500;
 
 // A button acting as it is pressed: `down` on each press, `up` when it is let go. The on-screen
 // keys never take the focus (a keyboard has those keys); with `keyboard`, the button is in the
@@ -22,7 +24,11 @@ function pressButton(button, down, up = () => {}, {keyboard = false} = {}) {
     event.preventDefault();
     if (event.button !== 0 || held || button.disabled) return;
     held = true;
-    button.setPointerCapture?.(event.pointerId);
+    try {
+      button.setPointerCapture?.(event.pointerId);
+    } catch {
+      // The pointer is gone already: its release has been or will be seen.
+    }
     down();
   });
   const release = () => {
@@ -47,6 +53,8 @@ function pressButton(button, down, up = () => {}, {keyboard = false} = {}) {
 
 // Fills `keypad` with the program's keys; `press(name)` delivers one.
 function buildKeypad(keypad, program, press) {
+  const ending = new Set(program.keys.filter((row) => /^end the program/.test(row.does))
+    .flatMap((row) => row.scriptKeys));
   const seen = new Set();
   for (const row of program.keys) {
     for (const name of row.scriptKeys) {
@@ -64,7 +72,27 @@ function buildKeypad(keypad, program, press) {
         clearTimeout(timer);
         clearInterval(timer);
         timer = null;
+        button.classList.remove('holding');
       };
+      if (ending.has(name)) {
+        // Marked as such, and pressed only once held.
+        button.classList.add('ends');
+        const hint = document.createElement('small');
+        hint.textContent = 'hold';
+        button.append(' ', hint);
+        // The name spoken starts with what is written on the key.
+        button.setAttribute('aria-label', (KEYPAD_LABELS[name] ?? name) + ' hold: ends the program');
+        button.title += ' (hold to press)';
+        pressButton(button, () => {
+          button.classList.add('holding');
+          timer = setTimeout(() => {
+            button.classList.remove('holding');
+            press(name);
+          }, HOLD_TO_END_MS);
+        }, stop);
+        keypad.append(button);
+        continue;
+      }
       pressButton(button, () => {
         press(name);
         if (!KEYPAD_REPEATS.has(name)) return;

@@ -63,6 +63,8 @@ test('Tab leaves the picture for the controls and Shift+Tab comes back; Enter pr
   await page.keyboard.down('Shift');
   await page.keyboard.press('Tab');
   assert.equal(await focused(), 'screen');
+  // Come back to by Tab, the picture shows it has the focus.
+  assert.equal(await page.$eval('#screen', (s) => getComputedStyle(s).outlineStyle), 'solid');
   await page.keyboard.press('Tab');
   await page.keyboard.up('Shift');
   assert.equal(await focused(), 'read-screen');
@@ -93,7 +95,7 @@ test('the picture and every control have a spoken name', async () => {
   assert.match(screen.description?.value ?? '', /Tab leaves it/);
   const buttons = named('button');
   for (const name of ['back to the start', 'rewind', 'pause', 'fast-forward', 'slower', 'faster',
-    'Share', 'Read the screen', 'Up', 'Down', 'Left', 'Right', 'Page Up', 'F2']) {
+    'Share', 'Read the screen', 'Up', 'Down', 'Left', 'Right', 'Page Up', 'F2 hold: ends the program']) {
     assert.ok(buttons.includes(name), `${name} among ${JSON.stringify(buttons)}`);
   }
   assert.deepEqual(buttons.filter((name) => !/\w/.test(name)), []);
