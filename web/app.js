@@ -12,6 +12,7 @@ const PAGE_KEYS = PAGE_TABLES.pageKeys.concat([
   {what: 'Save picture', does: 'download the visible page as PNG (F12 belongs to the browser)'},
   {what: 'Record', does: 'start / stop a GIF of the canvas, downloaded when it stops (Shift+F12)'},
   {what: 'Save keys', does: 'download the keys so far as a script that replays the run natively'},
+  {what: 'Load keys', does: 'replay a keys file (Save keys, --record-keys) from its start; or drop it on the page'},
   {what: 'Keys', does: 'show / hide the on-screen keys (shown at first on touch screens)'},
   {what: 'the timeline', does: 'drag to see that moment, paused; ▶ goes on from there'},
   {what: 'Share', does: 'a link to the moment shown, with the keys up to it'},
@@ -240,6 +241,53 @@ function backToPage() {
   $('screen').focus({preventScroll: true});
 }
 
+// A keys file (as Save keys and --record-keys write them) replayed from its start: checked as a
+// run would check it, then the page starts again with it as a link's keys (#replay=, played
+// rather than paused). A file the run would refuse is said, naming its line, and the run goes on.
+async function loadKeysFile(file, run) {
+  const refused = (why) => showMessage(`keys file ${file.name}: ${why}; the run goes on.`);
+  if (file.size > LARGEST_SCRIPT) {
+    refused('the script is larger than 4 MiB');
+    return;
+  }
+  const text = await file.text();
+  const fault = run.checkScript(text);
+  if (fault !== null) {
+    refused(fault);
+    return;
+  }
+  const replay = new URL(location.href);
+  replay.searchParams.delete('start-at');
+  replay.searchParams.delete('script');
+  replay.hash = 'replay=' + await packKeys(text);
+  if (replay.href.length > LONGEST_LINK) {
+    refused(`its link would be ${replay.href.length} characters, too long for the page to open`);
+    return;
+  }
+  history.replaceState(null, '', replay.href);
+  location.reload();
+}
+
+function setUpLoadKeys(run) {
+  const picker = $('keys-file');
+  $('load-keys').addEventListener('click', () => picker.click());
+  picker.addEventListener('change', () => {
+    if (picker.files.length > 0) loadKeysFile(picker.files[0], run());
+    picker.value = '';
+    backToPage();
+  });
+  // A file dropped anywhere on the page.
+  window.addEventListener('dragover', (event) => {
+    if (event.dataTransfer?.types.includes('Files')) event.preventDefault();
+  });
+  window.addEventListener('drop', (event) => {
+    const file = event.dataTransfer?.files[0];
+    if (!file) return;
+    event.preventDefault();
+    if (!$('load-keys').disabled) loadKeysFile(file, run());
+  });
+}
+
 // The screen's text (80 x 25 cells, a byte each: its Latin-1 character) into the live region, for
 // a screen reader to read out once; blank ends of lines and rows are left out.
 function showScreenText(text) {
@@ -362,24 +410,26 @@ async function startProgram(command, program) {
   fillKeyTable(program);
   enableRunControls(false);
 
-  // A shared link: the kept keys up to its moment, as the run's script.
+  // A shared link: the kept keys up to its moment, as the run's script; a keys file loaded, the
+  // same from its start.
   let scriptText = params.has('script') ? params.get('script') : undefined;
-  if (location.hash.startsWith('#keys=')) {
+  const linked = /^#(keys|replay)=/.exec(location.hash);
+  if (linked) {
     try {
-      scriptText = await unpackKeys(location.hash.slice('#keys='.length));
+      scriptText = await unpackKeys(location.hash.slice(linked[0].length));
     } catch (error) {
       fail('bad link: ' + (error instanceof LinkKeysError ? error.message :
         'the keys after # cannot be read'));
       return;
     }
   }
-  const shared = location.hash.startsWith('#keys=');
+  const shared = linked?.[1] === 'keys';
 
   const phosphor = setUpPhosphor();
   const live = !params.has('headless') || ['0', 'false'].includes(params.get('headless'));
   let run = {press() {}, control() { return false; }, seek() {}, record() {},
     keysText() { return null; }, keysUntil() { return null; }, momentShown() { return null; },
-    readScreen() {}};
+    readScreen() {}, checkScript() { return null; }};
   const timeline = startTimeline({
     control: (name) => run.control(name),
     seek: (us) => run.seek(us),
@@ -397,6 +447,7 @@ async function startProgram(command, program) {
   });
   const readScreen = () => run.readScreen();
   keepPageKeys(program, readScreen);
+  setUpLoadKeys(() => run);
   $('read-screen').addEventListener('click', readScreen);
   $('save').addEventListener('click', () => {
     savePicture(command);
@@ -471,8 +522,9 @@ async function startProgram(command, program) {
       const text = lines.join('\n');
       showMessage(text);
       enableRunControls(false);
-      // The last picture stays on the canvas, to be saved.
+      // The last picture stays on the canvas, to be saved; a keys file can still be replayed.
       $('save').disabled = document.body.dataset.firstFrameMs === undefined;
+      $('load-keys').disabled = false;
       givePageToMessage();
       offerStartAgain(status, text);
       document.body.dataset.status = String(status);

@@ -123,8 +123,9 @@ test('the run\'s controls work while it runs and are disabled once it has ended'
   assert.deepEqual(Object.entries(running).filter(([, disabled]) => disabled), []);
   assert.equal(await waitForStatus(page), '0');
   const ended = await runControls(page);
-  // What still does something: full screen, the keys shown or not, the last picture saved.
-  const still = ['fullscreen', 'keys-toggle', 'save'];
+  // What still does something: full screen, the keys shown or not, the last picture saved, a
+  // keys file replayed.
+  const still = ['fullscreen', 'keys-toggle', 'save', 'load-keys'];
   for (const [name, disabled] of Object.entries(ended)) assert.equal(disabled, !still.includes(name), name);
   assert.deepEqual(errors, []);
   await page.close();
