@@ -153,7 +153,11 @@ function optionArguments(extra) {
 
 let wanted = {width: 1440, height: 1044};
 
-// The picture as large as the stage holds, at most the size asked for (scale=), its shape kept.
+// Shown in a frame of another page (embed=1): only the picture, filling the frame.
+const EMBEDDED = ['1', 'true', ''].includes(params.get('embed'));
+
+// The picture as large as the stage holds, at most the size asked for (scale=) but in a frame,
+// its shape kept.
 function fitCanvas() {
   const canvas = $('screen');
   const stage = $('stage');
@@ -170,7 +174,8 @@ function fitCanvas() {
       (keypad.hidden ? 0 : keypad.offsetHeight) - parseFloat(style.paddingTop) -
       parseFloat(style.paddingBottom);
   }
-  const factor = Math.max(0, Math.min(1, room.width / wanted.width, room.height / wanted.height));
+  const factor = Math.max(0, Math.min(EMBEDDED ? Infinity : 1, room.width / wanted.width,
+    room.height / wanted.height));
   canvas.style.width = Math.max(1, Math.floor(wanted.width * factor)) + 'px';
   canvas.style.height = Math.max(1, Math.floor(wanted.height * factor)) + 'px';
 }
@@ -380,6 +385,21 @@ function setUpPhosphor() {
   return {extra, take};
 }
 
+// In a frame: a small play / pause and a link to the full page at the moment shown, opened
+// beside the page the frame is on.
+function setUpEmbedded(run, timeline) {
+  document.body.classList.add('embed');
+  $('embed-bar').hidden = false;
+  pressButton($('embed-play'), () => run().control('pause'), () => {}, {keyboard: true});
+  const full = $('embed-full');
+  full.addEventListener('click', async (event) => {
+    event.preventDefault();
+    const {link} = await timeline.linkToShown();
+    const opened = link ?? new URL('?program=' + params.get('program'), location.href);
+    window.open(opened.href, '_blank', 'noopener');
+  });
+}
+
 function setUpMenu() {
   const menu = $('menu');
   menu.addEventListener('click', () => {
@@ -436,9 +456,10 @@ async function startProgram(command, program) {
     keysUntil: (us) => run.keysUntil(us),
     momentShown: () => run.momentShown(),
   }, backToPage, showMessage);
-  $('transport').hidden = !live;
+  $('transport').hidden = !live || EMBEDDED;
   setUpKeypad(program, () => run);
-  if (!live) $('keypad').hidden = true;
+  if (!live || EMBEDDED) $('keypad').hidden = true;
+  if (EMBEDDED) setUpEmbedded(() => run, timeline);
   setUpMenu();
 
   $('fullscreen').addEventListener('click', () => {
@@ -486,7 +507,9 @@ async function startProgram(command, program) {
       // Opened from a shared link: shown paused at its moment, and goes on at ▶.
       if (shared && live) run.control('pause');
       fitCanvas();
-      backToPage();
+      // A frame does not take the focus from the page it is on: keys go to the program once the
+      // frame has been clicked or tabbed into.
+      if (!EMBEDDED) backToPage();
     },
     onFirstFrame: () => {
       document.body.dataset.firstFrameMs = String(Math.round(performance.now()));

@@ -144,24 +144,37 @@ function startTimeline(run, backToPage, say) {
     backToPage();
   });
 
-  document.getElementById('share').addEventListener('click', async () => {
-    // The picture on the canvas now, which the moment last told may lag.
+  // A link to the picture on the canvas now (which the moment last told may lag), with the kept
+  // keys up to it: {link, shownAt}, the link null when it would be too long to open.
+  const linkToShown = async () => {
     const shownAt = run.momentShown() ?? at;
     const keys = run.keysUntil(shownAt) ?? '';
     const link = new URL(location.href);
     link.search = new URLSearchParams({program: new URLSearchParams(location.search).get('program'),
       'start-at': secondsText(shownAt)}).toString();
     link.hash = 'keys=' + await packKeys(keys);
+    return {link: link.href.length > LONGEST_LINK ? null : link, shownAt, length: link.href.length};
+  };
+
+  document.getElementById('share').addEventListener('click', async () => {
+    const {link, shownAt, length} = await linkToShown();
     const anchor = document.getElementById('share-link');
-    if (link.href.length > LONGEST_LINK) {
-      anchor.hidden = true;
+    const snippet = document.getElementById('share-embed');
+    if (link === null) {
+      anchor.hidden = snippet.hidden = true;
       anchor.removeAttribute('href');
-      say('The link to ' + minutesSeconds(shownAt) + ' would be ' + link.href.length +
+      say('The link to ' + minutesSeconds(shownAt) + ' would be ' + length +
         ' characters, too long to open; Save keys keeps the run instead.');
     } else {
       anchor.href = link.href;
       anchor.textContent = 'link to ' + minutesSeconds(shownAt);
-      anchor.hidden = false;
+      // The same moment for another page to show in a frame of its own.
+      const framed = new URL(link);
+      framed.searchParams.set('embed', '1');
+      const quoted = (text) => text.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;');
+      snippet.value = `<iframe src="${quoted(framed.href)}" width="720" height="522" ` +
+        `title="${quoted(document.title)}" style="border: 0" allow="fullscreen"></iframe>`;
+      anchor.hidden = snippet.hidden = false;
       navigator.clipboard?.writeText(link.href).catch(() => {});
     }
     backToPage();
@@ -176,8 +189,11 @@ function startTimeline(run, backToPage, say) {
     },
     status(text) {
       const paused = /paused/.test(text);
-      playPause.innerHTML = paused ? '&#x25B6;&#xFE0E;' : '||';
-      playPause.setAttribute('aria-label', paused ? 'go on' : 'pause');
+      for (const button of [playPause, document.getElementById('embed-play')]) {
+        button.innerHTML = paused ? '&#x25B6;&#xFE0E;' : '||';
+        button.setAttribute('aria-label', paused ? 'go on' : 'pause');
+      }
     },
+    linkToShown,
   };
 }

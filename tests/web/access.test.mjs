@@ -67,9 +67,9 @@ test('Tab leaves the picture for the controls and Shift+Tab comes back; Enter pr
   assert.equal(await page.$eval('#screen', (s) => getComputedStyle(s).outlineStyle), 'solid');
   await page.keyboard.press('Tab');
   await page.keyboard.up('Shift');
-  assert.equal(await focused(), 'read-screen');
+  assert.equal(await focused(), 'keys-toggle');
   // The focus is seen where it is.
-  assert.notEqual(await page.$eval('#read-screen', (b) => getComputedStyle(b).outlineStyle), 'none');
+  assert.notEqual(await page.$eval('#keys-toggle', (b) => getComputedStyle(b).outlineStyle), 'none');
   // From the picture to the pause button, which Enter presses.
   await page.focus('#screen');
   await page.keyboard.press('Tab');

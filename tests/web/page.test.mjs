@@ -71,7 +71,7 @@ for (const [what, viewport, parameters, width, keypad] of screens) {
     assert.deepEqual(shown.touchAction, ['none', 'none']);
     assert.equal(shown.keypad, keypad);
     // What does not fit the bar is in its menu, which opens.
-    if (view.width <= 960) {
+    if (view.width <= 1160) {
       assert.equal(await page.$eval('#phosphor', (s) => s.getBoundingClientRect().width), 0);
       await page.click('#menu');
       assert.ok(await page.$eval('#save-keys', (b) => b.getBoundingClientRect().width > 0));
