@@ -1,8 +1,7 @@
 // The window backend.
 //   Platform:     a window on the user's desktop (X11, Wayland, KMS/DRM) through SDL2; SDL's
 //                 offscreen driver when asked for by name (the tests).
-//   Depends on:   SDL2 (video, events, game controllers, audio for the tone), the shared real-time
-//   loop
+//   Depends on:   SDL2 (video, events, audio for the tone), the shared real-time loop
 //                 (platform/common/paced_loop.h), libpng through platform/files for F12.
 //   Cannot:       show anything without a window system; sound a tone without an audio device
 //                 (tones are then skipped); the window surface is kept at most
@@ -29,7 +28,6 @@
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_keys.h"
-#include "platform/sdl/window_pad.h"
 #include "platform/sdl/window_screenshot.h"
 #include "platform/sdl/window_title.h"
 #include "platform/sdl/window_tone.h"
@@ -145,7 +143,6 @@ class WindowFrontEnd final : public FrontEnd {
  private:
   void create_window(const PlatformSettings& settings);
   void handle(const SDL_Event& event, const Display& display, InputSink& input);
-  void hand_over(const PadOutcome& outcome, InputSink& input);
   void obey(WindowCommand command, const Display& display, InputSink& input);
   SDL_Surface* surface();
   bool prepare_whole(SDL_Surface* surface);
@@ -159,7 +156,6 @@ class WindowFrontEnd final : public FrontEnd {
   SurfacePtr staging_;  // for a window surface that is not 32-bit
   ToneOutput tone_;
   KeyTranslator keys_;
-  WindowPad pad_;
   uint32_t lit_rgb_;
   FilePixels screenshot_pixels_;
   PixelLut lut_{};
@@ -234,20 +230,10 @@ void WindowFrontEnd::look(const Display& display, InputSink& input) {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     handle(event, display, input);
   }
-  PadOutcome repeats;
-  pad_.repeat(now_us(), repeats);
-  hand_over(repeats, input);
-}
-
-void WindowFrontEnd::hand_over(const PadOutcome& outcome, InputSink& input) {
-  for (const Key key : outcome.keys) input.key(key);
-  for (const Control control : outcome.controls) input.control(control);
 }
 
 void WindowFrontEnd::sleep_until(int64_t wake_us) {
   // Only waits: the events are read whole at the next look.
-  // A controller's arrow held repeats on time.
-  if (const auto repeat = pad_.deadline_us()) wake_us = std::min(wake_us, *repeat);
   const int timeout = wait_timeout_ms(now_us(), wake_us);
   if (timeout > 0) SDL_WaitEventTimeout(nullptr, timeout);
 }
@@ -269,13 +255,9 @@ void WindowFrontEnd::handle(const SDL_Event& event, const Display& display, Inpu
         case SDL_WINDOWEVENT_RESTORED:
           input.picture_lost();
           return;
-        case SDL_WINDOWEVENT_FOCUS_LOST: {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
           input.control(Control::LetGo);  // the release of a held key goes elsewhere
-          PadOutcome released;
-          pad_.let_go(released);
-          hand_over(released, input);
           return;
-        }
         default:
           return;
       }
@@ -287,11 +269,8 @@ void WindowFrontEnd::handle(const SDL_Event& event, const Display& display, Inpu
       obey(outcome.command, display, input);
       return;
     }
-    default: {
-      PadOutcome outcome;
-      if (pad_.handle(event, now_us(), outcome)) hand_over(outcome, input);
+    default:
       return;
-    }
   }
 }
 
