@@ -145,13 +145,13 @@ std::string KeyHistory::text(const std::string& replay_command) const {
          body;
 }
 
-std::vector<StampedKeys> KeyHistory::cut_after(int64_t moment_us) {
+std::vector<StampedKeys> KeyHistory::cut_after(int64_t moment_us, int64_t unfinished_us) {
+  stamp(unfinished_us);
   const auto first_after = std::find_if(entries_.begin(), entries_.end(),
                                         [&](const StampedKeys& e) { return e.at_us > moment_us; });
   std::vector<StampedKeys> after(std::make_move_iterator(first_after),
                                  std::make_move_iterator(entries_.end()));
   entries_.erase(first_after, entries_.end());
-  arrived_.clear();
   return after;
 }
 

@@ -34,10 +34,10 @@ class KeyHistory {
   void stamp(int64_t reached_us);
 
   // The keys stamped after `moment_us`, taken out: the run goes back to that moment, and keys
-  // of the wait that holds it (stamped at its end, after the moment) go with them.
-  std::vector<StampedKeys> cut_after(int64_t moment_us);
-  // Keys that arrived but were not stamped yet are dropped (their wait never ended).
-  void drop_unstamped() { arrived_.clear(); }
+  // of the wait that holds it (stamped at its end, after the moment) go with them. Keys of the
+  // wait going on, which the going back ends before it does, are stamped at `unfinished_us`
+  // first (a time within that wait where the run stands), so that they are kept too.
+  std::vector<StampedKeys> cut_after(int64_t moment_us, int64_t unfinished_us);
 
   // A wait that began at `wait_start_us` ended at `reached_us`: its keys are stamped there.
   void time_passed(int64_t wait_start_us, int64_t reached_us);

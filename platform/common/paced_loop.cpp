@@ -54,6 +54,7 @@ int64_t PacedLoop::advance(Services& services, int64_t until_us, bool wake_on_ke
   wait_start_us_ = start;
   const int64_t target = std::max(until_us, start);
   const int64_t stop_at = std::min(target, max_time_us_);
+  wait_stop_us_ = stop_at;
   int64_t reached = start;
   if (mode_ == Mode::CatchingUp) {
     reached = catch_up(services, start, stop_at, wake_on_key);

@@ -99,6 +99,7 @@ class PacedLoop final : public Platform, private InputSink {
   void stop_rewind();
   void show_rewind(int64_t real_now);
   [[noreturn]] void restart(const Restart& restart);
+  int64_t unfinished_wait_stamp() const;
   void step_back();
   void step_forward(int64_t to_us);
   void tell_moment(int64_t real_now, bool now);
@@ -113,6 +114,7 @@ class PacedLoop final : public Platform, private InputSink {
   double start_speed_;
   Services* services_ = nullptr;  // while advance runs: where keys go
   int64_t wait_start_us_ = 0;     // where the wait advance is in began
+  int64_t wait_stop_us_ = 0;      // and where it ends, unless a key ends it sooner
   PictureTracker shown_;
   int64_t last_present_us_;
   bool fast_forward_ = false;

@@ -127,7 +127,7 @@ void PacedLoop::show_rewind(int64_t real_now) {
 // the moment with the keys kept up to there. The kept keys after the moment wait to be played.
 void PacedLoop::restart(const Restart& restart) {
   pending_restart_.reset();
-  std::vector<StampedKeys> ahead = history_->cut_after(restart.moment_us);
+  std::vector<StampedKeys> ahead = history_->cut_after(restart.moment_us, unfinished_wait_stamp());
   for (StampedKeys& keys : ahead_) {
     if (keys.at_us > at_us_) ahead.push_back(std::move(keys));
   }
@@ -148,6 +148,14 @@ void PacedLoop::restart(const Restart& restart) {
   set_fast_forward(false);
   step_until_us_ = -1;
   throw RunRestart{};
+}
+
+// Keys typed in the wait going on are kept at the time the run stands at in it: a replay gives
+// them to the program in that same wait, which is where this run would have. Where no time of
+// the wait has passed yet, a microsecond into it: at its very start a replay would give them in
+// the wait before.
+int64_t PacedLoop::unfinished_wait_stamp() const {
+  return std::min(std::max(at_us_, wait_start_us_ + 1), std::max(wait_stop_us_, wait_start_us_));
 }
 
 void PacedLoop::step_back() {
