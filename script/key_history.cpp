@@ -88,6 +88,10 @@ void KeyHistory::stamp(int64_t reached_us) {
 void KeyHistory::time_passed(int64_t wait_start_us, int64_t reached_us) {
   last_wait_start_us_ = wait_start_us;
   stamp(reached_us);
+  // The kept keys the run has passed have played again, and arrived as its own.
+  const auto first_ahead = std::find_if(ahead_.begin(), ahead_.end(),
+                                        [&](const StampedKeys& e) { return e.at_us > reached_us; });
+  ahead_.erase(ahead_.begin(), first_ahead);
 }
 
 void KeyHistory::ended(int64_t end_us, bool by_platform) {
@@ -130,6 +134,24 @@ std::string KeyHistory::lines_until(int64_t moment_us) const {
   return entry_lines(entries_, moment_us, written);
 }
 
+// The kept keys ahead as comment lines after the script's end, with the waits between them from
+// `written` on.
+std::string ahead_lines(const std::vector<StampedKeys>& ahead, bool quits, int64_t& written) {
+  if (ahead.empty()) return {};
+  std::string lines = entry_lines(ahead, INT64_MAX, written);
+  std::string out =
+      "# The keys below were kept when the run went back, and nobody took them over: the run "
+      "ended before them.\n# To play them too, take the \"# \" off the start of each line "
+      "below" +
+      std::string(quits ? " and the \"quit\" above.\n" : ".\n");
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = lines.find('\n', at) + 1;
+    out += "# " + lines.substr(at, end - at);
+    at = end;
+  }
+  return out;
+}
+
 std::string KeyHistory::text(const std::string& replay_command) const {
   int64_t written = 0;
   std::string body = entry_lines(entries_, INT64_MAX, written);
@@ -137,24 +159,38 @@ std::string KeyHistory::text(const std::string& replay_command) const {
     wait_until(*quit_us_, written, body);
     body += "quit\n";
   }
-  // Whole seconds, and one more, so that a replay's own end comes after the recorded one; no
-  // more than the option takes, which no run outlasts.
   const int64_t end = std::max(quit_us_.value_or(end_us_.value_or(written)), written);
-  const int64_t seconds = std::min((end + 999'999) / 1'000'000 + 1, kLongestRunS);
+  written = end;
+  body += ahead_lines(ahead_, quit_us_.has_value(), written);
+  // Whole seconds, and one more, so that a replay's own end comes after the recorded one (and
+  // after the kept keys, for a replay that plays them too); no more than the option takes,
+  // which no run outlasts.
+  const int64_t last = std::max(end, written);
+  const int64_t seconds = std::min((last + 999'999) / 1'000'000 + 1, kLongestRunS);
   return "# replay: " + one_line(replay_command) + " --max-time " + std::to_string(seconds) + '\n' +
          body;
 }
 
-std::vector<StampedKeys> KeyHistory::cut_after(int64_t moment_us, int64_t unfinished_us) {
+void KeyHistory::go_back(int64_t moment_us, int64_t from_us, int64_t unfinished_us) {
   stamp(unfinished_us);
+  // Kept keys ahead up to where the run stands have played again in this wait: they are among
+  // the keys just stamped.
+  const auto still_ahead = std::find_if(ahead_.begin(), ahead_.end(),
+                                        [&](const StampedKeys& e) { return e.at_us > from_us; });
   const auto first_after = std::find_if(entries_.begin(), entries_.end(),
                                         [&](const StampedKeys& e) { return e.at_us > moment_us; });
-  std::vector<StampedKeys> after(std::make_move_iterator(first_after),
+  std::vector<StampedKeys> ahead(std::make_move_iterator(first_after),
                                  std::make_move_iterator(entries_.end()));
   entries_.erase(first_after, entries_.end());
-  return after;
+  for (auto it = still_ahead; it != ahead_.end(); ++it) {
+    if (!ahead.empty() && ahead.back().at_us >= it->at_us) {
+      ahead.back().keys.insert(ahead.back().keys.end(), it->keys.begin(), it->keys.end());
+    } else {
+      ahead.push_back(std::move(*it));
+    }
+  }
+  ahead_ = std::move(ahead);
 }
-
 Script KeyHistory::script() const {
   return script_of(entries_);
 }

@@ -33,11 +33,17 @@ class KeyHistory {
   // That wait ended at `reached_us`: the keys that arrived in it are stamped there.
   void stamp(int64_t reached_us);
 
-  // The keys stamped after `moment_us`, taken out: the run goes back to that moment, and keys
-  // of the wait that holds it (stamped at its end, after the moment) go with them. Keys of the
-  // wait going on, which the going back ends before it does, are stamped at `unfinished_us`
-  // first (a time within that wait where the run stands), so that they are kept too.
-  std::vector<StampedKeys> cut_after(int64_t moment_us, int64_t unfinished_us);
+  // The run goes back from `from_us` to `moment_us`: the keys stamped after the moment are kept
+  // ahead of it (with those still ahead from before), and keys of the wait that holds it
+  // (stamped at its end, after the moment) go with them. Keys of the wait going on, which the
+  // going back ends before it does, are stamped at `unfinished_us` first (a time within that
+  // wait where the run stands), so that they are kept too.
+  void go_back(int64_t moment_us, int64_t from_us, int64_t unfinished_us);
+  // The kept keys after the moment gone back to, which play again at their times until the
+  // person types a key of their own (take_over). As the run passes them they are its own keys
+  // again, recorded as they arrive.
+  const std::vector<StampedKeys>& ahead() const { return ahead_; }
+  void take_over() { ahead_.clear(); }
 
   // A wait that began at `wait_start_us` ended at `reached_us`: its keys are stamped there.
   void time_passed(int64_t wait_start_us, int64_t reached_us);
@@ -50,7 +56,9 @@ class KeyHistory {
   Script script() const;
   // The same as a script file: a comment with `replay_command` (the program and its options,
   // with a time limit long enough for the whole run), then "wait", "key" and "type" lines, and
-  // "quit" where the platform ended the run.
+  // "quit" where the platform ended the run. The kept keys ahead that nobody took over follow
+  // as comment lines, which a person takes the comment marks off to play them too: the file's
+  // replay ends where the run ended.
   std::string text(const std::string& replay_command) const;
   // The keys stamped up to `moment_us` as script lines ("wait", "key", "type"), nothing else: a
   // run with them as its script has had the same keys by that moment (a shared link).
@@ -58,6 +66,7 @@ class KeyHistory {
 
  private:
   std::vector<StampedKeys> entries_;
+  std::vector<StampedKeys> ahead_;
   std::vector<Key> arrived_;
   bool recording_ = true;
   int64_t last_wait_start_us_ = 0;  // where the last wait the program made began

@@ -218,7 +218,7 @@ void PacedLoop::key(Key key) {
   services_->keyboard().press(key);
   // The person takes over: the kept keys after this moment are not theirs any more.
   ahead_player_.reset();
-  ahead_.clear();
+  if (history_ != nullptr) history_->take_over();
 }
 
 void PacedLoop::control(Control control) {

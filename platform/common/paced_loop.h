@@ -137,8 +137,8 @@ class PacedLoop final : public Platform, private InputSink {
   int64_t catch_up_to_us_ = 0;
   bool paused_after_catch_up_ = false;
   std::optional<ScriptPlayer> catch_up_player_;
-  // Kept keys after the moment gone back to, played at their times until the person types.
-  std::vector<StampedKeys> ahead_;
+  // The history's kept keys after the moment gone back to, played at their times until the
+  // person types.
   std::optional<ScriptPlayer> ahead_player_;
   int64_t script_from_us_ = 0;  // the script waits until the run is back where it had got to
   // Rewinding: from where, since when, how fast, and the frame shown.

@@ -38,7 +38,9 @@ void PacedLoop::go_live(int64_t at_us) {
   mode_ = Mode::Live;
   at_us_ = at_us;
   catch_up_player_.reset();
-  if (!ahead_.empty()) ahead_player_.emplace(script_of(ahead_), sink_, player_settings_);
+  if (history_ != nullptr && !history_->ahead().empty()) {
+    ahead_player_.emplace(script_of(history_->ahead()), sink_, player_settings_);
+  }
   if (history_ != nullptr) history_->set_recording(true);
   if (view_ != nullptr) view_->show_from(at_us, resume_view_us_);
   const int64_t now = front_->now_us();
@@ -127,11 +129,7 @@ void PacedLoop::show_rewind(int64_t real_now) {
 // the moment with the keys kept up to there. The kept keys after the moment wait to be played.
 void PacedLoop::restart(const Restart& restart) {
   pending_restart_.reset();
-  std::vector<StampedKeys> ahead = history_->cut_after(restart.moment_us, unfinished_wait_stamp());
-  for (StampedKeys& keys : ahead_) {
-    if (keys.at_us > at_us_) ahead.push_back(std::move(keys));
-  }
-  ahead_ = std::move(ahead);
+  history_->go_back(restart.moment_us, at_us_, unfinished_wait_stamp());
   ahead_player_.reset();
   script_from_us_ = std::max(script_from_us_, at_us_);
   catch_up_player_.emplace(history_->script(), sink_, player_settings_);
