@@ -4,38 +4,11 @@
 #include <cstdint>
 #include <utility>
 
+#include "script/key_lines.h"
+
 namespace scr {
 
 namespace {
-
-// Characters that read as typed text in a "type" line: a blank would be hard to see there.
-bool typed(Key key) {
-  return !key.is_extended() && key.ch > ' ' && key.ch < 0x7F;
-}
-
-// Keys that arrived at the same time, as lines of "type" (runs of characters) and "key".
-void write_keys(const std::vector<Key>& keys, std::string& out) {
-  std::size_t i = 0;
-  while (i < keys.size()) {
-    if (typed(keys[i])) {
-      out += "type ";
-      for (; i < keys.size() && typed(keys[i]); ++i) out += static_cast<char>(keys[i].ch);
-      out += '\n';
-      continue;
-    }
-    std::string line = "key";
-    for (; i < keys.size() && !typed(keys[i]); ++i) {
-      if (std::optional<std::string> name = key_name(keys[i])) {
-        line += ' ' + *name;
-      } else {
-        // Keys no script can name do not come from any keyboard this runs on; say so.
-        out += "# a key without a name: " + std::to_string(keys[i].ch) + " " +
-               std::to_string(keys[i].scan) + '\n';
-      }
-    }
-    if (line.size() > 3) out += line + '\n';
-  }
-}
 
 // The replay command on one comment line: control characters (a file name may hold any) shown
 // as \xNN.
@@ -55,21 +28,38 @@ std::string one_line(const std::string& text) {
   return out;
 }
 
-// A script's wait is at most a year; longer stretches are written as several.
-constexpr int64_t kLongestWaitUs = int64_t{365} * 24 * 3600 * 1'000'000;
+// The replay line, over as many comment lines as a script's lines need.
+std::string replay_lines(const std::string& replay_command, int64_t seconds) {
+  const std::string line =
+      "# replay: " + one_line(replay_command) + " --max-time " + std::to_string(seconds);
+  constexpr std::size_t kLongest = kMaxScriptLineBytes;
+  std::string out = line.substr(0, kLongest) + '\n';
+  for (std::size_t at = kLongest; at < line.size(); at += kLongest - 2) {
+    out += "# " + line.substr(at, kLongest - 2) + '\n';
+  }
+  return out;
+}
+
 // The longest run --max-time takes, in seconds.
 constexpr int64_t kLongestRunS = 1'000'000'000;
 
-}  // namespace
-
-std::string wait_text(int64_t us) {
-  std::string text = std::to_string(us / 1000);
-  int64_t fraction = us % 1000;
-  if (fraction == 0) return text;
-  std::string digits = std::to_string(1000 + fraction).substr(1);
-  while (digits.back() == '0') digits.pop_back();
-  return text + "." + digits;
+// The note where keys are left out of a script: those from `from_us` on.
+std::string left_out_note(const char* which, int64_t from_us) {
+  return std::string(kLeftOutNote) + which + " from " + seconds_text(from_us) +
+         " s on: a script holds at most " + std::to_string(kMaxScriptBytes >> 20) + " MiB.\n";
 }
+
+// Entries up to `until_us` into `lines`; returns the first one left out, past the budget.
+std::optional<int64_t> add_entries(const std::vector<StampedKeys>& entries, int64_t until_us,
+                                   KeyLines& lines) {
+  for (const StampedKeys& entry : entries) {
+    if (entry.at_us > until_us) break;
+    if (!lines.add(entry.at_us, entry.keys)) return entry.at_us;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 void KeyHistory::arrive(Key key) {
   if (recording_) arrived_.push_back(key);
@@ -78,11 +68,36 @@ void KeyHistory::arrive(Key key) {
 void KeyHistory::stamp(int64_t reached_us) {
   if (arrived_.empty()) return;
   if (!entries_.empty() && entries_.back().at_us == reached_us) {
+    lines_bytes_ -= last_lines_bytes_;
     entries_.back().keys.insert(entries_.back().keys.end(), arrived_.begin(), arrived_.end());
   } else {
     entries_.push_back({reached_us, std::move(arrived_)});
   }
   arrived_.clear();
+  count_last_entry();
+}
+
+// The bytes of the last entry's lines, where a script of the keys would be if it were written
+// now: a recording that would pass what a script holds is told of at once.
+void KeyHistory::count_last_entry() {
+  const int64_t before = entries_.size() > 1 ? entries_[entries_.size() - 2].at_us : 0;
+  last_lines_bytes_ = key_lines_bytes(before, entries_.back().at_us, entries_.back().keys);
+  lines_bytes_ += last_lines_bytes_;
+  const bool full = lines_bytes_ > kKeyLinesBudget;
+  if (full && !full_ && on_full_) on_full_(entries_.back().at_us);
+  full_ = full;
+}
+
+void KeyHistory::count_all_entries() {
+  lines_bytes_ = 0;
+  last_lines_bytes_ = 0;
+  int64_t before = 0;
+  for (const StampedKeys& entry : entries_) {
+    last_lines_bytes_ = key_lines_bytes(before, entry.at_us, entry.keys);
+    lines_bytes_ += last_lines_bytes_;
+    before = entry.at_us;
+  }
+  full_ = lines_bytes_ > kKeyLinesBudget;
 }
 
 void KeyHistory::time_passed(int64_t wait_start_us, int64_t reached_us) {
@@ -104,71 +119,44 @@ void KeyHistory::ended(int64_t end_us, bool by_platform) {
   if (by_platform) quit_us_ = end_us > last_wait_start_us_ ? end_us : last_wait_start_us_ + 1;
 }
 
-namespace {
-
-// Waits from `written` on to `at_us`, appended to `body`.
-void wait_until(int64_t at_us, int64_t& written, std::string& body) {
-  while (at_us > written) {
-    const int64_t wait = std::min(at_us - written, kLongestWaitUs);
-    body += "wait " + wait_text(wait) + '\n';
-    written += wait;
-  }
-}
-
-// The entries stamped up to `until_us` as script lines; `written` is where their waits end.
-std::string entry_lines(const std::vector<StampedKeys>& entries, int64_t until_us,
-                        int64_t& written) {
+std::string KeyHistory::lines_until(int64_t moment_us) const {
   std::string body;
-  for (const StampedKeys& entry : entries) {
-    if (entry.at_us > until_us) break;
-    wait_until(entry.at_us, written, body);
-    write_keys(entry.keys, body);
+  KeyLines lines(body, kKeyLinesBudget);
+  if (const auto left_out = add_entries(entries_, moment_us, lines)) {
+    body += left_out_note("the keys", *left_out);
   }
   return body;
 }
 
-}  // namespace
-
-std::string KeyHistory::lines_until(int64_t moment_us) const {
-  int64_t written = 0;
-  return entry_lines(entries_, moment_us, written);
-}
-
-// The kept keys ahead as comment lines after the script's end, with the waits between them from
-// `written` on.
-std::string ahead_lines(const std::vector<StampedKeys>& ahead, bool quits, int64_t& written) {
-  if (ahead.empty()) return {};
-  std::string lines = entry_lines(ahead, INT64_MAX, written);
-  std::string out =
-      "# The keys below were kept when the run went back, and nobody took them over: the run "
-      "ended before them.\n# To play them too, take the \"# \" off the start of each line "
-      "below" +
-      std::string(quits ? " and the \"quit\" above.\n" : ".\n");
-  for (std::size_t at = 0; at < lines.size();) {
-    const std::size_t end = lines.find('\n', at) + 1;
-    out += "# " + lines.substr(at, end - at);
-    at = end;
-  }
-  return out;
-}
-
 std::string KeyHistory::text(const std::string& replay_command) const {
-  int64_t written = 0;
-  std::string body = entry_lines(entries_, INT64_MAX, written);
+  std::string body;
+  KeyLines lines(body, kKeyLinesBudget);
+  if (const auto left_out = add_entries(entries_, INT64_MAX, lines)) {
+    body += left_out_note("the keys", *left_out);
+  }
   if (quit_us_) {
-    wait_until(*quit_us_, written, body);
+    lines.wait_until(*quit_us_);
     body += "quit\n";
   }
-  const int64_t end = std::max(quit_us_.value_or(end_us_.value_or(written)), written);
-  written = end;
-  body += ahead_lines(ahead_, quit_us_.has_value(), written);
+  const int64_t end = std::max(quit_us_.value_or(end_us_.value_or(0)), lines.written_us());
+  int64_t last = end;
+  if (!ahead_.empty()) {
+    body +=
+        "# The keys below were kept when the run went back, and nobody took them over: the run "
+        "ended before them.\n# To play them too, take the \"# \" off the start of each line "
+        "below" +
+        std::string(quit_us_ ? " and the \"quit\" above.\n" : ".\n");
+    KeyLines kept(body, kKeyLinesBudget, lines.written_us(), "# ");
+    if (const auto left_out = add_entries(ahead_, INT64_MAX, kept)) {
+      body += left_out_note("the kept keys", *left_out);
+    }
+    last = kept.written_us();
+  }
   // Whole seconds, and one more, so that a replay's own end comes after the recorded one (and
   // after the kept keys, for a replay that plays them too); no more than the option takes,
   // which no run outlasts.
-  const int64_t last = std::max(end, written);
   const int64_t seconds = std::min((last + 999'999) / 1'000'000 + 1, kLongestRunS);
-  return "# replay: " + one_line(replay_command) + " --max-time " + std::to_string(seconds) + '\n' +
-         body;
+  return replay_lines(replay_command, seconds) + body;
 }
 
 void KeyHistory::go_back(int64_t moment_us, int64_t from_us, int64_t unfinished_us) {
@@ -182,6 +170,7 @@ void KeyHistory::go_back(int64_t moment_us, int64_t from_us, int64_t unfinished_
   std::vector<StampedKeys> ahead(std::make_move_iterator(first_after),
                                  std::make_move_iterator(entries_.end()));
   entries_.erase(first_after, entries_.end());
+  count_all_entries();
   for (auto it = still_ahead; it != ahead_.end(); ++it) {
     if (!ahead.empty() && ahead.back().at_us >= it->at_us) {
       ahead.back().keys.insert(ahead.back().keys.end(), it->keys.begin(), it->keys.end());

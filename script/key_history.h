@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "script/key_lines.h"
 #include "script/script.h"
 #include "services/keyboard.h"
 
@@ -52,6 +54,9 @@ class KeyHistory {
   void ended(int64_t end_us, bool by_platform);
 
   const std::vector<StampedKeys>& entries() const { return entries_; }
+  // Told, with the first moment a script of them leaves out, each time the keys kept come to
+  // pass what a script holds.
+  void on_full(std::function<void(int64_t from_us)> told) { on_full_ = std::move(told); }
   // The keys as a script that replays them: a wait to each stamp, then its keys.
   Script script() const;
   // The same as a script file: a comment with `replay_command` (the program and its options,
@@ -62,12 +67,20 @@ class KeyHistory {
   std::string text(const std::string& replay_command) const;
   // The keys stamped up to `moment_us` as script lines ("wait", "key", "type"), nothing else: a
   // run with them as its script has had the same keys by that moment (a shared link).
+  // Both stay within what the programs read as a script; keys past that are left out, with a
+  // note (kLeftOutNote) saying from when.
   std::string lines_until(int64_t moment_us) const;
 
  private:
   std::vector<StampedKeys> entries_;
   std::vector<StampedKeys> ahead_;
   std::vector<Key> arrived_;
+  void count_last_entry();
+  void count_all_entries();
+  std::size_t lines_bytes_ = 0;       // of the entries as a script's lines
+  std::size_t last_lines_bytes_ = 0;  // of the last entry's
+  bool full_ = false;                 // past what a script holds
+  std::function<void(int64_t)> on_full_;
   bool recording_ = true;
   int64_t last_wait_start_us_ = 0;  // where the last wait the program made began
   std::optional<int64_t> end_us_;   // where the run ended
@@ -77,7 +90,7 @@ class KeyHistory {
 // Stamped keys as a script, from program time 0.
 Script script_of(const std::vector<StampedKeys>& entries);
 
-// Program time as a script's wait: milliseconds with as many decimals as the microseconds need.
-std::string wait_text(int64_t us);
+// How a script's note on keys left out begins (they would have passed what a script holds).
+inline constexpr char kLeftOutNote[] = "# Left out: ";
 
 }  // namespace scr

@@ -292,6 +292,8 @@ async function startProgram(command, program) {
     const name = command + '-' + localStamp(new Date()) + '.txt';
     const text = run.keysText(command + ' --headless --script ' + name);
     if (text !== null) downloadBlob(name, [text], 'text/plain');
+    const leftOut = text === null ? null : leftOutNote(text);
+    if (leftOut !== null) showMessage('Saved ' + name + ' without ' + leftOut);
     backToPage();
   });
   new ResizeObserver(fitCanvas).observe($('stage'));

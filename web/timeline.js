@@ -39,6 +39,13 @@ async function packKeys(text) {
   return toBase64Url(packed);
 }
 
+// The note a script of the kept keys has where some would have passed what a script holds (see
+// key_history.h), without its comment mark; null when it has none.
+function leftOutNote(script) {
+  const note = /^# Left out: (.*)$/m.exec(script);
+  return note === null ? null : note[1];
+}
+
 async function unpackKeys(fragment) {
   const bytes = await throughStream(fromBase64Url(fragment), new DecompressionStream('deflate-raw'));
   return new TextDecoder().decode(bytes);
@@ -103,11 +110,20 @@ function startTimeline(run, backToPage, say) {
   document.getElementById('share').addEventListener('click', async () => {
     const shownAt = at;
     const keys = run.keysUntil(shownAt) ?? '';
+    const anchor = document.getElementById('share-link');
+    const leftOut = leftOutNote(keys);
+    if (leftOut !== null) {
+      // A link with only some of the keys would open to another run than this one.
+      anchor.hidden = true;
+      anchor.removeAttribute('href');
+      say('No link to ' + minutesSeconds(shownAt) + ': it would leave out ' + leftOut);
+      backToPage();
+      return;
+    }
     const link = new URL(location.href);
     link.search = new URLSearchParams({program: new URLSearchParams(location.search).get('program'),
       'start-at': secondsText(shownAt)}).toString();
     link.hash = 'keys=' + await packKeys(keys);
-    const anchor = document.getElementById('share-link');
     if (link.href.length > LONGEST_LINK) {
       anchor.hidden = true;
       anchor.removeAttribute('href');
