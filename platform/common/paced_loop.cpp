@@ -55,6 +55,7 @@ int64_t PacedLoop::advance(Services& services, int64_t until_us, bool wake_on_ke
   const int64_t target = std::max(until_us, start);
   const int64_t stop_at = std::min(target, max_time_us_);
   wait_stop_us_ = stop_at;
+  note_drawing(services.display(), start);
   int64_t reached = start;
   if (mode_ == Mode::CatchingUp) {
     reached = catch_up(services, start, stop_at, wake_on_key);
@@ -306,11 +307,9 @@ void PacedLoop::set_fast_forward(bool on) {
 }
 
 void PacedLoop::say_status() {
-  std::string status =
-      mode_ == Mode::Rewinding
-          ? "rewinding " +
-                moment_text(frame_timing::boundary_us(std::max<int64_t>(rewind_index_, 0)))
-          : run_status(clock_.paused(), clock_.factor(), fast_forward_);
+  std::string status = mode_ == Mode::Rewinding
+                           ? "rewinding " + moment_text(rewind_moment_us())
+                           : run_status(clock_.paused(), clock_.factor(), fast_forward_);
   if (status == status_) return;
   status_ = std::move(status);
   front_->show_status(status_);

@@ -104,6 +104,8 @@ class PacedLoop final : public Platform, private InputSink {
   void step_forward(int64_t to_us);
   void tell_moment(int64_t real_now, bool now);
   int64_t rewind_view_time(int64_t real_now) const;
+  int64_t rewind_moment_us() const;
+  void note_drawing(const Display& display, int64_t wait_start_us);
 
   std::unique_ptr<FrontEnd> front_;
   SnapshotSink& sink_;
@@ -133,6 +135,12 @@ class PacedLoop final : public Platform, private InputSink {
   int64_t furthest_us_ = 0;  // the furthest it has ever been
   std::optional<Restart> pending_restart_;
   int64_t step_until_us_ = -1;  // paused: program time still to pass (a step, a seek forward)
+  // Where the program last drew on what is shown (a wait's start), the page and its version then.
+  struct LastDrawing {
+    int page = -1;
+    uint64_t version = 0;
+    int64_t at_us = 0;
+  } drawn_;
   // Catching up: to this moment, with these keys (none: with the script, at the start).
   int64_t catch_up_to_us_ = 0;
   bool paused_after_catch_up_ = false;

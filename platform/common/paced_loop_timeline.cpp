@@ -156,9 +156,19 @@ int64_t PacedLoop::unfinished_wait_stamp() const {
   return std::min(std::max(at_us_, wait_start_us_ + 1), std::max(wait_stop_us_, wait_start_us_));
 }
 
+void PacedLoop::note_drawing(const Display& display, int64_t wait_start_us) {
+  const int page = display.visible_page();
+  if (page == drawn_.page && display.version(page) == drawn_.version) return;
+  drawn_ = {page, display.version(page), wait_start_us};
+}
+
+// One frame back from the picture shown. Paused within a frame the program has not drawn in yet,
+// the picture shown is still that of the frame's start: one frame back is the frame before it.
 void PacedLoop::step_back() {
   if (!can_go_back() || at_us_ <= 0) return;
-  const int64_t index = frame_timing::first_index_at_or_after(at_us_) - 1;
+  int64_t index = frame_timing::first_index_at_or_after(at_us_) - 1;
+  const int64_t frame_start = frame_timing::boundary_us(std::max<int64_t>(index, 0));
+  if (at_us_ > frame_start && drawn_.at_us < frame_start) --index;
   pending_restart_ = Restart{frame_timing::boundary_us(std::max<int64_t>(index, 0)), true};
 }
 
@@ -183,13 +193,15 @@ void PacedLoop::seek(int64_t moment_us) {
   say_status();
 }
 
+// Where a rewind stands: the moment of the picture shown, or where it began before the first.
+int64_t PacedLoop::rewind_moment_us() const {
+  return rewind_index_ >= 0 ? frame_timing::boundary_us(rewind_index_) : rewind_from_us_;
+}
+
 void PacedLoop::tell_moment(int64_t real_now, bool now) {
   if (!now && real_now - moment_told_real_us_ < kMomentIntervalUs) return;
   moment_told_real_us_ = real_now;
-  const int64_t at = mode_ == Mode::Rewinding
-                         ? frame_timing::boundary_us(std::max<int64_t>(rewind_index_, 0))
-                         : at_us_;
-  front_->show_moment(at, furthest_us_);
+  front_->show_moment(mode_ == Mode::Rewinding ? rewind_moment_us() : at_us_, furthest_us_);
 }
 
 }  // namespace scr

@@ -250,6 +250,28 @@ INSTANTIATE_TEST_SUITE_P(
              1}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
+// The first step back after a pause shows the frame before the picture shown, wherever in a
+// frame's wait the pause came: a picture other than the one shown while paused.
+TEST(ProgramTimeline, TheFirstStepBackAfterAPauseShowsAnotherPicture) {
+  for (int64_t pause_us = 1'000'000; pause_us < 1'034'000; pause_us += 2'100) {
+    SCOPED_TRACE(pause_us);
+    TimelineRun t(kFlyboard, kFlyboard,
+                  person({{500'000, "Left"},
+                          {static_cast<int64_t>(pause_us), "pause"},
+                          {1'200'000, "back"},
+                          {1'300'000, "pause"}}),
+                  {.max_time_us = 1'400'000});
+    t.run();
+    const auto& presents = t.front().presents;
+    std::size_t before = 0;  // pictures shown before the step back
+    while (before < presents.size() && presents[before].real_us < 1'200'000) ++before;
+    ASSERT_GT(before, 0u);
+    ASSERT_LT(before, presents.size());
+    EXPECT_LT(presents[before].real_us, 1'300'000);
+    EXPECT_NE(t.front().pictures[before], t.front().pictures[before - 1]);
+  }
+}
+
 // No program keeps anything outside its services and itself: two fresh runs in one process,
 // one after the other, are the same run.
 TEST(ProgramTimeline, TwoFreshRunsInOneProcessAreTheSame) {
