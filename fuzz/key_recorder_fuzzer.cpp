@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         case 'g': {
           if (!arrived.empty()) stamp(now);
           moment = std::max<int64_t>(now - int64_t{in.byte()} * 1000, 0);
-          history.go_back(*moment, now, now);
+          history.go_back(*moment, now);
           break;
         }
         default:

@@ -4,62 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "script/key_lines.h"
-
 namespace scr {
-
-namespace {
-
-// The replay command on one comment line: control characters (a file name may hold any) shown
-// as \xNN.
-std::string one_line(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      out += c;
-      continue;
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += "\\x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 15];
-  }
-  return out;
-}
-
-// The replay line, over as many comment lines as a script's lines need.
-std::string replay_lines(const std::string& replay_command, int64_t seconds) {
-  const std::string line =
-      "# replay: " + one_line(replay_command) + " --max-time " + std::to_string(seconds);
-  constexpr std::size_t kLongest = kMaxScriptLineBytes;
-  std::string out = line.substr(0, kLongest) + '\n';
-  for (std::size_t at = kLongest; at < line.size(); at += kLongest - 2) {
-    out += "# " + line.substr(at, kLongest - 2) + '\n';
-  }
-  return out;
-}
-
-// The longest run --max-time takes, in seconds.
-constexpr int64_t kLongestRunS = 1'000'000'000;
-
-// The note where keys are left out of a script: those from `from_us` on.
-std::string left_out_note(const char* which, int64_t from_us) {
-  return std::string(kLeftOutNote) + which + " from " + seconds_text(from_us) +
-         " s on: a script holds at most " + std::to_string(kMaxScriptBytes >> 20) + " MiB.\n";
-}
-
-// Entries up to `until_us` into `lines`; returns the first one left out, past the budget.
-std::optional<int64_t> add_entries(const std::vector<StampedKeys>& entries, int64_t until_us,
-                                   KeyLines& lines) {
-  for (const StampedKeys& entry : entries) {
-    if (entry.at_us > until_us) break;
-    if (!lines.add(entry.at_us, entry.keys)) return entry.at_us;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
 
 void KeyHistory::arrive(Key key) {
   if (recording_) arrived_.push_back(key);
@@ -67,35 +12,66 @@ void KeyHistory::arrive(Key key) {
 
 void KeyHistory::stamp(int64_t reached_us) {
   if (arrived_.empty()) return;
-  if (!entries_.empty() && entries_.back().at_us == reached_us) {
-    lines_bytes_ -= last_lines_bytes_;
-    entries_.back().keys.insert(entries_.back().keys.end(), arrived_.begin(), arrived_.end());
-  } else {
-    entries_.push_back({reached_us, std::move(arrived_)});
-  }
+  // Keys are recorded only while none is kept ahead (the timeline sees to it), so the new ones
+  // go at the end of the list; any kept after them would not be the run's any more.
+  if (has_ahead()) take_over(reached_us);
+  keys_.insert(keys_.end(), arrived_.begin(), arrived_.end());
   arrived_.clear();
-  count_last_entry();
+  if (!moments_.empty() && moments_.back().at_us == reached_us) {
+    lines_bytes_ -= last_lines_bytes_;
+    moments_.back().keys_end = static_cast<uint32_t>(keys_.size());
+  } else {
+    moments_.push_back({reached_us, static_cast<uint32_t>(keys_.size())});
+  }
+  first_ahead_ = moments_.size();
+  count_last_moment();
 }
 
-// The bytes of the last entry's lines, where a script of the keys would be if it were written
+std::span<const Key> KeyHistory::keys(std::size_t moment) const {
+  const uint32_t begin = moment == 0 ? 0 : moments_[moment - 1].keys_end;
+  return std::span<const Key>(keys_).subspan(begin, moments_[moment].keys_end - begin);
+}
+
+std::size_t KeyHistory::bytes() const {
+  return sizeof(*this) + moments_.capacity() * sizeof(Moment) + keys_.capacity() * sizeof(Key) +
+         arrived_.capacity() * sizeof(Key);
+}
+
+std::size_t KeyHistory::first_after(int64_t at_us) const {
+  const auto it = std::upper_bound(moments_.begin(), moments_.end(), at_us,
+                                   [](int64_t at, const Moment& m) { return at < m.at_us; });
+  return static_cast<std::size_t>(it - moments_.begin());
+}
+
+std::vector<StampedKeys> KeyHistory::stamped(std::size_t from, std::size_t to) const {
+  std::vector<StampedKeys> out;
+  for (std::size_t i = from; i < to; ++i) {
+    const std::span<const Key> k = keys(i);
+    out.push_back({moments_[i].at_us, std::vector<Key>(k.begin(), k.end())});
+  }
+  return out;
+}
+
+// The bytes of the last moment's lines, where a script of the past would be if it were written
 // now: a recording that would pass what a script holds is told of at once.
-void KeyHistory::count_last_entry() {
-  const int64_t before = entries_.size() > 1 ? entries_[entries_.size() - 2].at_us : 0;
-  last_lines_bytes_ = key_lines_bytes(before, entries_.back().at_us, entries_.back().keys);
+void KeyHistory::count_last_moment() {
+  const std::size_t last = first_ahead_ - 1;
+  const int64_t before = last > 0 ? moments_[last - 1].at_us : 0;
+  last_lines_bytes_ = key_lines_bytes(before, moments_[last].at_us, keys(last));
   lines_bytes_ += last_lines_bytes_;
   const bool full = lines_bytes_ > kKeyLinesBudget;
-  if (full && !full_ && on_full_) on_full_(entries_.back().at_us);
+  if (full && !full_ && on_full_) on_full_(moments_[last].at_us);
   full_ = full;
 }
 
-void KeyHistory::count_all_entries() {
+void KeyHistory::count_all_moments() {
   lines_bytes_ = 0;
   last_lines_bytes_ = 0;
   int64_t before = 0;
-  for (const StampedKeys& entry : entries_) {
-    last_lines_bytes_ = key_lines_bytes(before, entry.at_us, entry.keys);
+  for (std::size_t i = 0; i < first_ahead_; ++i) {
+    last_lines_bytes_ = key_lines_bytes(before, moments_[i].at_us, keys(i));
     lines_bytes_ += last_lines_bytes_;
-    before = entry.at_us;
+    before = moments_[i].at_us;
   }
   full_ = lines_bytes_ > kKeyLinesBudget;
 }
@@ -103,10 +79,11 @@ void KeyHistory::count_all_entries() {
 void KeyHistory::time_passed(int64_t wait_start_us, int64_t reached_us) {
   last_wait_start_us_ = wait_start_us;
   stamp(reached_us);
-  // The kept keys the run has passed have played again, and arrived as its own.
-  const auto first_ahead = std::find_if(ahead_.begin(), ahead_.end(),
-                                        [&](const StampedKeys& e) { return e.at_us > reached_us; });
-  ahead_.erase(ahead_.begin(), first_ahead);
+  // The kept keys the run has passed have played again: they are its past now.
+  while (first_ahead_ < moments_.size() && moments_[first_ahead_].at_us <= reached_us) {
+    ++first_ahead_;
+    count_last_moment();
+  }
 }
 
 void KeyHistory::ended(int64_t end_us, bool by_platform) {
@@ -119,69 +96,26 @@ void KeyHistory::ended(int64_t end_us, bool by_platform) {
   if (by_platform) quit_us_ = end_us > last_wait_start_us_ ? end_us : last_wait_start_us_ + 1;
 }
 
-std::string KeyHistory::lines_until(int64_t moment_us) const {
-  std::string body;
-  KeyLines lines(body, kKeyLinesBudget);
-  if (const auto left_out = add_entries(entries_, moment_us, lines)) {
-    body += left_out_note("the keys", *left_out);
-  }
-  return body;
-}
-
-std::string KeyHistory::text(const std::string& replay_command) const {
-  std::string body;
-  KeyLines lines(body, kKeyLinesBudget);
-  if (const auto left_out = add_entries(entries_, INT64_MAX, lines)) {
-    body += left_out_note("the keys", *left_out);
-  }
-  if (quit_us_) {
-    lines.wait_until(*quit_us_);
-    body += "quit\n";
-  }
-  const int64_t end = std::max(quit_us_.value_or(end_us_.value_or(0)), lines.written_us());
-  int64_t last = end;
-  if (!ahead_.empty()) {
-    body +=
-        "# The keys below were kept when the run went back, and nobody took them over: the run "
-        "ended before them.\n# To play them too, take the \"# \" off the start of each line "
-        "below" +
-        std::string(quit_us_ ? " and the \"quit\" above.\n" : ".\n");
-    KeyLines kept(body, kKeyLinesBudget, lines.written_us(), "# ");
-    if (const auto left_out = add_entries(ahead_, INT64_MAX, kept)) {
-      body += left_out_note("the kept keys", *left_out);
-    }
-    last = kept.written_us();
-  }
-  // Whole seconds, and one more, so that a replay's own end comes after the recorded one (and
-  // after the kept keys, for a replay that plays them too); no more than the option takes,
-  // which no run outlasts.
-  const int64_t seconds = std::min((last + 999'999) / 1'000'000 + 1, kLongestRunS);
-  return replay_lines(replay_command, seconds) + body;
-}
-
-void KeyHistory::go_back(int64_t moment_us, int64_t from_us, int64_t unfinished_us) {
+void KeyHistory::go_back(int64_t moment_us, int64_t unfinished_us) {
   stamp(unfinished_us);
-  // Kept keys ahead up to where the run stands have played again in this wait: they are among
-  // the keys just stamped.
-  const auto still_ahead = std::find_if(ahead_.begin(), ahead_.end(),
-                                        [&](const StampedKeys& e) { return e.at_us > from_us; });
-  const auto first_after = std::find_if(entries_.begin(), entries_.end(),
-                                        [&](const StampedKeys& e) { return e.at_us > moment_us; });
-  std::vector<StampedKeys> ahead(std::make_move_iterator(first_after),
-                                 std::make_move_iterator(entries_.end()));
-  entries_.erase(first_after, entries_.end());
-  count_all_entries();
-  for (auto it = still_ahead; it != ahead_.end(); ++it) {
-    if (!ahead.empty() && ahead.back().at_us >= it->at_us) {
-      ahead.back().keys.insert(ahead.back().keys.end(), it->keys.begin(), it->keys.end());
-    } else {
-      ahead.push_back(std::move(*it));
-    }
-  }
-  ahead_ = std::move(ahead);
+  first_ahead_ = first_after(moment_us);
+  count_all_moments();
 }
-Script KeyHistory::script() const {
-  return script_of(entries_);
+
+void KeyHistory::take_over(int64_t at_us) {
+  const std::size_t keep = std::max(first_ahead_, first_after(at_us));
+  if (keep == moments_.size()) return;
+  moments_.resize(keep);
+  keys_.resize(keep == 0 ? 0 : moments_.back().keys_end);
+  // Those up to there have played: the run's past.
+  while (first_ahead_ < keep) {
+    ++first_ahead_;
+    count_last_moment();
+  }
+}
+
+Script KeyHistory::script_until(int64_t until_us) const {
+  return script_of(stamped(0, first_after(until_us)));
 }
 
 Script script_of(const std::vector<StampedKeys>& entries) {

@@ -166,21 +166,19 @@ int64_t PacedLoop::horizon(int64_t target, int64_t stop_at, int64_t real_now) co
 int64_t PacedLoop::play(Services& services, int64_t from, int64_t until, bool wake_on_key) {
   int64_t reached = from;
   if (from < script_from_us_) {
-    ScriptPlayer* const ahead[] = {ahead_player_ ? &*ahead_player_ : nullptr};
-    reached = play_together(ahead, services, from, std::min(until, script_from_us_), wake_on_key);
-    if (reached >= until || (wake_on_key && !services.keyboard().empty())) {
-      if (ahead_player_ && ahead_player_->done()) ahead_player_.reset();
-      return reached;
-    }
+    TimedPlayer* const kept[] = {kept_player_ ? &*kept_player_ : nullptr};
+    reached = play_together(kept, services, from, std::min(until, script_from_us_), wake_on_key);
+    kept_keys_played();
+    if (reached >= until || (wake_on_key && !services.keyboard().empty())) return reached;
   }
-  ScriptPlayer* const players[] = {ahead_player_ ? &*ahead_player_ : nullptr, &player_};
+  TimedPlayer* const players[] = {kept_player_ ? &*kept_player_ : nullptr, &player_};
   reached = play_together(players, services, reached, until, wake_on_key);
-  if (ahead_player_ && ahead_player_->done()) ahead_player_.reset();
+  kept_keys_played();
   return reached;
 }
 
 int64_t PacedLoop::next_due() const {
-  const int64_t ahead = ahead_player_ ? ahead_player_->next_due_us() : Platform::kForever;
+  const int64_t ahead = kept_player_ ? kept_player_->next_due_us() : Platform::kForever;
   return std::min(ahead, std::max(player_.next_due_us(), script_from_us_));
 }
 
@@ -216,10 +214,8 @@ void PacedLoop::key(Key key) {
     stop_rewind();
     return;
   }
+  take_over();
   services_->keyboard().press(key);
-  // The person takes over: the kept keys after this moment are not theirs any more.
-  ahead_player_.reset();
-  if (history_ != nullptr) history_->take_over();
 }
 
 void PacedLoop::control(Control control) {

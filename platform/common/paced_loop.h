@@ -23,6 +23,7 @@
 #include "platform/common/replay.h"
 #include "platform/common/rewind_pictures.h"
 #include "script/key_history.h"
+#include "script/key_history_player.h"
 #include "script/picture_tracker.h"
 #include "script/run_view.h"
 #include "script/script_player.h"
@@ -95,6 +96,8 @@ class PacedLoop final : public Platform, private InputSink {
   bool can_go_back() const { return history_ != nullptr && run_ != nullptr; }
   int64_t catch_up(Services& services, int64_t from, int64_t stop_at, bool wake_on_key);
   void go_live(int64_t at_us);
+  void kept_keys_played();
+  void take_over();
   void start_rewind(int64_t real_now);
   void stop_rewind();
   void show_rewind(int64_t real_now);
@@ -141,13 +144,12 @@ class PacedLoop final : public Platform, private InputSink {
     uint64_t version = 0;
     int64_t at_us = 0;
   } drawn_;
-  // Catching up: to this moment, with these keys (none: with the script, at the start).
+  // Catching up: to this moment, with the history's keys (none: with the script, at the start).
   int64_t catch_up_to_us_ = 0;
   bool paused_after_catch_up_ = false;
-  std::optional<ScriptPlayer> catch_up_player_;
-  // The history's kept keys after the moment gone back to, played at their times until the
-  // person types.
-  std::optional<ScriptPlayer> ahead_player_;
+  // After going back, the history's keys from the start: up to the moment as the run catches
+  // up, then the kept keys after it at their times, until they are played or the person types.
+  std::optional<KeyHistoryPlayer> kept_player_;
   int64_t script_from_us_ = 0;  // the script waits until the run is back where it had got to
   // Rewinding: from where, since when, how fast, and the frame shown.
   int64_t rewind_from_us_ = 0;

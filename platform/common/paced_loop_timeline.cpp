@@ -27,9 +27,10 @@ int64_t frame_at_or_before(int64_t us) {
 // Up to the moment at full speed, showing nothing: with the script at the start (--start-at),
 // with the kept keys after going back. The first wait that reaches the moment goes on live.
 int64_t PacedLoop::catch_up(Services& services, int64_t from, int64_t stop_at, bool wake_on_key) {
-  ScriptPlayer& player = catch_up_player_ ? *catch_up_player_ : player_;
+  TimedPlayer* const player[] = {kept_player_ ? static_cast<TimedPlayer*>(&*kept_player_)
+                                              : static_cast<TimedPlayer*>(&player_)};
   const int64_t until = std::min(stop_at, catch_up_to_us_);
-  const int64_t reached = player.play(services, from, until, wake_on_key);
+  const int64_t reached = play_together(player, services, from, until, wake_on_key);
   if (reached >= catch_up_to_us_) go_live(reached);
   return reached;
 }
@@ -37,11 +38,7 @@ int64_t PacedLoop::catch_up(Services& services, int64_t from, int64_t stop_at, b
 void PacedLoop::go_live(int64_t at_us) {
   mode_ = Mode::Live;
   at_us_ = at_us;
-  catch_up_player_.reset();
-  if (history_ != nullptr && !history_->ahead().empty()) {
-    ahead_player_.emplace(script_of(history_->ahead()), sink_, player_settings_);
-  }
-  if (history_ != nullptr) history_->set_recording(true);
+  kept_keys_played();
   if (view_ != nullptr) view_->show_from(at_us, resume_view_us_);
   const int64_t now = front_->now_us();
   clock_.restart(at_us, now);
@@ -57,6 +54,22 @@ void PacedLoop::go_live(int64_t at_us) {
   tell_moment(now, true);
 }
 
+// Once the kept keys have all played again, the keys that come are new: the history records them.
+void PacedLoop::kept_keys_played() {
+  if (kept_player_ && !kept_player_->done()) return;
+  kept_player_.reset();
+  if (history_ != nullptr) history_->set_recording(true);
+}
+
+// The person typed a key of their own: the kept keys after this moment are not theirs any more,
+// and their keys are recorded from here on.
+void PacedLoop::take_over() {
+  if (!kept_player_) return;
+  kept_player_.reset();
+  history_->take_over(at_us_);
+  history_->set_recording(true);
+}
+
 void PacedLoop::start_rewind(int64_t real_now) {
   if (!can_go_back()) return;
   mode_ = Mode::Rewinding;
@@ -66,7 +79,7 @@ void PacedLoop::start_rewind(int64_t real_now) {
   rewind_rate_ = kRewindFactor * clock_.factor();
   rewind_index_ = -1;
   // The pictures before now depend only on the keys stamped so far.
-  rewind_keys_ = history_->script();
+  rewind_keys_ = history_->script_until(at_us_);
   rewind_pictures_.forget();
   front_->hold_tone(true);
   if (view_ != nullptr) {
@@ -129,15 +142,17 @@ void PacedLoop::show_rewind(int64_t real_now) {
 // the moment with the keys kept up to there. The kept keys after the moment wait to be played.
 void PacedLoop::restart(const Restart& restart) {
   pending_restart_.reset();
-  history_->go_back(restart.moment_us, at_us_, unfinished_wait_stamp());
-  ahead_player_.reset();
-  script_from_us_ = std::max(script_from_us_, at_us_);
-  catch_up_player_.emplace(history_->script(), sink_, player_settings_);
+  history_->go_back(restart.moment_us, unfinished_wait_stamp());
+  kept_player_.emplace(*history_, player_settings_.escape_quits);
+  // The script goes on after the last kept key (each came where the run had got to).
+  const std::size_t moments = history_->moments();
+  script_from_us_ =
+      std::max({script_from_us_, at_us_, moments > 0 ? history_->at_us(moments - 1) : int64_t{0}});
   catch_up_to_us_ = restart.moment_us;
   paused_after_catch_up_ = restart.paused;
   mode_ = Mode::CatchingUp;
-  // The keys up to the moment are kept already: the run caught up must not add them again; and
-  // it is not seen until it is there.
+  // The history has the keys up to the moment and the kept ones after it: the run must not add
+  // them again while it plays them; and it is not seen until it is there.
   history_->set_recording(false);
   if (view_ != nullptr) {
     if (!restart.rewound) resume_view_us_ = view_->time_of(at_us_);

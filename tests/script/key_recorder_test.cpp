@@ -150,6 +150,35 @@ TEST(KeyRecorder, LongRunsAndOddNamesStillGiveAScriptThatReadsBack) {
   EXPECT_EQ(time, int64_t{2'000'000'000} * 1'000'000);
 }
 
+// The history is one list: going back makes the keys after the moment the kept keys ahead,
+// time passing them makes them the past again, and the person's own key drops those after it.
+TEST(KeyHistory, OneListOfThePastAndTheKeptKeysAhead) {
+  KeyHistory history;
+  for (const int64_t at : {100'000, 200'000, 300'000, 400'000}) {
+    history.arrive(Key::character(static_cast<uint8_t>('a' + at / 100'000 - 1)));
+    history.stamp(at);
+  }
+  history.arrive(Key::character('e'));  // in a wait that has not ended
+  history.set_recording(false);
+  history.go_back(150'000, 450'000);
+  const auto at_of = [](const std::vector<StampedKeys>& list) {
+    std::vector<int64_t> at;
+    for (const StampedKeys& e : list) at.push_back(e.at_us);
+    return at;
+  };
+  EXPECT_EQ(at_of(history.entries()), std::vector<int64_t>{100'000});
+  EXPECT_EQ(at_of(history.ahead()), (std::vector<int64_t>{200'000, 300'000, 400'000, 450'000}));
+  history.time_passed(150'000, 300'000);  // played again
+  EXPECT_EQ(at_of(history.entries()), (std::vector<int64_t>{100'000, 200'000, 300'000}));
+  history.take_over(320'000);
+  history.set_recording(true);
+  history.arrive(Key::character('x'));
+  history.time_passed(320'000, 330'000);
+  EXPECT_TRUE(history.ahead().empty());
+  EXPECT_EQ(at_of(history.entries()), (std::vector<int64_t>{100'000, 200'000, 300'000, 330'000}));
+  EXPECT_EQ(history.entries().back().keys, std::vector<Key>{Key::character('x')});
+}
+
 // The keys of a script as (program time, key), in the order it gives them.
 std::vector<std::pair<int64_t, Key>> keys_of(const Script& script) {
   std::vector<std::pair<int64_t, Key>> read;
