@@ -98,6 +98,8 @@ void KeyHistory::ended(int64_t end_us, bool by_platform) {
 
 void KeyHistory::go_back(int64_t moment_us, int64_t unfinished_us) {
   stamp(unfinished_us);
+  // The run made its waits again up to the moment: none of those after it so far.
+  last_wait_start_us_ = std::min(last_wait_start_us_, moment_us);
   first_ahead_ = first_after(moment_us);
   count_all_moments();
 }

@@ -179,6 +179,20 @@ TEST(KeyHistory, OneListOfThePastAndTheKeptKeysAhead) {
   EXPECT_EQ(history.entries().back().keys, std::vector<Key>{Key::character('x')});
 }
 
+// A run ended where it went back to, before any wait of its own, quits there, before the kept
+// keys, whose times the comment lines keep.
+TEST(KeyHistory, ARunEndedAtTheStartItWentBackToQuitsThere) {
+  KeyHistory history;
+  history.arrive(Key::character('a'));
+  history.time_passed(1'500'000, 1'600'000);
+  history.time_passed(2'000'000, 2'100'000);
+  history.go_back(0, 2'100'000);
+  history.ended(0, true);
+  const std::string text = history.text("flyboard");
+  EXPECT_NE(text.find("\nwait 0.001\nquit\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n# wait 1599.999\n# type a\n"), std::string::npos) << text;
+}
+
 // The keys of a script as (program time, key), in the order it gives them.
 std::vector<std::pair<int64_t, Key>> keys_of(const Script& script) {
   std::vector<std::pair<int64_t, Key>> read;
