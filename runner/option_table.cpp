@@ -85,6 +85,8 @@ std::string whole_text(double value) {
   return std::to_string(static_cast<long long>(value));
 }
 
+constexpr std::string_view kIdleRange = "a number of seconds from 1 to 86400";
+
 std::string program_list() {
   std::string text;
   for (std::size_t i = 0; i < kProgramCommands.size(); ++i) {
@@ -143,6 +145,30 @@ std::vector<OptionRow> make_rows() {
            [](Options& o, std::string_view v) {
              o.script_path = file_name(v, "a file name (or - for standard input)");
            }},
+      {.name = "demo",
+       .value = "FILE",
+       .applies = Applies::Native,
+       .help = "play the keys of FILE (a --record-keys file) as a demo:\n"
+               "from the start, again at their end, until a key takes over",
+       .set =
+           [](Options& o, std::string_view v) {
+             o.demo = true;
+             o.demo_path = file_name(v, "a file name (or - for standard input)");
+           }},
+      {.name = "demo",
+       .value = "",
+       .applies = Applies::Page,
+       .help = "play the link's keys (or script=) as a demo: from the\n"
+               "start, again at their end, until a key takes over",
+       .set = [](Options& o, std::string_view) { o.demo = true; }},
+      {.name = "idle",
+       .value = "S",
+       .applies = Applies::Both,
+       .help = "a demo starts again after S s of real time without a\n"
+               "key (1 to 86400; default " +
+               whole_text(kDefaultIdleS) + ")",
+       .set = [](Options& o,
+                 std::string_view v) { o.idle_s = number_within(v, 1, 86400, kIdleRange); }},
       {.name = "max-time",
        .value = "S",
        .applies = Applies::Both,

@@ -45,6 +45,7 @@ const OptionRow* short_option(std::string_view arg, Host host) {
 
 Options parse_options(const std::vector<std::string_view>& args, Host host, Options start) {
   Options options = std::move(start);
+  bool idle_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (const OptionRow* row = short_option(arg, host)) {
@@ -60,6 +61,7 @@ Options parse_options(const std::vector<std::string_view>& args, Host host, Opti
       inline_value = arg.substr(eq + 1);
     }
     const OptionRow& row = row_named(name, name.substr(2), host);
+    idle_given = idle_given || row.name == "idle";
 
     if (row.value.empty()) {
       if (inline_value) {
@@ -85,6 +87,18 @@ Options parse_options(const std::vector<std::string_view>& args, Host host, Opti
   }
   if (options.headless && options.terminal) {
     throw OptionError("options '--headless' and '--terminal' cannot be used together");
+  }
+  if (options.demo && options.headless) {
+    throw OptionError(named("demo", host) + " needs someone to take over: " +
+                      named("headless", host) + " runs with no one there");
+  }
+  if (options.demo && options.script_path) {
+    throw OptionError("options '--demo' and '--script' cannot be used together: the demo's keys "
+                      "are the run's");
+  }
+  if (idle_given && !options.demo) {
+    throw OptionError(named("idle", host) + " is for a demo: it needs " +
+                      (host == Host::Page ? "'demo=1'" : "'--demo FILE'"));
   }
   return options;
 }

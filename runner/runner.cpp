@@ -4,14 +4,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/common/backend.h"
+#include "platform/common/demo_run.h"
 #include "platform/files/file_sink.h"
 #include "platform/headless/headless.h"
 #include "platform/sdl/window.h"
@@ -53,6 +56,26 @@ std::string without_line_prefix(const ScriptError& e) {
   const std::string what = e.what();
   const std::string prefix = "line " + std::to_string(e.line()) + ": ";
   return what.rfind(prefix, 0) == 0 ? what.substr(prefix.size()) : what;
+}
+
+// Reads the script file at `path` into `script` (its name in messages into `shown`), and hands it
+// to `check`, which may throw ScriptError for a line; false, having said why: the run must not
+// start.
+bool read_script(const std::string& path, const std::string& command, Script& script,
+                 std::string& shown, const std::function<void(const Script&)>& check = {}) {
+  shown = path == "-" ? "<stdin>" : escaped_for_message(path);
+  try {
+    script = parse_script(read_script_file(path));
+    if (check) check(script);
+  } catch (const ScriptReadError& e) {
+    std::cerr << command << ": " << shown << ": " << e.what() << '\n';
+    return false;
+  } catch (const ScriptError& e) {
+    std::cerr << command << ": " << shown << ':' << e.line() << ": " << without_line_prefix(e)
+              << '\n';
+    return false;
+  }
+  return true;
 }
 
 // --help and --version: a tool whose output goes nowhere says so and fails, so that
@@ -109,17 +132,14 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
 
   Script script;
   std::string shown;  // the script's name in messages
-  if (options.script_path) {
-    const std::string& path = *options.script_path;
-    shown = path == "-" ? "<stdin>" : escaped_for_message(path);
-    try {
-      script = parse_script(read_script_file(path));
-    } catch (const ScriptReadError& e) {
-      std::cerr << command << ": " << shown << ": " << e.what() << '\n';
-      return 2;
-    } catch (const ScriptError& e) {
-      std::cerr << command << ": " << shown << ':' << e.line() << ": " << without_line_prefix(e)
-                << '\n';
+  if (options.script_path && !read_script(*options.script_path, command, script, shown)) return 2;
+  std::optional<DemoKeys> demo;
+  if (options.demo_path) {
+    Script keys;
+    std::string demo_shown;
+    if (!read_script(*options.demo_path, command, keys, demo_shown, [&](const Script& read) {
+          demo = demo_keys(read, info.escape_quits);
+        })) {
       return 2;
     }
   }
@@ -143,6 +163,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     context.history = recordings.history();
     context.run = replay_run(body);
     context.view = &view;
+    context.demo = std::move(demo);
     platform = backend.create(std::move(context));
   } catch (const BackendUnavailable& e) {
     std::cerr << command << ": " << e.what() << '\n';

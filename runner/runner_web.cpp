@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/common/demo_run.h"
 #include "platform/headless/headless.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_platform.h"
@@ -69,6 +71,20 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     }
   }
 
+  // A demo plays the page's keys (a link's, a keys file's or script=) instead of a script.
+  std::optional<DemoKeys> demo;
+  if (options.demo) {
+    if (script.commands.empty()) {
+      return end_run(2, "parameter 'demo=' needs keys to play: a link's keys (#keys=) or script=");
+    }
+    try {
+      demo = demo_keys(script, info.escape_quits);
+    } catch (const ScriptError& e) {
+      return end_run(2, std::string("bad script: ") + e.what());
+    }
+    script = {};
+  }
+
   options.escape_quits = info.escape_quits;
   const PlayerSettings player{std::string(info.command), info.escape_quits};
   PageSink sink;
@@ -80,6 +96,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   context.run = replay_run(body);
   RunView view;
   context.view = &view;
+  context.demo = std::move(demo);
   // The Record button's recording, of what the canvas shows.
   PageRecording recording(options.phosphor);
   if (options.headless) {

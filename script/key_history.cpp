@@ -104,6 +104,26 @@ void KeyHistory::go_back(int64_t moment_us, int64_t unfinished_us) {
   count_all_moments();
 }
 
+void KeyHistory::start_over(const std::vector<StampedKeys>& ahead) {
+  moments_.clear();
+  keys_.clear();
+  arrived_.clear();
+  first_ahead_ = 0;
+  last_wait_start_us_ = 0;
+  end_us_.reset();
+  quit_us_.reset();
+  for (const StampedKeys& entry : ahead) {
+    if (entry.keys.empty()) continue;
+    keys_.insert(keys_.end(), entry.keys.begin(), entry.keys.end());
+    if (!moments_.empty() && moments_.back().at_us == entry.at_us) {
+      moments_.back().keys_end = static_cast<uint32_t>(keys_.size());
+    } else {
+      moments_.push_back({entry.at_us, static_cast<uint32_t>(keys_.size())});
+    }
+  }
+  count_all_moments();
+}
+
 void KeyHistory::take_over(int64_t at_us) {
   const std::size_t keep = std::max(first_ahead_, first_after(at_us));
   if (keep == moments_.size()) return;

@@ -48,6 +48,9 @@ class KeyHistory {
   // are stamped at `unfinished_us` first (a time within that wait where the run stands), so
   // that they are kept too.
   void go_back(int64_t moment_us, int64_t unfinished_us);
+  // The run starts afresh with `ahead` (in the order of their times) as its kept keys ahead and
+  // nothing of its past: a demo from its start.
+  void start_over(const std::vector<StampedKeys>& ahead);
   // The person typed a key of their own where the run stands, at `at_us`: the kept keys after
   // it are not theirs any more.
   void take_over(int64_t at_us);

@@ -2,10 +2,12 @@
 // run here (no display, no terminal). The runner keeps the table of backends.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 
+#include "platform/common/demo_run.h"
 #include "platform/common/platform_settings.h"
 #include "platform/common/replay.h"
 #include "script/key_history.h"
@@ -38,6 +40,9 @@ struct BackendContext {
   KeyHistory* history = nullptr;
   ProgramRun run;
   RunView* view = nullptr;  // the recordings' view of the run, told of going back
+  // A demo to play until someone takes over (demo_run.h), instead of a script; a backend
+  // without the timeline (headless) is never given one.
+  std::optional<DemoKeys> demo;
 };
 
 // The backend cannot run here; the message says why and what to use instead.

@@ -73,6 +73,7 @@ int64_t PacedLoop::advance(Services& services, int64_t until_us, bool wake_on_ke
     if (look_due(now, reached)) look(services, now, reached);
     now = front_->now_us();
     if (quit_ || stop_requested()) end_now(services, reached, stop_at, now);
+    demo_check(reached, now);
     if (pending_restart_) restart(*pending_restart_);
     if (mode_ == Mode::Rewinding) {
       show_rewind(now);
@@ -105,7 +106,7 @@ int64_t PacedLoop::advance(Services& services, int64_t until_us, bool wake_on_ke
       if (target >= max_time_us_) player_.end_of_run_time(stop_at);
       return target;
     }
-    wake = std::min(wake, clock_.real_time_of(stop_at));
+    wake = std::min({wake, clock_.real_time_of(stop_at), demo_wake()});
     // A key still waiting for room is due again only once the program has read a key.
     const int64_t script_due = next_due();
     if (script_due > reached && script_due < stop_at) {
@@ -210,6 +211,7 @@ void PacedLoop::key(Key key) {
   // Where no key is seen let go, any key ends a fast-forward or a rewind; a rewind's key goes no
   // further (the run it was typed into is going back).
   if (!front_->sees_key_release()) set_fast_forward(false);
+  demo_person(true);
   if (mode_ == Mode::Rewinding) {
     stop_rewind();
     return;
@@ -224,6 +226,7 @@ void PacedLoop::control(Control control) {
     set_fast_forward(false);
     if (mode_ == Mode::Rewinding) stop_rewind();
   }
+  demo_person(control);
   const int64_t now = front_->now_us();
   switch (control) {
     case Control::TogglePause:
@@ -306,6 +309,7 @@ void PacedLoop::say_status() {
   std::string status = mode_ == Mode::Rewinding
                            ? "rewinding " + moment_text(rewind_moment_us())
                            : run_status(clock_.paused(), clock_.factor(), fast_forward_);
+  if (demo_ && mode_ != Mode::Rewinding) status = demo_->status(status);
   if (status == status_) return;
   status_ = std::move(status);
   front_->show_status(status_);
@@ -318,10 +322,17 @@ std::unique_ptr<Platform> make_paced_platform(std::unique_ptr<FrontEnd> front,
   // Whole microseconds, within what the clock holds (the option's range is checked before).
   const int64_t start_at_us =
       start_at_s > 0 && start_at_s < 9e12 ? std::llround(start_at_s * 1e6) : 0;
-  return std::make_unique<PacedLoop>(
+  // A demo plays from the start; --start-at only makes it last at least that long.
+  const bool demo = context.demo.has_value();
+  auto loop = std::make_unique<PacedLoop>(
       std::move(front), std::move(context.script), context.sink, std::move(context.player),
-      LoopSettings{max_time_us(settings), settings.speed, start_at_us},
+      LoopSettings{max_time_us(settings), settings.speed, demo ? 0 : start_at_us},
       LoopTimeline{context.history, std::move(context.run), context.view});
+  if (demo) {
+    context.demo->length_us = std::max(context.demo->length_us, start_at_us);
+    loop->play_demo(std::move(*context.demo), time_limit_us(settings.idle_s));
+  }
+  return loop;
 }
 
 }  // namespace scr

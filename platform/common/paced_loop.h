@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/common/backend.h"
+#include "platform/common/demo_run.h"
 #include "platform/common/front_end.h"
 #include "platform/common/real_time_map.h"
 #include "platform/common/replay.h"
@@ -53,7 +54,13 @@ class PacedLoop final : public Platform, private InputSink {
 
   int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override;
   void start_tone(double frequency_hz, double seconds) override;
-  void program_ended(int64_t at_us) override { player_.program_ended(at_us); }
+  void program_ended(int64_t at_us) override {
+    demo_on_end(at_us);
+    player_.program_ended(at_us);
+  }
+  // Plays `keys` from the start until someone takes over, and again (demo_run.h); the run has no
+  // script of its own. `idle_us`: real time without the person before the demo starts again.
+  void play_demo(DemoKeys keys, int64_t idle_us);
 
   FrontEnd& front() { return *front_; }
   double speed() const { return clock_.factor(); }
@@ -110,6 +117,14 @@ class PacedLoop final : public Platform, private InputSink {
   int64_t rewind_moment_us() const;
   void note_drawing(const Display& display, int64_t wait_start_us);
 
+  // The demo (demo_run.cpp).
+  void demo_person(bool takes_over);
+  void demo_person(Control control);
+  void demo_check(int64_t at_us, int64_t real_now);
+  int64_t demo_wake() const;
+  void demo_on_end(int64_t at_us);
+  [[noreturn]] void start_demo_again();
+
   std::unique_ptr<FrontEnd> front_;
   SnapshotSink& sink_;
   PlayerSettings player_settings_;
@@ -162,6 +177,7 @@ class PacedLoop final : public Platform, private InputSink {
   int64_t rewind_view_start_us_ = 0;
   Display::PageBits rewind_shown_{};  // the picture shown last while rewinding
   int64_t moment_told_real_us_ = INT64_MIN / 2;
+  std::optional<DemoState> demo_;
 };
 
 // The loop for a run of the context's program on `front`.

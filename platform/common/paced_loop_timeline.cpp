@@ -196,6 +196,7 @@ void PacedLoop::step_forward(int64_t to_us) {
 
 void PacedLoop::seek(int64_t moment_us) {
   const int64_t moment = std::clamp<int64_t>(moment_us, 0, furthest_us_);
+  demo_person(false);
   if (mode_ == Mode::Rewinding) stop_rewind();
   if (!clock_.paused()) clock_.pause(front_->now_us());
   front_->hold_tone(true);

@@ -25,6 +25,9 @@ enum class TerminalGraphics { Auto, Sixel, Kitty, Text };
 constexpr double kMinSpeed = 1.0 / 64;
 constexpr double kMaxSpeed = 64.0;
 
+// How long a demo waits for the person's next key before it starts again, by default.
+constexpr double kDefaultIdleS = 60;
+
 struct PlatformSettings {
   std::optional<double> max_time_s;  // none: no limit (the headless backend has its own default)
   bool fullscreen = false;
@@ -37,6 +40,7 @@ struct PlatformSettings {
   bool escape_quits = false;         // set by the program, not the command line
   ProgramIcon icon{};                // set by the program: the window's icon
   bool screenshot_screen_pixels = false;  // a screenshot at 720 x 348, not as the window shows it
+  double idle_s = kDefaultIdleS;  // a demo starts again after this long without the person
 };
 
 // A time limit of `seconds` as microseconds of program time: 0 for NaN and what is not above 0

@@ -305,5 +305,52 @@ TEST(UsageText, ListsEveryOptionTheHostHas) {
   }
 }
 
+
+// A demo plays a keys file (natively) or the page's keys, and starts again after --idle; what
+// could not be a demo is refused, saying why.
+TEST(ParseOptions, ADemoAndItsIdleTime) {
+  const Options native = parse_options({"--demo", "keys.txt", "--idle=2.5"});
+  EXPECT_TRUE(native.demo);
+  EXPECT_EQ(native.demo_path, "keys.txt");
+  EXPECT_EQ(native.idle_s, 2.5);
+  EXPECT_EQ(parse_options({"--demo=-"}).idle_s, kDefaultIdleS);
+  const Options page = parse_options({"--demo", "--idle=2"}, Host::Page);
+  EXPECT_TRUE(page.demo);
+  EXPECT_FALSE(page.demo_path);
+  EXPECT_EQ(page.idle_s, 2.0);
+
+  struct Refused {
+    std::vector<std::string_view> args;
+    Host host;
+    const char* mentions;
+  };
+  const Refused cases[] = {
+      {{"--demo"}, Host::Native, "'--demo' needs a value"},
+      {{"--demo="}, Host::Native, "'--demo' needs a file name"},
+      {{"--demo=keys.txt", "--headless"}, Host::Native,
+       "option '--demo' needs someone to take over: option '--headless' runs with no one there"},
+      {{"--demo=2"}, Host::Page, "parameter 'demo=' is a flag: 1 or 0, not '2'"},
+      {{"--demo", "--headless"}, Host::Page,
+       "parameter 'demo=' needs someone to take over: parameter 'headless=' runs"},
+      {{"--script=run.txt", "--demo=keys.txt"}, Host::Native,
+       "options '--demo' and '--script' cannot be used together"},
+      {{"--idle=5"}, Host::Native, "option '--idle' is for a demo: it needs '--demo FILE'"},
+      {{"--idle=5"}, Host::Page, "parameter 'idle=' is for a demo: it needs 'demo=1'"},
+      {{"--demo=k", "--idle=0.5"}, Host::Native,
+       "'--idle' needs a number of seconds from 1 to 86400, not '0.5'"},
+      {{"--demo=k", "--idle=1e6"}, Host::Native, "'--idle' needs a number of seconds from 1"},
+      {{"--demo=k", "--idle=soon"}, Host::Native, "'--idle' needs a number of seconds"},
+  };
+  for (const Refused& c : cases) {
+    try {
+      parse_options(c.args, c.host);
+      ADD_FAILURE() << "accepted: " << c.args[0];
+    } catch (const OptionError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos)
+          << c.args[0] << " -> " << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace scr
