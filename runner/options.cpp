@@ -93,8 +93,9 @@ Options parse_options(const std::vector<std::string_view>& args, Host host, Opti
                       named("headless", host) + " runs with no one there");
   }
   if (options.demo && options.script_path) {
-    throw OptionError("options '--demo' and '--script' cannot be used together: the demo's keys "
-                      "are the run's");
+    throw OptionError(
+        "options '--demo' and '--script' cannot be used together: the demo's keys "
+        "are the run's");
   }
   if (idle_given && !options.demo) {
     throw OptionError(named("idle", host) + " is for a demo: it needs " +

@@ -21,7 +21,8 @@ struct Options : PlatformSettings {
   std::optional<std::string> record_path;       // the screen as an animated GIF
   bool record_screen_pixels = false;            // 720 x 348 instead of the window's 1440 x 1044
   std::optional<std::string> record_keys_path;  // the keys as a script that replays the run
-  bool demo = false;  // the keys play as a demo until someone takes over (platform/common/demo_run.h)
+  bool demo =
+      false;  // the keys play as a demo until someone takes over (platform/common/demo_run.h)
   std::optional<std::string> demo_path;  // natively, the keys file the demo plays
   bool save_settings = false;  // keep the run's presentation for the next window or terminal
   bool help = false;

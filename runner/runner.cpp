@@ -137,9 +137,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   if (options.demo_path) {
     Script keys;
     std::string demo_shown;
-    if (!read_script(*options.demo_path, command, keys, demo_shown, [&](const Script& read) {
-          demo = demo_keys(read, info.escape_quits);
-        })) {
+    if (!read_script(*options.demo_path, command, keys, demo_shown,
+                     [&](const Script& read) { demo = demo_keys(read, info.escape_quits); })) {
       return 2;
     }
   }

@@ -155,6 +155,8 @@ let wanted = {width: 1440, height: 1044};
 
 // Shown in a frame of another page (embed=1): only the picture, filling the frame.
 const EMBEDDED = ['1', 'true', ''].includes(params.get('embed'));
+// A demo of the link's keys (demo=1), which plays until someone takes over.
+const DEMO = ['1', 'true', ''].includes(params.get('demo'));
 
 // The picture as large as the stage holds, at most the size asked for (scale=) but in a frame,
 // its shape kept.
@@ -506,8 +508,9 @@ async function startProgram(command, program) {
       wanted = {width, height};
       run = window.Module.run ?? run;
       enableRunControls(true);
-      // Opened from a shared link: shown paused at its moment, and goes on at ▶.
-      if (shared && live) run.control('pause');
+      // Opened from a shared link: shown paused at its moment, and goes on at ▶. A demo (demo=1)
+      // plays its keys from the start instead, until someone takes over.
+      if (shared && live && !DEMO) run.control('pause');
       fitCanvas();
       // A frame does not take the focus from the page it is on: keys go to the program once the
       // frame has been clicked or tabbed into.

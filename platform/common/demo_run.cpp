@@ -40,8 +40,8 @@ DemoKeys demo_keys(const Script& script, bool escape_quits) {
         at = saturating_add(at, command.wait_us);
         break;
       case ScriptCommand::Kind::Keys: {
-        const auto escape = std::find(command.keys.begin(), command.keys.end(),
-                                      Key::character(ascii::kEscape));
+        const auto escape =
+            std::find(command.keys.begin(), command.keys.end(), Key::character(ascii::kEscape));
         const auto end = escape_quits ? escape : command.keys.end();
         if (end != command.keys.begin()) {
           demo.keys.push_back({at, std::vector<Key>(command.keys.begin(), end)});
@@ -60,7 +60,8 @@ DemoKeys demo_keys(const Script& script, bool escape_quits) {
       case ScriptCommand::Kind::SnapPage:
       case ScriptCommand::Kind::Text:
       case ScriptCommand::Kind::Hook:
-        throw ScriptError(command.line, "a demo plays only \"wait\", \"key\", \"type\" and \"quit\"");
+        throw ScriptError(command.line,
+                          "a demo plays only \"wait\", \"key\", \"type\" and \"quit\"");
     }
   }
   demo.length_us = at;

@@ -40,7 +40,7 @@ struct PlatformSettings {
   bool escape_quits = false;         // set by the program, not the command line
   ProgramIcon icon{};                // set by the program: the window's icon
   bool screenshot_screen_pixels = false;  // a screenshot at 720 x 348, not as the window shows it
-  double idle_s = kDefaultIdleS;  // a demo starts again after this long without the person
+  double idle_s = kDefaultIdleS;          // a demo starts again after this long without the person
 };
 
 // A time limit of `seconds` as microseconds of program time: 0 for NaN and what is not above 0

@@ -305,7 +305,6 @@ TEST(UsageText, ListsEveryOptionTheHostHas) {
   }
 }
 
-
 // A demo plays a keys file (natively) or the page's keys, and starts again after --idle; what
 // could not be a demo is refused, saying why.
 TEST(ParseOptions, ADemoAndItsIdleTime) {
@@ -327,16 +326,20 @@ TEST(ParseOptions, ADemoAndItsIdleTime) {
   const Refused cases[] = {
       {{"--demo"}, Host::Native, "'--demo' needs a value"},
       {{"--demo="}, Host::Native, "'--demo' needs a file name"},
-      {{"--demo=keys.txt", "--headless"}, Host::Native,
+      {{"--demo=keys.txt", "--headless"},
+       Host::Native,
        "option '--demo' needs someone to take over: option '--headless' runs with no one there"},
       {{"--demo=2"}, Host::Page, "parameter 'demo=' is a flag: 1 or 0, not '2'"},
-      {{"--demo", "--headless"}, Host::Page,
+      {{"--demo", "--headless"},
+       Host::Page,
        "parameter 'demo=' needs someone to take over: parameter 'headless=' runs"},
-      {{"--script=run.txt", "--demo=keys.txt"}, Host::Native,
+      {{"--script=run.txt", "--demo=keys.txt"},
+       Host::Native,
        "options '--demo' and '--script' cannot be used together"},
       {{"--idle=5"}, Host::Native, "option '--idle' is for a demo: it needs '--demo FILE'"},
       {{"--idle=5"}, Host::Page, "parameter 'idle=' is for a demo: it needs 'demo=1'"},
-      {{"--demo=k", "--idle=0.5"}, Host::Native,
+      {{"--demo=k", "--idle=0.5"},
+       Host::Native,
        "'--idle' needs a number of seconds from 1 to 86400, not '0.5'"},
       {{"--demo=k", "--idle=1e6"}, Host::Native, "'--idle' needs a number of seconds from 1"},
       {{"--demo=k", "--idle=soon"}, Host::Native, "'--idle' needs a number of seconds"},

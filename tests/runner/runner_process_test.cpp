@@ -215,6 +215,21 @@ TEST_F(Runner, BadScriptsStopBeforeAnythingRuns) {
   EXPECT_NE(missing.err.find("missing.txt"), std::string::npos) << missing.err;
 }
 
+// A demo's keys file is read and checked before anything runs: a line that is not a key's stops
+// the run at its line, before any window or terminal is opened.
+TEST_F(Runner, ABadDemoFileStopsBeforeAnythingRuns) {
+  testing_support::write_file(path("demo.txt"), "wait 100\nsnap early.png\nkey a\n");
+  const ProbeResult snap = testing_support::run_probe({"--demo", "demo.txt"}, dir);
+  EXPECT_EQ(snap.status, 2);
+  EXPECT_EQ(snap.err,
+            "runner_probe: demo.txt:2: a demo plays only \"wait\", \"key\", \"type\" and "
+            "\"quit\"\n");
+  EXPECT_FALSE(exists("early.png"));
+  const ProbeResult missing = testing_support::run_probe({"--terminal", "--demo", "gone.txt"}, dir);
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("runner_probe: gone.txt: "), std::string::npos) << missing.err;
+}
+
 // Each unreadable script stops the run before it starts: one line naming the file and why.
 TEST_F(Runner, UnreadableOrEndlessScriptsStopWithTheReason) {
   struct Case {

@@ -90,7 +90,8 @@ TEST(Demo, TheKeysFileIsItsKeysAndWhereItEnds) {
   // "quit" (the recorded run was ended there) ends it, and so does Escape where it ends the
   // program; keys before Escape in the same line still play.
   EXPECT_EQ(demo_of("wait 300\nkey Enter\nwait 200\nquit\nwait 900\ntype x\n").length_us, 500'000);
-  const DemoKeys escaped = demo_keys(parse_script("wait 200\ntype ab\nkey Escape\nwait 5000\n"), true);
+  const DemoKeys escaped =
+      demo_keys(parse_script("wait 200\ntype ab\nkey Escape\nwait 5000\n"), true);
   EXPECT_EQ(escaped.length_us, 200'000);
   ASSERT_EQ(escaped.keys.size(), 1u);
   EXPECT_EQ(escaped.keys[0].keys.size(), 2u);
@@ -109,8 +110,9 @@ TEST(Demo, TheKeysFileIsItsKeysAndWhereItEnds) {
 // program times each time, and says that a key takes over.
 TEST(Demo, PlaysFromTheStartAndAgainAtItsEnd) {
   KeysRead read;
-  DemoRun t(reader(&read), [](FakeFrontEnd& f) { f.control_at(3'800'000, Control::Quit); },
-            demo_of(kDemo), 60'000'000);
+  DemoRun t(
+      reader(&read), [](FakeFrontEnd& f) { f.control_at(3'800'000, Control::Quit); },
+      demo_of(kDemo), 60'000'000);
   t.run();
   ASSERT_EQ(read.size(), 3u);
   const std::vector<std::pair<char, int64_t>> both = {{'a', 500'000}, {'b', 1'000'000}};
@@ -131,14 +133,15 @@ TEST(Demo, AKeyTakesOverAndTheDemoComesBackAfterTheIdleTime) {
   KeysRead read;
   const KeyHistory* history = nullptr;
   std::vector<StampedKeys> kept_while_taken_over;
-  DemoRun t(reader(&read),
-            [&](FakeFrontEnd& f) {
-              f.key_at(700'000, Key::character('c'));
-              f.key_at(1'900'000, Key::character('d'));
-              f.at(3'500'000, [&](InputSink&) { kept_while_taken_over = history->entries(); });
-              f.control_at(5'200'000, Control::Quit);
-            },
-            demo_of(kDemo), 2'000'000);
+  DemoRun t(
+      reader(&read),
+      [&](FakeFrontEnd& f) {
+        f.key_at(700'000, Key::character('c'));
+        f.key_at(1'900'000, Key::character('d'));
+        f.at(3'500'000, [&](InputSink&) { kept_while_taken_over = history->entries(); });
+        f.control_at(5'200'000, Control::Quit);
+      },
+      demo_of(kDemo), 2'000'000);
   history = &t.history();
   t.run();
   ASSERT_EQ(read.size(), 2u);
@@ -169,13 +172,14 @@ TEST(Demo, AKeyTakesOverAndTheDemoComesBackAfterTheIdleTime) {
 // again after the idle time, live at the speed it started with.
 TEST(Demo, PausedAndLeftTheDemoStartsAgain) {
   KeysRead read;
-  DemoRun t(reader(&read),
-            [](FakeFrontEnd& f) {
-              f.control_at(200'000, Control::SpeedUp);
-              f.control_at(300'000, Control::TogglePause);
-              f.control_at(3'600'000, Control::Quit);
-            },
-            demo_of(kDemo), 2'000'000);
+  DemoRun t(
+      reader(&read),
+      [](FakeFrontEnd& f) {
+        f.control_at(200'000, Control::SpeedUp);
+        f.control_at(300'000, Control::TogglePause);
+        f.control_at(3'600'000, Control::Quit);
+      },
+      demo_of(kDemo), 2'000'000);
   t.run();
   ASSERT_EQ(read.size(), 2u);
   EXPECT_TRUE(read[0].empty());  // paused at 0.4 s of program time, before the first key
@@ -194,12 +198,13 @@ TEST(Demo, AProgramThatEndsItselfStartsTheDemoAgain) {
   for (const bool taken_over : {false, true}) {
     SCOPED_TRACE(taken_over ? "taken over" : "in the demo");
     KeysRead read;
-    DemoRun t(reader(&read, 'q'),
-              [&](FakeFrontEnd& f) {
-                if (taken_over) f.key_at(200'000, Key::character('q'));
-                f.control_at(2'500'000, Control::Quit);
-              },
-              demo_of("wait 500\ntype a\nwait 500\ntype q\nwait 3000\n"), 60'000'000);
+    DemoRun t(
+        reader(&read, 'q'),
+        [&](FakeFrontEnd& f) {
+          if (taken_over) f.key_at(200'000, Key::character('q'));
+          f.control_at(2'500'000, Control::Quit);
+        },
+        demo_of("wait 500\ntype a\nwait 500\ntype q\nwait 3000\n"), 60'000'000);
     t.run();
     if (taken_over) {
       // Ended at 0.2 s, then by the demo's own key each second.
