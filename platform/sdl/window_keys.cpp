@@ -1,5 +1,6 @@
 #include "platform/sdl/window_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -87,6 +88,7 @@ KeyOutcome KeyTranslator::translate(const SDL_Event& event) {
     case SDL_KEYUP: {
       // Letting go of Right ends a fast-forward, of Left a rewind, of Ctrl either.
       const SDL_Keycode sym = event.key.keysym.sym;
+      std::erase(held_for_window_, sym);
       if (sym == SDLK_RIGHT) return command(WindowCommand::FastForwardStop);
       if (sym == SDLK_LEFT) return command(WindowCommand::RewindStop);
       if (sym == SDLK_LCTRL || sym == SDLK_RCTRL) return command(WindowCommand::HeldKeysLetGo);
@@ -142,8 +144,18 @@ KeyOutcome KeyTranslator::key_down(const SDL_KeyboardEvent& key) {
   const Uint16 mod = key.keysym.mod;
   const bool alt = alt_chord(mod);
   swallow_text_ = alt;
+  // Its repeats; a fresh press means its release went unseen.
+  if (const auto held = std::find(held_for_window_.begin(), held_for_window_.end(), sym);
+      held != held_for_window_.end()) {
+    if (key.repeat != 0) {
+      swallow_text_ = true;
+      return {};
+    }
+    held_for_window_.erase(held);
+  }
   if (const std::optional<WindowCommand> window = window_key(key)) {
     swallow_text_ = true;
+    held_for_window_.push_back(sym);
     // The window's own keys act once per press, not again while held.
     return key.repeat != 0 ? KeyOutcome{} : command(*window);
   }

@@ -40,12 +40,16 @@ struct KeyOutcome {
 // Ordinary characters come from text events (so Shift and the keyboard layout apply); Enter,
 // Backspace, Escape, Tab, the extended keys and Alt chords come from key-down events. The only
 // state is that an Alt chord or a window key swallows the text event the system may send after
-// it. Releasing Right or Ctrl ends a fast-forward, Left or Ctrl a rewind.
+// it. Releasing Right or Ctrl ends a fast-forward, Left or Ctrl a rewind. A key pressed for a
+// window key is the window's until it is let go: with its Ctrl let go first, its repeats are not
+// the program's plain keys.
 class KeyTranslator {
  public:
   // With escape_quits, Escape ends the run instead of reaching the program.
   explicit KeyTranslator(bool escape_quits) : escape_quits_(escape_quits) {}
   KeyOutcome translate(const SDL_Event& event);
+  // The focus went elsewhere, and with it the releases of the keys held now.
+  void forget_held() { held_for_window_.clear(); }
 
  private:
   KeyOutcome key_down(const SDL_KeyboardEvent& key);
@@ -54,6 +58,8 @@ class KeyTranslator {
 
   bool escape_quits_;
   bool swallow_text_ = false;
+  // Keys held down since they made a window key, until their release.
+  std::vector<SDL_Keycode> held_for_window_;
 };
 
 }  // namespace scr

@@ -256,7 +256,9 @@ void WindowFrontEnd::handle(const SDL_Event& event, const Display& display, Inpu
           input.picture_lost();
           return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          input.control(Control::LetGo);  // the release of a held key goes elsewhere
+          // The release of a held key goes elsewhere.
+          keys_.forget_held();
+          input.control(Control::LetGo);
           return;
         default:
           return;

@@ -1,5 +1,6 @@
 #include "platform/web/page_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -138,6 +139,20 @@ PageKeyOutcome translate_browser_key(const BrowserKey& event, bool escape_quits)
     if (c >= 0x20 && c < 0x7F) return one_key(Key::character(c));
   }
   return {};
+}
+
+PageKeyOutcome PageKeyTranslator::translate(const BrowserKey& event) {
+  const std::string_view physical = event.code.empty() ? event.key : event.code;
+  const auto held = std::find(held_.begin(), held_.end(), physical);
+  if (held != held_.end()) {
+    // Its repeats; a fresh press means its release went unseen.
+    if (event.repeat && !event.released) return {{}, std::nullopt, false, true};
+    held_.erase(held);
+  }
+  const PageKeyOutcome outcome = translate_browser_key(event, escape_quits_);
+  // A press that meant something other than keys for the program.
+  if (!event.released && outcome.handled && outcome.keys.empty()) held_.emplace_back(physical);
+  return outcome;
 }
 
 PageKeyOutcome translate_script_key(std::string_view name, bool escape_quits) {

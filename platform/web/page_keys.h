@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,22 @@ struct PageKeyOutcome {
 // Ctrl+Q; every other Ctrl or Meta chord is left to the browser (new tab or window, closing,
 // switching tabs), as are F11, F12, dead keys and characters beyond ASCII.
 PageKeyOutcome translate_browser_key(const BrowserKey& event, bool escape_quits);
+
+// translate_browser_key for the page's keyboard, where a key pressed for something asked of the
+// run or the page stays theirs until it is let go: with its Ctrl let go first, its repeats are
+// not the program's plain keys (nor the browser's, which would scroll).
+class PageKeyTranslator {
+ public:
+  explicit PageKeyTranslator(bool escape_quits) : escape_quits_(escape_quits) {}
+  PageKeyOutcome translate(const BrowserKey& event);
+  // The focus went elsewhere, and with it the releases of the keys held now.
+  void forget_held() { held_.clear(); }
+
+ private:
+  bool escape_quits_;
+  // The physical keys (KeyboardEvent.code, or .key where no code is given) held since.
+  std::vector<std::string> held_;
+};
 
 // A key of the page's on-screen keypad, named as a script's `key` command names it ("F1", "PgUp",
 // "Alt+Q", "Esc", "7"); Escape ends the run where it ends it from the keyboard. Nothing for a

@@ -55,6 +55,7 @@ class PageFrontEnd final : public FrontEnd {
   explicit PageFrontEnd(const BackendContext& context)
       : picture_(context.settings.phosphor),
         escape_quits_(context.settings.escape_quits),
+        keys_(context.settings.escape_quits),
         history_(context.history),
         recording_(context.recording) {
     // Before the page hears of the start, so that what it asks then is queued.
@@ -130,6 +131,7 @@ class PageFrontEnd final : public FrontEnd {
   static inline PageFrontEnd* running_ = nullptr;
   PagePicture picture_;
   bool escape_quits_;
+  PageKeyTranslator keys_;
   KeyHistory* history_;
   RecordingSwitch* recording_;
   int64_t moment_us_ = 0;
@@ -146,7 +148,7 @@ EM_BOOL PageFrontEnd::on_key(int event_type, const EmscriptenKeyboardEvent* even
                        event->altKey != 0,  event->ctrlKey != 0,
                        event->metaKey != 0, event->shiftKey != 0,
                        event->repeat != 0,  event_type == EMSCRIPTEN_EVENT_KEYUP};
-  const PageKeyOutcome outcome = translate_browser_key(key, self->escape_quits_);
+  const PageKeyOutcome outcome = self->keys_.translate(key);
   self->queue_outcome(outcome);
   // Still inside the key's event handler, which the browser requires for full screen.
   if (outcome.fullscreen) scr_page_toggle_fullscreen();
@@ -161,7 +163,9 @@ void PageFrontEnd::queue_outcome(const PageKeyOutcome& outcome) {
 
 // The release of a held key goes elsewhere once the page has lost the focus.
 EM_BOOL PageFrontEnd::on_blur(int, const EmscriptenFocusEvent*, void* self_ptr) {
-  static_cast<PageFrontEnd*>(self_ptr)->queue(Control::LetGo);
+  auto* self = static_cast<PageFrontEnd*>(self_ptr);
+  self->keys_.forget_held();
+  self->queue(Control::LetGo);
   return EM_FALSE;
 }
 

@@ -164,6 +164,19 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              WindowCommand::ToggleScaling},
         Case{"held_pause_toggles_once", {key_down(SDLK_PAUSE, KMOD_NONE, true)}, {}},
+        // Ctrl let go first: the rest of the key's hold is still the window's.
+        Case{"left_held_after_its_ctrl_is_let_go_is_swallowed_until_released",
+             {key_down(SDLK_LEFT, KMOD_LCTRL), key_up(SDLK_LCTRL),
+              key_down(SDLK_LEFT, KMOD_NONE, true), key_down(SDLK_LEFT, KMOD_NONE, true),
+              key_up(SDLK_LEFT), key_down(SDLK_LEFT)},
+             {ext(75)},
+             WindowCommand::RewindStop},
+        Case{"p_held_after_ctrl_p_types_nothing_until_released",
+             {key_down(SDLK_p, KMOD_LCTRL), text("p"), key_up(SDLK_LCTRL),
+              key_down(SDLK_p, KMOD_NONE, true), text("p"), key_up(SDLK_p), key_down(SDLK_p),
+              text("p")},
+             {ch('p')},
+             WindowCommand::HeldKeysLetGo},
         // Other Ctrl chords are the program's, and Ctrl+Alt types characters.
         Case{"ctrl_end_is_end_then_text_after_pause_kept",
              {key_down(SDLK_END, KMOD_LCTRL), key_down(SDLK_PAUSE), key_down(SDLK_b), text("b")},
@@ -186,6 +199,16 @@ TEST(KeyTranslator, IgnoresEventsThatAreNotKeys) {
   up.key.keysym.sym = SDLK_RETURN;
   EXPECT_EQ(translator.translate(motion), KeyOutcome{});
   EXPECT_EQ(translator.translate(up), KeyOutcome{});
+}
+
+// The focus lost, a key's release goes elsewhere: what comes of the key next is the program's.
+TEST(KeyTranslator, FocusLostForgetsTheKeysHeldForTheWindow) {
+  KeyTranslator translator(false);
+  EXPECT_EQ(translator.translate(key_down(SDLK_LEFT, KMOD_LCTRL)).command,
+            WindowCommand::RewindStart);
+  translator.forget_held();
+  EXPECT_EQ(translator.translate(key_down(SDLK_LEFT, KMOD_NONE, true)).keys,
+            std::vector<Key>{ext(75)});
 }
 
 // A function key reaches its trap, when that is on, instead of the buffer.
