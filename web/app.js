@@ -18,6 +18,13 @@ const PAGE_KEYS = PAGE_TABLES.pageKeys.concat([
 ]);
 const PHOSPHORS = ['white', 'amber', 'green'];
 
+// The keys in the buttons' titles, from the table the keys are bound by: a button names its
+// control (data-control) or its own action (data-keys).
+for (const element of document.querySelectorAll('[title*="{keys}"]')) {
+  const keys = PAGE_TABLES.keysOf[element.dataset.keys ?? element.dataset.control] ?? '';
+  element.title = element.title.replace('{keys}', keys);
+}
+
 const $ = (id) => document.getElementById(id);
 const params = new URLSearchParams(location.search);
 

@@ -1,5 +1,6 @@
 // What a keyboard event in the window means to the program: keys as read_key returns them (a
-// function key reaches its trap through Keyboard::press), or a command for the window itself.
+// function key reaches its trap through Keyboard::press), or a key of the front ends' table:
+// something asked of the run or of the window itself.
 #pragma once
 
 #include <SDL2/SDL_events.h>
@@ -7,33 +8,15 @@
 #include <optional>
 #include <vector>
 
+#include "platform/common/front_end_keys.h"
 #include "services/keyboard.h"
 
 namespace scr {
 
-// The window's own keys; none of them reaches the program.
-enum class WindowCommand {
-  None,
-  ToggleFullscreen,
-  Screenshot,
-  ToggleRecording,  // Shift+F12
-  Quit,
-  TogglePause,
-  SpeedUp,
-  SpeedDown,
-  SpeedReset,
-  FastForwardStart,  // while Ctrl+Right is held
-  FastForwardStop,
-  RewindStart,  // while Ctrl+Left is held
-  RewindStop,
-  HeldKeysLetGo,  // Ctrl let go: whatever it held ends
-  ToStart,        // Ctrl+Home
-  ToggleScaling,
-};
-
 struct KeyOutcome {
   std::vector<Key> keys;
-  WindowCommand command = WindowCommand::None;
+  // A key of the front ends' table (platform/common/front_end_keys.h), or Escape where it quits.
+  std::optional<KeyAction> action;
   friend bool operator==(const KeyOutcome&, const KeyOutcome&) = default;
 };
 
@@ -53,7 +36,7 @@ class KeyTranslator {
 
  private:
   KeyOutcome key_down(const SDL_KeyboardEvent& key);
-  std::optional<WindowCommand> window_key(const SDL_KeyboardEvent& key) const;
+  std::optional<KeyAction> window_key(const SDL_KeyboardEvent& key) const;
   KeyOutcome text_input(const SDL_TextInputEvent& text);
 
   bool escape_quits_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/common/front_end.h"
+#include "platform/common/front_end_keys.h"
 #include "services/keyboard.h"
 
 namespace scr {
@@ -63,9 +64,5 @@ class PageKeyTranslator {
 // "Alt+Q", "Esc", "7"); Escape ends the run where it ends it from the keyboard. Nothing for a
 // name no script knows.
 PageKeyOutcome translate_script_key(std::string_view name, bool escape_quits);
-
-// A control of the page's buttons by name: "pause", "faster", "slower", "speed-reset",
-// "rewind" / "rewind-stop", "forward" / "forward-stop", "start", "quit".
-std::optional<Control> control_named(std::string_view name);
 
 }  // namespace scr

@@ -78,6 +78,19 @@ test('the key table holds the program\'s keys and the page\'s own, nothing of th
   for (const key of ['F12', 'Ctrl+S', 'Alt+Enter or F11', 'Ctrl+C', 'Ctrl+R']) {
     assert.ok(!keys.includes(key), key);
   }
+  // The buttons' titles name the keys that do the same, as the keys are bound.
+  const titles = await page.$$eval('#controls [title], #transport [title]', (elements) =>
+    Object.fromEntries(elements.map((e) => [e.dataset.control ?? e.id, e.title])));
+  assert.deepEqual(titles, {
+    fullscreen: 'Alt+Enter',
+    record: 'Shift+F12',
+    start: 'back to the start (Ctrl+Home)',
+    rewind: 'held: rewind (Ctrl+Left); paused: a frame back',
+    pause: 'pause / go on (Pause or Ctrl+P)',
+    forward: 'held: fast-forward (Ctrl+Right); paused: a frame on',
+    slower: 'half the speed (Ctrl+Down)',
+    faster: 'twice the speed (Ctrl+Up)',
+  });
   assert.deepEqual(errors, []);
   await page.close();
 });
