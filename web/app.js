@@ -16,7 +16,8 @@ const PAGE_KEYS = PAGE_TABLES.pageKeys.concat([
   {what: 'the timeline', does: 'drag to see that moment, paused; ▶ goes on from there'},
   {what: 'Share', does: 'a link to the moment shown, with the keys up to it'},
 ]);
-const PHOSPHORS = ['white', 'amber', 'green'];
+// The phosphors by their numbers, as the program names them.
+const PHOSPHORS = PAGE_TABLES.phosphors;
 
 // The keys in the buttons' titles, from the table the keys are bound by: a button names its
 // control (data-control) or its own action (data-keys).
@@ -203,6 +204,7 @@ function setUpKeypad(program, run) {
 
 function setUpPhosphor() {
   const select = $('phosphor');
+  for (const name of PHOSPHORS) select.add(new Option(name, name));
   const asked = params.get('phosphor');
   const kept = stored.get('phosphor');
   // The URL's choice is this visit's; the one kept applies where the URL names none.

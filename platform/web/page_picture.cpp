@@ -26,7 +26,7 @@ void PagePicture::use_phosphor(Phosphor phosphor) {
 
 bool PagePicture::follow_page_phosphor() {
   const int chosen = scr_page_take_phosphor();
-  if (chosen < 0 || chosen > 2) return false;
+  if (chosen < 0 || chosen >= kPhosphorCount) return false;
   use_phosphor(static_cast<Phosphor>(chosen));
   return true;
 }

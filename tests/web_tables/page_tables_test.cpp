@@ -48,6 +48,7 @@ TEST(PageTables, HoldTheProgramsThePagesKeysAndItsParameters) {
            "'rewind': 'Ctrl+Left',",
            "'fullscreen': 'Alt+Enter',",
            "'record': 'Shift+F12',",
+           "phosphors: ['white', 'amber', 'green'],",
        }) {
     EXPECT_NE(script.find(part), std::string::npos) << part << "\n" << script;
   }
