@@ -7,16 +7,9 @@
 
 #include "platform/common/front_end_keys.h"
 #include "runner/help_row.h"
+#include "services/program_info.h"
 
 namespace scr {
-
-// A key (or keys) a program reads.
-struct ProgramKey {
-  std::string_view what;  // "Page Up / Page Down"
-  std::string_view does;
-  // The same keys as a script's `key` line names them, blank-separated ("PgUp PgDn").
-  std::string_view script_keys;
-};
 
 // The lines of help of one front end's keys (platform/common/front_end_keys.h), in the table's
 // order.

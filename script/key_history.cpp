@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "script/run_limits.h"
+
 namespace scr {
 
 namespace {
@@ -58,7 +60,7 @@ std::string one_line(const std::string& text) {
 // A script's wait is at most a year; longer stretches are written as several.
 constexpr int64_t kLongestWaitUs = int64_t{365} * 24 * 3600 * 1'000'000;
 // The longest run --max-time takes, in seconds.
-constexpr int64_t kLongestRunS = 1'000'000'000;
+constexpr auto kLongestRunS = static_cast<int64_t>(kMaxTimeLimitS);
 
 }  // namespace
 

@@ -36,9 +36,9 @@ foreach(layer IN LISTS layers)
     file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" target "${line}")
-      # A program meets the runner only in its main.cpp and its *_info.h (name, keys, --help).
+      # A program meets the runner only in its main.cpp.
       set(own_allowed ${allowed})
-      if(name STREQUAL "main.cpp" OR name MATCHES "_info\\.h$")
+      if(name STREQUAL "main.cpp")
         list(APPEND own_allowed runner)
       endif()
       set(ok FALSE)
