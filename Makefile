@@ -13,17 +13,22 @@ PORT ?= 8000
 # Debian's emscripten runs its JS optimiser with node, which finds Debian's acorn only here.
 EMSDK_NODE_PATH := /usr/share/nodejs
 
-.PHONY: deps build run test test-fast test-sanitize test-fuzz fuzz fuzz-build bench format clean
+.PHONY: deps deps-native deps-web deps-test build run test test-fast test-sanitize test-fuzz fuzz fuzz-build bench format clean
 .PHONY: web web-test-deps bench-web serve installable install uninstall deb
 PREFIX ?= /usr/local
 DESTDIR ?=
 # The files `make install` put in place, DESTDIR included: what `make uninstall` removes.
 INSTALLED ?= $(BUILD_DIR)/installed-files.txt
 
+# The Debian packages, in sets: `make run` needs only the native set, `make web` adds the browser
+# build's, `make test` everything the tests use; `make deps` installs them all.
 deps:
-	@./tools/install-deps.sh
+	@./tools/install-deps.sh all
 
-build: deps
+deps-native deps-web deps-test:
+	@./tools/install-deps.sh $(@:deps-%=%)
+
+build: deps-test
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=ON -DSCR_BENCH=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
@@ -32,7 +37,7 @@ build: deps
 run:
 	@case '$(PROGRAM)' in $(subst $(space),|,$(PROGRAMS))) ;; *) \
 	  echo "make run: PROGRAM must be one of $(PROGRAMS), not '$(PROGRAM)'" >&2; exit 2;; esac
-	@$(MAKE) --no-print-directory deps
+	@$(MAKE) --no-print-directory deps-native
 	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
 	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=OFF -DSCR_BENCH=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(PROGRAM)
@@ -48,13 +53,13 @@ test-fast: build web web-test-deps
 	cmake -S . -B $(BUILD_DIR) -DSCR_WEB_DIR=$(abspath $(WEB_DIR))
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-test-sanitize: deps
+test-sanitize: deps-test
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DSCR_SANITIZE=ON -DSCR_BENCH=OFF
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
 # The libFuzzer harnesses (clang): `make fuzz` runs each for FUZZ_SECONDS looking for new faults.
-fuzz-build: deps
+fuzz-build: deps-test
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCR_FUZZ=ON -DSCR_BENCH=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
@@ -66,7 +71,7 @@ fuzz: fuzz-build
 
 # The browser build: the glyph table, the icons and the page's tables come from a native build,
 # the rest is em++.
-web: deps
+web: deps-web
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) --target psf_to_table program_icons write_page_tables -j $(JOBS)
 	NODE_PATH=$(EMSDK_NODE_PATH) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release \
