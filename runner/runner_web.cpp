@@ -79,7 +79,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   // The Record button's recording, of what the canvas shows.
   PageRecording recording(options.phosphor);
   if (options.headless) {
-    platform = make_page_unpaced(make_headless_platform(std::move(context)), options);
+    platform = make_page_unpaced(make_headless_platform(std::move(context)), options, info.command);
   } else {
     context.recording = &recording;
     platform = make_page_platform(std::move(context));

@@ -146,21 +146,6 @@ function downloadBlob(name, parts, type) {
   setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
-// The visible page as the default window shows it, as F12 saves it natively: each screen pixel
-// 2 x 3 in the phosphor's colour (1440 x 1044), or the screen's own pixels with
-// screenshot-pixels=screen; whatever size the canvas is shown at.
-function savePicture(command) {
-  const screen = $('screen');
-  const [across, down] = params.get('screenshot-pixels') === 'screen' ? [1, 1] : [2, 3];
-  const picture = document.createElement('canvas');
-  picture.width = screen.width * across;
-  picture.height = screen.height * down;
-  const context = picture.getContext('2d');
-  context.imageSmoothingEnabled = false;
-  context.drawImage(screen, 0, 0, picture.width, picture.height);
-  download(command + '-' + localStamp(new Date()) + '.png', picture.toDataURL('image/png'));
-}
-
 function addSnapshot(name, dataUrl) {
   const img = document.createElement('img');
   img.className = 'snap';
@@ -273,7 +258,7 @@ async function startProgram(command, program) {
 
   const phosphor = setUpPhosphor();
   const live = !params.has('headless') || ['0', 'false'].includes(params.get('headless'));
-  let run = {press() {}, control() { return false; }, seek() {}, record() {},
+  let run = {press() {}, control() { return false; }, seek() {}, record() {}, savePicture() {},
     keysText() { return null; }, keysUntil() { return null; }};
   const timeline = startTimeline({
     control: (name) => run.control(name),
@@ -289,8 +274,9 @@ async function startProgram(command, program) {
     toggleFullscreen();
     backToPage();
   });
+  // The picture is made by the program, as F12 makes it natively.
   $('save').addEventListener('click', () => {
-    savePicture(command);
+    run.savePicture();
     backToPage();
   });
   $('record').addEventListener('click', () => {
@@ -330,6 +316,7 @@ async function startProgram(command, program) {
       document.body.dataset.firstFrameMs = String(Math.round(performance.now()));
     },
     onSnapshot: addSnapshot,
+    onPicture: download,
     onText: addText,
     // How the run's time goes when not as usual: "paused", "speed x4", "fast-forward".
     onStatus: (text) => {

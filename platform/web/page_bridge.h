@@ -42,6 +42,9 @@ void scr_page_moment(double at_us, double furthest_us);
 void scr_page_recording(int on);
 // A finished recording (`length` bytes of a GIF) for the page to download.
 void scr_page_recorded(const void* bytes, int length);
+// Save picture's picture (`width` x `height` RGBA) for the page to download as a PNG named
+// `name`.
+void scr_page_picture(const char* name, const void* rgba, int width, int height);
 // The phosphor the page shows now (its number in page_tables.js's `phosphors`), or -1 when it
 // does not say.
 int scr_page_phosphor_shown();
@@ -53,6 +56,7 @@ void scr_page_press(const char* script_key);  // a key named as a script's `key`
 int scr_page_control(const char* name);       // 0 for a name page_keys.h does not know
 void scr_page_seek(double moment_us);         // show the run at that moment, paused
 void scr_page_record();                       // a recording of the canvas on / off
+void scr_page_save_picture();                 // what the canvas shows, as a PNG download
 // The kept keys as a script that replays the run natively, starting with `replay_command`.
 char* scr_page_keys_text(const char* replay_command);
 // The kept keys up to `moment_us` as script lines, for a link to that moment.

@@ -53,7 +53,7 @@ void tell_page_the_size(const PlatformSettings& settings) {
 class PageFrontEnd final : public FrontEnd {
  public:
   explicit PageFrontEnd(const BackendContext& context)
-      : picture_(context.settings.phosphor),
+      : picture_(context.settings, context.player.program),
         escape_quits_(context.settings.escape_quits),
         keys_(context.settings.escape_quits),
         history_(context.history),
@@ -206,8 +206,9 @@ constexpr unsigned kStepsPerClockLook = 256;
 
 class UnpacedPagePlatform final : public Platform {
  public:
-  UnpacedPagePlatform(std::unique_ptr<Platform> inner, const PlatformSettings& settings)
-      : inner_(std::move(inner)), picture_(settings.phosphor) {
+  UnpacedPagePlatform(std::unique_ptr<Platform> inner, const PlatformSettings& settings,
+                      std::string_view command)
+      : inner_(std::move(inner)), picture_(settings, command) {
     tell_page_the_size(settings);
     slice_end_ms_ = emscripten_get_now() + kWorkSliceMs;
   }
@@ -250,8 +251,9 @@ std::unique_ptr<Platform> make_page_platform(BackendContext context) {
 }
 
 std::unique_ptr<Platform> make_page_unpaced(std::unique_ptr<Platform> inner,
-                                            const PlatformSettings& settings) {
-  return std::make_unique<UnpacedPagePlatform>(std::move(inner), settings);
+                                            const PlatformSettings& settings,
+                                            std::string_view command) {
+  return std::make_unique<UnpacedPagePlatform>(std::move(inner), settings, command);
 }
 
 }  // namespace scr
@@ -289,6 +291,10 @@ EMSCRIPTEN_KEEPALIVE void scr_page_seek(double moment_us) {
 
 EMSCRIPTEN_KEEPALIVE void scr_page_record() {
   if (auto* front = scr::PageFrontEnd::running()) front->toggle_recording();
+}
+
+EMSCRIPTEN_KEEPALIVE void scr_page_save_picture() {
+  if (const auto* picture = scr::PagePicture::showing()) picture->save();
 }
 
 EMSCRIPTEN_KEEPALIVE char* scr_page_keys_text(const char* replay_command) {
