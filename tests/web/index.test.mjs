@@ -81,6 +81,11 @@ test('the key table holds the program\'s keys and the page\'s own, nothing of th
   // The buttons' titles name the keys that do the same, as the keys are bound.
   const titles = await page.$$eval('#controls [title], #transport [title]', (elements) =>
     Object.fromEntries(elements.map((e) => [e.dataset.control ?? e.id, e.title])));
+  // Every control a button names is one the program knows by that name.
+  const named = await page.evaluate(() => [...document.querySelectorAll('[data-control], [data-held]')]
+    .flatMap((e) => [e.dataset.control, e.dataset.held]).filter((name) => name !== undefined)
+    .filter((name) => !Object.hasOwn(PAGE_TABLES.keysOf, name)));
+  assert.deepEqual(named, []);
   assert.deepEqual(titles, {
     fullscreen: 'Alt+Enter',
     record: 'Shift+F12',
