@@ -17,8 +17,11 @@ EMSDK_NODE_PATH := /usr/share/nodejs
 .PHONY: web web-test-deps bench-web serve installable install uninstall deb
 PREFIX ?= /usr/local
 DESTDIR ?=
-# The files `make install` put in place, DESTDIR included: what `make uninstall` removes.
+# The files each `make install` put in place, with DESTDIR, PREFIX, sizes and checksums: what
+# `make uninstall` removes.
 INSTALLED ?= $(BUILD_DIR)/installed-files.txt
+# A value as one word of a recipe's shell, whatever it holds (spaces, &, |, ;, [ ], quotes).
+shell_word = '$(subst ','\'',$(1))'
 
 # The Debian packages, in sets: `make run` needs only the native set, `make web` adds the browser
 # build's, `make test` everything the tests use; `make deps` installs them all.
@@ -105,15 +108,17 @@ installable: deps
 	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=OFF -DSCR_BENCH=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target installable
 
-# The programs, their desktop entries, icons and metadata under $(DESTDIR)$(PREFIX). CMake's
-# manifest leaves DESTDIR out; the list kept for `make uninstall` has it, so that uninstalling a
-# staged tree never touches the system's own files.
+# The programs, their desktop entries, icons and metadata under $(DESTDIR)$(PREFIX) (a relative
+# DESTDIR is taken from this folder; PREFIX must be absolute), added to the list in INSTALLED.
+# `make uninstall` removes only the files listed there that are still as installed, under the
+# DESTDIR and PREFIX they were installed with, so that uninstalling a staged tree never touches
+# the system's own files, and says what it leaves.
 install: installable
-	DESTDIR='$(abspath $(DESTDIR))' cmake --install $(BUILD_DIR) --prefix '$(PREFIX)'
-	sed 's|^|$(abspath $(DESTDIR))|' $(BUILD_DIR)/install_manifest.txt > '$(INSTALLED)'
+	./packaging/installed_files.sh install $(call shell_word,$(BUILD_DIR)) \
+	  $(call shell_word,$(DESTDIR)) $(call shell_word,$(PREFIX)) $(call shell_word,$(INSTALLED))
 
 uninstall:
-	cmake -DINSTALLED='$(abspath $(INSTALLED))' -P packaging/uninstall.cmake
+	./packaging/installed_files.sh uninstall $(call shell_word,$(INSTALLED))
 
 # The Debian package, in $(BUILD_DIR)/package/.
 deb: installable
