@@ -16,7 +16,7 @@
 
 #include "fuzz/byte_reader.h"
 #include "fuzz/fuzz_check.h"
-#include "script/key_recorder.h"
+#include "recording/key_recorder.h"
 #include "script/script.h"
 #include "services/platform.h"
 #include "services/services.h"

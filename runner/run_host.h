@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/common/backend.h"
+#include "recording/run_view.h"
 #include "runner/options.h"
 #include "runner/runner.h"
-#include "script/run_view.h"
 #include "script/script.h"
 #include "script/snapshot_sink.h"
 

@@ -14,12 +14,12 @@
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_recording.h"
 #include "platform/web/page_sink.h"
+#include "recording/observed_platform.h"
 #include "runner/restartable_run.h"
 #include "runner/run_host.h"
 #include "runner/runner.h"
 #include "runner/script_file.h"
 #include "script/key_history.h"
-#include "script/observed_platform.h"
 #include "script/script.h"
 
 namespace scr {

@@ -10,7 +10,7 @@
 
 #include "platform/common/picture_pixels.h"
 #include "platform/common/platform_settings.h"
-#include "script/picture_tracker.h"
+#include "recording/picture_tracker.h"
 #include "services/display.h"
 
 namespace scr {

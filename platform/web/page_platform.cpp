@@ -29,9 +29,9 @@
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_keys.h"
 #include "platform/web/page_picture.h"
+#include "recording/observed_platform.h"
+#include "recording/picture_tracker.h"
 #include "script/key_history.h"
-#include "script/observed_platform.h"
-#include "script/picture_tracker.h"
 #include "services/services.h"
 
 namespace scr {
