@@ -18,10 +18,11 @@ struct ProgramKey {
 };
 
 // A program's icon: a square of grey levels from the program's own picture, 0 dark to 255 fully
-// lit, shown in a phosphor's colour on black.
+// lit, shown in a phosphor's colour on black, and how opaque each pixel is.
 struct ProgramIcon {
-  int size = 0;                   // pixels across and down; 0: none
-  std::span<const uint8_t> grey;  // size x size, rows top to bottom
+  int size = 0;                    // pixels across and down; 0: none
+  std::span<const uint8_t> grey;   // size x size, rows top to bottom
+  std::span<const uint8_t> alpha;  // the same, 0 clear to 255 opaque; empty: opaque
 };
 
 struct ProgramInfo {

@@ -9,7 +9,9 @@
 
 namespace scr {
 
-// The grey levels as opaque ARGB8888 pixels, from black to `lit_argb`.
-std::vector<uint32_t> tinted_argb(std::span<const uint8_t> grey, uint32_t lit_argb);
+// The grey levels as ARGB8888 pixels (not premultiplied), from black to `lit_argb`, opaque or as
+// opaque as `alpha` says where it has a level for each.
+std::vector<uint32_t> tinted_argb(std::span<const uint8_t> grey, uint32_t lit_argb,
+                                  std::span<const uint8_t> alpha = {});
 
 }  // namespace scr
