@@ -9,6 +9,7 @@ ASAN_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 WEB_DIR ?= build-web
+HOST ?= 127.0.0.1
 PORT ?= 8000
 # Debian's emscripten runs its JS optimiser with node, which finds Debian's acorn only here.
 EMSDK_NODE_PATH := /usr/share/nodejs
@@ -95,14 +96,15 @@ bench-web: build web web-test-deps
 	SCR_WEB_DIR=$(abspath $(WEB_DIR)) SCR_NATIVE_DIR=$(abspath $(BUILD_DIR)) node bench/web/page_bench.mjs
 	SCR_WEB_DIR=$(abspath $(WEB_DIR)) SCR_NATIVE_DIR=$(abspath $(BUILD_DIR)) node bench/web/going_back_bench.mjs
 
-# The site alone ($(WEB_DIR)/site/), on PORT. A browser build already configured is only brought
-# up to date (nothing is done when nothing changed); a first one is made by `make web`.
+# The site alone ($(WEB_DIR)/site/), on HOST and PORT (HOST=0.0.0.0 for other machines, a phone
+# on the same network), each file gzip-compressed where the browser takes that. A browser build
+# already configured is only brought up to date (nothing is done when nothing changed); a first
+# one is made by `make web`.
 serve:
 	@if [ -f $(WEB_DIR)/CMakeCache.txt ]; then \
 	  NODE_PATH=$(EMSDK_NODE_PATH) cmake --build $(WEB_DIR) -j $(JOBS) -- --no-print-directory; \
 	else $(MAKE) --no-print-directory web; fi
-	@echo "Serving $(WEB_DIR)/site/ at http://127.0.0.1:$(PORT)/"
-	python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_DIR)/site
+	python3 tools/serve_site.py --host '$(HOST)' --port '$(PORT)' '$(WEB_DIR)/site'
 
 # What the install rules take, built in $(BUILD_DIR) (a first build directory gets no tests).
 installable: deps-native

@@ -3,7 +3,10 @@
 // native command line; the script comes from the page as text; snapshots and the Record button's
 // recording go to the page. Every way a run ends is told to the page, with the status and what
 // the program said.
+#include <emscripten/emscripten.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -37,10 +40,9 @@ class PageHost final : public RunHost {
 
   Host where() const override { return Host::Page; }
   int answer(const std::string& text) override { return end_run(0, text); }
-  // The options a page cannot do are refused, rather than left silently undone.
-  int bad_options(const std::string& reason) override {
-    return end_run(2, "bad parameter: " + reason);
-  }
+  // The options a page cannot do are refused, rather than left silently undone; said as the
+  // page's address says it ("parameter 'speed='"), not as a command line would.
+  int bad_options(const std::string& reason) override { return end_run(2, reason); }
   std::optional<Script> script(const Options& options) override;
   bool claim(const Options& options, const Script&) override {
     recording_.emplace(options.phosphor);
@@ -94,3 +96,24 @@ std::unique_ptr<RunHost> make_run_host(std::string_view command) {
 }
 
 }  // namespace scr
+
+// The page's check of a keys file before it replays one: the same checks as a script given to a
+// program (its size, its lines, each command), so that a file the run would refuse is refused
+// while the run going on goes on. What is wrong, malloc'd for the page to free, or null when a
+// run would take the `length` bytes (NULs included).
+extern "C" EMSCRIPTEN_KEEPALIVE char* scr_page_check_script(const char* text, int length) {
+  const std::string script(text, static_cast<std::size_t>(length > 0 ? length : 0));
+  std::string fault;
+  try {
+    scr::check_script_text(script);
+    scr::parse_script(script);
+    return nullptr;
+  } catch (const scr::ScriptError& e) {
+    fault = e.what();
+  } catch (const scr::ScriptReadError& e) {
+    fault = e.what();
+  }
+  char* copy = static_cast<char*>(std::malloc(fault.size() + 1));
+  if (copy != nullptr) std::memcpy(copy, fault.c_str(), fault.size() + 1);
+  return copy;
+}
