@@ -148,8 +148,7 @@ std::vector<OptionRow> make_rows() {
       {.name = "demo",
        .value = "FILE",
        .applies = Applies::Native,
-       .help = "play the keys of FILE (a --record-keys file) as a demo:\n"
-               "from the start, again at their end, until a key takes over",
+       .help = "play FILE's keys as a demo until a key takes over",
        .set =
            [](Options& o, std::string_view v) {
              o.demo = true;
@@ -158,15 +157,13 @@ std::vector<OptionRow> make_rows() {
       {.name = "demo",
        .value = "",
        .applies = Applies::Page,
-       .help = "play the link's keys (or script=) as a demo: from the\n"
-               "start, again at their end, until a key takes over",
+       .help = "play the link's keys as a demo until a key takes over",
        .set = [](Options& o, std::string_view) { o.demo = true; }},
       {.name = "idle",
        .value = "S",
        .applies = Applies::Both,
-       .help = "a demo starts again after S s of real time without a\n"
-               "key (1 to 86400; default " +
-               whole_text(kDefaultIdleS) + ")",
+       .help = "the demo starts again after S s with no key (default " + whole_text(kDefaultIdleS) +
+               ")",
        .set = [](Options& o,
                  std::string_view v) { o.idle_s = number_within(v, 1, 86400, kIdleRange); }},
       {.name = "max-time",
@@ -192,8 +189,7 @@ std::vector<OptionRow> make_rows() {
       {.name = "start-at",
        .value = "T",
        .applies = Applies::Both,
-       .help =
-           "run the script up to T s of program time at full\nspeed, then go on live from there",
+       .help = "reach T s of program time at full speed, then go live",
        .set =
            [](Options& o, std::string_view v) {
              o.start_at_s =
