@@ -34,6 +34,13 @@ bool from_the_person(Control control) {
 DemoKeys demo_keys(const Script& script, bool escape_quits) {
   DemoKeys demo;
   int64_t at = 0;
+  // The demo ends at `end_us`, at script line `line`.
+  const auto ended_at = [&demo](int64_t end_us, int line) {
+    // One that lasts no time would start again for ever without showing anything.
+    if (end_us == 0) throw ScriptError(line, "a demo needs a \"wait\": it would last no time");
+    demo.length_us = end_us;
+    return demo;
+  };
   for (const ScriptCommand& command : script.commands) {
     switch (command.kind) {
       case ScriptCommand::Kind::Wait:
@@ -47,15 +54,11 @@ DemoKeys demo_keys(const Script& script, bool escape_quits) {
           demo.keys.push_back({at, std::vector<Key>(command.keys.begin(), end)});
         }
         // Escape ended the program there: so does the demo, rather than the whole run.
-        if (end != command.keys.end()) {
-          demo.length_us = at;
-          return demo;
-        }
+        if (end != command.keys.end()) return ended_at(at, command.line);
         break;
       }
       case ScriptCommand::Kind::Quit:
-        demo.length_us = at;
-        return demo;
+        return ended_at(at, command.line);
       case ScriptCommand::Kind::Snap:
       case ScriptCommand::Kind::SnapPage:
       case ScriptCommand::Kind::Text:
@@ -64,8 +67,7 @@ DemoKeys demo_keys(const Script& script, bool escape_quits) {
                           "a demo plays only \"wait\", \"key\", \"type\" and \"quit\"");
     }
   }
-  demo.length_us = at;
-  return demo;
+  return ended_at(at, script.commands.empty() ? 1 : script.commands.back().line);
 }
 
 int64_t DemoState::idle_deadline_us() const {

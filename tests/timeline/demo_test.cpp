@@ -96,13 +96,26 @@ TEST(Demo, TheKeysFileIsItsKeysAndWhereItEnds) {
   ASSERT_EQ(escaped.keys.size(), 1u);
   EXPECT_EQ(escaped.keys[0].keys.size(), 2u);
   EXPECT_EQ(demo_keys(parse_script("key Escape\nwait 100\n"), false).length_us, 100'000);
-  // A demo only plays keys.
-  try {
-    demo_of("wait 100\ntype a\nsnap shot.png\n");
-    ADD_FAILURE() << "a snapshot line was taken";
-  } catch (const ScriptError& e) {
-    EXPECT_EQ(e.line(), 3);
-    EXPECT_NE(std::string(e.what()).find("a demo plays only"), std::string::npos) << e.what();
+  // A demo only plays keys, and takes some time to.
+  const struct {
+    const char* text;
+    int line;
+    const char* says;
+  } refused[] = {
+      {"wait 100\ntype a\nsnap shot.png\n", 3, "a demo plays only"},
+      {"wait 100\ntext screen.txt\n", 2, "a demo plays only"},
+      {"", 1, "a demo needs a \"wait\""},
+      {"type abc\nkey Enter\n", 2, "a demo needs a \"wait\""},
+      {"type a\nquit\nwait 100\n", 2, "a demo needs a \"wait\""},
+  };
+  for (const auto& c : refused) {
+    try {
+      demo_of(c.text);
+      ADD_FAILURE() << "taken: " << c.text;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.line(), c.line) << c.text;
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
   }
 }
 
