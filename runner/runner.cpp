@@ -129,6 +129,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
 
   install_stop_handlers();
   options.escape_quits = info.escape_quits;
+  options.pad = info.pad;
   options.icon = info.icon;
 
   FileSink sink;

@@ -66,6 +66,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   }
 
   options.escape_quits = info.escape_quits;
+  options.pad = info.pad;
   const PlayerSettings player{std::string(info.command), info.escape_quits};
   PageSink sink;
   std::unique_ptr<Platform> platform;
