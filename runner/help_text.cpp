@@ -1,8 +1,10 @@
 #include "runner/help_text.h"
 
 #include <array>
+#include <sstream>
 #include <vector>
 
+#include "platform/common/pad_controls.h"
 #include "runner/key_tables.h"
 #include "runner/options.h"
 
@@ -22,6 +24,23 @@ constexpr std::array kScriptCommandRows{
 
 constexpr std::array kProgramCommandNames{
     std::string_view("flyboard"), std::string_view("wayplot5"), std::string_view("glidevue")};
+
+// Lines of at most 80 columns, broken at blanks; the lines after the first indented.
+std::string wrapped(std::string_view text) {
+  constexpr std::size_t kWidth = 80;
+  std::string out, line;
+  std::istringstream words{std::string(text)};
+  for (std::string word; words >> word;) {
+    if (!line.empty() && line.size() + 1 + word.size() > kWidth) {
+      out += line + '\n';
+      line = "  ";
+    } else if (!line.empty()) {
+      line += ' ';
+    }
+    line += word;
+  }
+  return out + line + '\n';
+}
 
 }  // namespace
 
@@ -71,6 +90,8 @@ std::string help_text(const ProgramInfo& info, Host host) {
     text += "\nKeys of the page (never passed to the program):\n";
     append_help_rows(text, front_end_keys(FrontEndKind::Page));
   }
+  // One sentence: the manual page and the page's key table list the buttons one a line.
+  text += "\n" + wrapped(pad_help_sentence(info.pad));
   text += std::string("\nScript commands (") + (native ? "--script" : "script=") +
           "; one a line, a blank and # start a comment):\n";
   append_help_rows(text, kScriptCommands);

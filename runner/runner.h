@@ -20,7 +20,7 @@ struct ProgramInfo {
   std::string_view summary;          // one line for --help
   bool escape_quits = false;         // in a window, Escape ends a program that reads no keys
   std::span<const ProgramKey> keys;  // the program's own keys
-  std::span<const PadKey> pad;       // the keys a game controller's buttons stand for
+  std::span<const PadKey> pad{};     // the keys a game controller's buttons stand for
   ProgramIcon icon{};                // the window's icon (runner/built_icon.h)
 };
 

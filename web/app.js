@@ -62,7 +62,7 @@ function showIndex() {
 
 function fillKeyTable(program) {
   const table = $('key-table');
-  for (const {what, does} of program.keys.concat(PAGE_KEYS)) {
+  for (const {what, does} of program.keys.concat(program.pad, PAGE_KEYS)) {
     const row = table.insertRow();
     row.insertCell().textContent = what;
     row.insertCell().textContent = does;

@@ -107,5 +107,7 @@ struct PadHelpRow {
   std::string does;
 };
 std::vector<PadHelpRow> pad_help_rows(std::span<const PadKey> program_keys);
+// The same in one sentence, for a help that must stay short: "Game controller: A = Enter, ...".
+std::string pad_help_sentence(std::span<const PadKey> program_keys);
 
 }  // namespace scr

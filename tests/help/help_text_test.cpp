@@ -13,6 +13,7 @@
 
 #include "flyboard/flyboard_info.h"
 #include "glidevue/glidevue_info.h"
+#include "platform/common/pad_controls.h"
 #include "runner/key_tables.h"
 #include "runner/option_table.h"
 #include "script/script.h"
@@ -117,6 +118,29 @@ TEST(HelpText, ThePagesHelpShowsOnlyThePagesKeysAndParameters) {
     }
     EXPECT_NE(help.find("\n  speed=F  "), std::string::npos) << help;
     EXPECT_NE(help.find("\n  headless=1  "), std::string::npos) << help;
+  }
+}
+
+// A game controller's buttons are listed for the keys the program reads, in both helps, in one
+// sentence: a program without arrows has no d-pad, a key that ends the program is marked held.
+TEST(HelpText, ListsTheGameControllersButtonsForTheKeysTheProgramReads) {
+  struct Case {
+    const ProgramInfo* info;
+    std::string says;
+  };
+  const std::vector<Case> cases{
+      {&flyboard::kProgramInfo,
+       "Game controller: d-pad or stick = arrows, A = Enter, LB / RB = PgUp / PgDn, held B = "
+       "Alt+Q, Start = pause, Back = help, held LT / RT = rewind / fast-forward.\n"},
+      {&wayplot5::kProgramInfo, "Game controller: A = Enter, B = Backspace, Start = pause,"},
+      {&glidevue::kProgramInfo, "Game controller: held B = Esc, Start = pause,"},
+  };
+  for (const Case& c : cases) {
+    for (const Host host : {Host::Native, Host::Page}) {
+      const std::string help = help_text(*c.info, host);
+      EXPECT_NE(squeezed(help).find(squeezed(c.says)), std::string::npos) << help;
+      EXPECT_NE(help.find("\n\nGame controller: "), std::string::npos) << help;
+    }
   }
 }
 
