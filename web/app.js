@@ -312,6 +312,7 @@ async function startProgram(command, program) {
       document.body.dataset.startMs = String(performance.now());
       wanted = {width, height};
       run = window.Module.run ?? run;
+      GAMEPADS.whenConnected(() => window.Module.run?.wake());
       // Opened from a shared link: shown paused at its moment, and goes on at ▶.
       if (shared && live) run.control('pause');
       fitCanvas();
@@ -343,6 +344,7 @@ async function startProgram(command, program) {
     toggleFullscreen,
     takePhosphor: phosphor.take,
     phosphorShown: () => PHOSPHORS.indexOf($('phosphor').value),
+    readPads: GAMEPADS.read,
     onEnd: (status, message) => {
       document.body.dataset.endMs = String(performance.now());
       const lines = said.concat(message ? [message.replace(/\n$/, '')] : []);

@@ -43,6 +43,10 @@ void scr_page_recording(int on);
 void scr_page_recorded(const void* bytes, int length);
 // The phosphor the page shows now (0 white, 1 amber, 2 green), or -1 when it does not say.
 int scr_page_phosphor_shown();
+// The game controllers connected (0 when none is, and then `values` is left alone), their
+// `count` values: each button of PadButton (0 let go .. 1 pressed), the left stick across and down
+// (-1 .. 1) and the left and right triggers (0 .. 1), pads taken together.
+int scr_page_pads(double* values, int count);
 
 // Called by the page (its buttons, timeline and links), outside the program's stack: each is
 // queued for the loop's next look, as keys are. Strings are the caller's; returned ones are

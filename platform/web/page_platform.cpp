@@ -28,6 +28,7 @@
 #include "platform/common/picture_layout.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_keys.h"
+#include "platform/web/page_pad.h"
 #include "platform/web/page_picture.h"
 #include "script/key_history.h"
 #include "script/observed_platform.h"
@@ -55,6 +56,7 @@ class PageFrontEnd final : public FrontEnd {
   explicit PageFrontEnd(const BackendContext& context)
       : picture_(context.settings.phosphor),
         escape_quits_(context.settings.escape_quits),
+        pads_(context.settings.pad),
         history_(context.history),
         recording_(context.recording) {
     // Before the page hears of the start, so that what it asks then is queued.
@@ -130,6 +132,7 @@ class PageFrontEnd final : public FrontEnd {
   static inline PageFrontEnd* running_ = nullptr;
   PagePicture picture_;
   bool escape_quits_;
+  PagePads pads_;
   KeyHistory* history_;
   RecordingSwitch* recording_;
   int64_t moment_us_ = 0;
@@ -186,10 +189,12 @@ void PageFrontEnd::look(const Display&, InputSink& input) {
       scr_page_recording(recording_->toggle() ? 1 : 0);
     }
   }
+  pads_.look(now_us(), input);  // Back asks for help, which the page does not show over the picture
 }
 
 void PageFrontEnd::sleep_until(int64_t wake_us) {
   const int64_t now = now_us();
+  wake_us = std::min(wake_us, pads_.wake_by_us(now, kFrameUs));
   if (wake_us <= now) return;
   // Whole milliseconds, rounded up: a wait that ended early would leave a remainder to spin on.
   const uint64_t remaining_us = static_cast<uint64_t>(wake_us) - static_cast<uint64_t>(now);
