@@ -1,7 +1,6 @@
 #include "runner/help_text.h"
 
 #include <array>
-#include <sstream>
 #include <vector>
 
 #include "platform/common/pad_controls.h"
@@ -24,23 +23,6 @@ constexpr std::array kScriptCommandRows{
 
 constexpr std::array kProgramCommandNames{
     std::string_view("flyboard"), std::string_view("wayplot5"), std::string_view("glidevue")};
-
-// Lines of at most 80 columns, broken at blanks; the lines after the first indented.
-std::string wrapped(std::string_view text) {
-  constexpr std::size_t kWidth = 80;
-  std::string out, line;
-  std::istringstream words{std::string(text)};
-  for (std::string word; words >> word;) {
-    if (!line.empty() && line.size() + 1 + word.size() > kWidth) {
-      out += line + '\n';
-      line = "  ";
-    } else if (!line.empty()) {
-      line += ' ';
-    }
-    line += word;
-  }
-  return out + line + '\n';
-}
 
 }  // namespace
 
@@ -80,6 +62,10 @@ std::string help_text(const ProgramInfo& info, Host host) {
   if (!info.keys.empty()) {
     text += "\nKeys of " + std::string(info.name) + ":\n";
     for (const ProgramKey& key : info.keys) append_help_row(text, key.what, key.does);
+    // Natively one line, for the help to stay short: the manual page lists the buttons in full.
+    if (native && !info.pad.empty()) {
+      append_help_row(text, "game controller", pad_help_brief(info.pad));
+    }
   }
   if (native) {
     text += "\nKeys of the window (never passed to the program):\n";
@@ -89,9 +75,9 @@ std::string help_text(const ProgramInfo& info, Host host) {
   } else {
     text += "\nKeys of the page (never passed to the program):\n";
     append_help_rows(text, front_end_keys(FrontEndKind::Page));
+    text += "\nA game controller's buttons:\n";
+    for (const PadHelpRow& row : pad_help_rows(info.pad)) append_help_row(text, row.what, row.does);
   }
-  // One sentence: the manual page and the page's key table list the buttons one a line.
-  text += "\n" + wrapped(pad_help_sentence(info.pad));
   text += std::string("\nScript commands (") + (native ? "--script" : "script=") +
           "; one a line, a blank and # start a comment):\n";
   append_help_rows(text, kScriptCommands);

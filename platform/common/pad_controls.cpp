@@ -195,23 +195,24 @@ bool pass_on(std::span<const PadEvent> events, InputSink& input) {
   return help;
 }
 
-std::string pad_help_sentence(std::span<const PadKey> program_keys) {
-  std::string text = "Game controller:";
+std::string pad_help_brief(std::span<const PadKey> program_keys) {
+  std::string text;
   for (const PadKey& row : program_keys) {
-    std::string_view what = row.group == PadGroup::Arrows      ? "d-pad or stick"
-                            : row.group == PadGroup::Shoulders ? "LB / RB"
-                                                               : group_name(row.group);
+    const std::string_view what = row.group == PadGroup::Arrows      ? "d-pad"
+                                  : row.group == PadGroup::Shoulders ? "LB/RB"
+                                                                     : group_name(row.group);
     std::string keys;
     if (row.group == PadGroup::Arrows) {
       keys = "arrows";
     } else {
       for (const std::string& name : words(row.script_keys)) {
-        keys += (keys.empty() ? "" : " / ") + name;
+        keys += (keys.empty() ? "" : "/") + name;
       }
     }
-    text += std::string(row.ends_program ? " held " : " ") + std::string(what) + " = " + keys + ",";
+    text += std::string(text.empty() ? "" : ", ") + (row.ends_program ? "held " : "") +
+            std::string(what) + ": " + keys;
   }
-  return text + " Start = pause, Back = help, held LT / RT = rewind / fast-forward.";
+  return text;
 }
 
 std::vector<PadHelpRow> pad_help_rows(std::span<const PadKey> program_keys) {

@@ -107,7 +107,8 @@ struct PadHelpRow {
   std::string does;
 };
 std::vector<PadHelpRow> pad_help_rows(std::span<const PadKey> program_keys);
-// The same in one sentence, for a help that must stay short: "Game controller: A = Enter, ...".
-std::string pad_help_sentence(std::span<const PadKey> program_keys);
+// The program's buttons in one line, for a help that must stay short:
+// "d-pad: arrows, A: Enter, LB/RB: PgUp/PgDn, held B: Alt+Q".
+std::string pad_help_brief(std::span<const PadKey> program_keys);
 
 }  // namespace scr
