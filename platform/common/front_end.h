@@ -64,6 +64,10 @@ class FrontEnd {
   // Sleeps until real time `wake_us`, or less: input arriving, or the front end's own business
   // (output drained), ends the sleep early.
   virtual void sleep_until(int64_t wake_us) = 0;
+  // Lets the front end's own event loop run (a browser's, which takes no input and shows nothing
+  // until it is given back the thread), while the run hurries without sleeping: at least once a
+  // frame of real time.
+  virtual void yield() {}
   // A tone of `seconds` of real time; a tone still sounding is finished first. Never blocks.
   virtual void start_tone(double frequency_hz, double seconds) = 0;
   // A pause holds the tone; the tone goes on when the pause ends.

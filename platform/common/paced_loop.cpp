@@ -11,18 +11,7 @@
 
 namespace scr {
 
-namespace {
-
-// While fast-forwarding, the input is looked at this often in real time, besides every
-// kFastForwardLookUs of program time: often enough for the key's release, seldom enough not to
-// slow the program down.
-constexpr int64_t kFastForwardLookRealUs = 2'000;
-
-int64_t saturating_add(int64_t a, int64_t b) {
-  return a > Platform::kForever - b ? Platform::kForever : a + b;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 PacedLoop::PacedLoop(std::unique_ptr<FrontEnd> front, Script script, SnapshotSink& sink,
                      PlayerSettings player, LoopSettings settings, LoopTimeline timeline)
@@ -45,6 +34,8 @@ PacedLoop::PacedLoop(std::unique_ptr<FrontEnd> front, Script script, SnapshotSin
     catch_up_to_us_ = std::min(settings.start_at_us, max_time_us_);
     if (view_ != nullptr) view_->hide();
   }
+  progress_told_real_us_ = front_->now_us();
+  rewind_pictures_.watch([this](int64_t replay_us) { look_while_replaying(replay_us); });
   say_status();
 }
 
@@ -68,7 +59,7 @@ int64_t PacedLoop::advance(Services& services, int64_t until_us, bool wake_on_ke
     at_us_ = reached;
     furthest_us_ = std::max(furthest_us_, reached);
     int64_t now = front_->now_us();
-    if (look_due(now, reached)) look(services, now, reached);
+    if (look_due(now, reached)) look(services.display(), now, reached);
     now = front_->now_us();
     if (quit_ || stop_requested()) end_now(services, reached, stop_at, now);
     if (pending_restart_) restart(*pending_restart_);
@@ -119,16 +110,6 @@ void PacedLoop::start_tone(double frequency_hz, double seconds) {
   // it in.
   if (fast_forward_ || mode_ != Mode::Live || step_until_us_ >= 0) return;
   front_->start_tone(frequency_hz, seconds / clock_.factor());
-}
-
-bool PacedLoop::look_due(int64_t real_now, int64_t reached) const {
-  return !fast_forward_ || real_now >= next_look_real_us_ || reached >= next_look_program_us_;
-}
-
-void PacedLoop::look(const Services& services, int64_t real_now, int64_t reached) {
-  front_->look(services.display(), *this);
-  next_look_real_us_ = real_now + kFastForwardLookRealUs;
-  next_look_program_us_ = saturating_add(reached, kFastForwardLookUs);
 }
 
 // The person ended the run (or a signal did): it ends at the program time the clock has reached,
@@ -210,6 +191,10 @@ void PacedLoop::key(Key key) {
   // Where no key is seen let go, any key ends a fast-forward or a rewind; a rewind's key goes no
   // further (the run it was typed into is going back).
   if (!front_->sees_key_release()) set_fast_forward(false);
+  if (mode_ == Mode::CatchingUp) {
+    typed_while_catching_up_.push_back(key);
+    return;
+  }
   if (mode_ == Mode::Rewinding) {
     stop_rewind();
     return;
@@ -221,6 +206,10 @@ void PacedLoop::key(Key key) {
 }
 
 void PacedLoop::control(Control control) {
+  if (mode_ == Mode::CatchingUp) {
+    control_while_catching_up(control);
+    return;
+  }
   const bool toggles = control == Control::FastForwardToggle || control == Control::RewindToggle;
   if (!front_->sees_key_release() && !toggles) {
     set_fast_forward(false);
@@ -305,6 +294,7 @@ void PacedLoop::set_fast_forward(bool on) {
 }
 
 void PacedLoop::say_status() {
+  if (mode_ == Mode::CatchingUp) return;  // its progress is told as it goes
   std::string status =
       mode_ == Mode::Rewinding
           ? "rewinding " +

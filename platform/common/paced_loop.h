@@ -80,8 +80,17 @@ class PacedLoop final : public Platform, private InputSink {
   void seek(int64_t moment_us) override;
   void picture_lost() override { shown_.forget(); }
 
+  // Fast-forward and catching up run without sleeping: they look at the input every so often
+  // and let the front end's own events run meanwhile.
+  bool hurrying() const { return fast_forward_ || mode_ == Mode::CatchingUp; }
   bool look_due(int64_t real_now, int64_t reached) const;
-  void look(const Services& services, int64_t real_now, int64_t reached);
+  void look(const Display& display, int64_t real_now, int64_t reached);
+  void yield_if_due(int64_t real_now);
+  void look_while_catching_up(const Display& display, int64_t reached);
+  void control_while_catching_up(Control control);
+  void show_progress(int64_t real_now, int64_t reached);
+  void look_while_replaying(int64_t replay_us);
+  const Display::PageBits* rewind_picture(int64_t index);
   [[noreturn]] void end_now(Services& services, int64_t reached, int64_t stop_at, int64_t real_now);
   int64_t horizon(int64_t target, int64_t stop_at, int64_t real_now) const;
   int64_t play(Services& services, int64_t from, int64_t until, bool wake_on_key);
@@ -119,6 +128,7 @@ class PacedLoop final : public Platform, private InputSink {
   bool quit_ = false;
   int64_t next_look_real_us_ = 0;
   int64_t next_look_program_us_ = 0;
+  int64_t next_yield_real_us_ = 0;
   std::string status_;
 
   // The timeline.
@@ -135,6 +145,8 @@ class PacedLoop final : public Platform, private InputSink {
   int64_t catch_up_to_us_ = 0;
   bool paused_after_catch_up_ = false;
   std::optional<ScriptPlayer> catch_up_player_;
+  int64_t progress_told_real_us_ = 0;         // the progress is told a few times a second
+  std::vector<Key> typed_while_catching_up_;  // for the program once it is there
   // Kept keys after the moment gone back to, played at their times until the person types.
   std::vector<StampedKeys> ahead_;
   std::optional<ScriptPlayer> ahead_player_;
@@ -144,6 +156,7 @@ class PacedLoop final : public Platform, private InputSink {
   int64_t rewind_real_start_us_ = 0;
   double rewind_rate_ = 2;
   int64_t rewind_index_ = -1;
+  int64_t replay_next_look_us_ = 0;  // in the replay's own program time
   Script rewind_keys_;
   RewindPictures rewind_pictures_;
   Display rewind_screen_;

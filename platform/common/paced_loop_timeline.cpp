@@ -30,6 +30,8 @@ int64_t PacedLoop::catch_up(Services& services, int64_t from, int64_t stop_at, b
   ScriptPlayer& player = catch_up_player_ ? *catch_up_player_ : player_;
   const int64_t until = std::min(stop_at, catch_up_to_us_);
   const int64_t reached = player.play(services, from, until, wake_on_key);
+  at_us_ = reached;
+  look_while_catching_up(services.display(), reached);
   if (reached >= catch_up_to_us_) go_live(reached);
   return reached;
 }
@@ -53,6 +55,8 @@ void PacedLoop::go_live(int64_t at_us) {
   last_present_us_ = now - front_->frame_interval_us();
   say_status();
   tell_moment(now, true);
+  // Keys typed while the run was not there yet reach it now, as the person's own.
+  for (const Key key : std::exchange(typed_while_catching_up_, {})) this->key(key);
 }
 
 void PacedLoop::start_rewind(int64_t real_now) {
@@ -104,7 +108,9 @@ void PacedLoop::show_rewind(int64_t real_now) {
   int64_t wake = real_now + front_->frame_interval_us();
   const int64_t due = last_present_us_ + front_->frame_interval_us();
   if (index != rewind_index_ && due - front_->shortest_sleep_us() <= real_now) {
-    const Display::PageBits& picture = rewind_pictures_.at(index, run_, rewind_keys_);
+    const Display::PageBits* const seen = rewind_picture(index);
+    if (seen == nullptr) return;  // the rewind, or the run, ended while it was made
+    const Display::PageBits& picture = *seen;
     rewind_screen_.bits_for_writing(0) = picture;
     rewind_screen_.touch(0);
     if (view_ != nullptr) {
@@ -138,6 +144,7 @@ void PacedLoop::restart(const Restart& restart) {
   catch_up_to_us_ = restart.moment_us;
   paused_after_catch_up_ = restart.paused;
   mode_ = Mode::CatchingUp;
+  progress_told_real_us_ = front_->now_us();
   // The keys up to the moment are kept already: the run caught up must not add them again; and
   // it is not seen until it is there.
   history_->set_recording(false);

@@ -43,4 +43,20 @@ std::string moment_text(int64_t us) {
   return text.data();
 }
 
+std::string clock_text(int64_t us) {
+  const long long seconds = std::max<int64_t>(us, 0) / 1'000'000;
+  std::array<char, 40> text{};
+  if (seconds < 3600) {
+    std::snprintf(text.data(), text.size(), "%lld:%02lld", seconds / 60, seconds % 60);
+  } else {
+    std::snprintf(text.data(), text.size(), "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+  }
+  return text.data();
+}
+
+std::string catching_up_status(int64_t at_us, int64_t to_us) {
+  return "catching up " + clock_text(at_us) + " / " + clock_text(to_us);
+}
+
 }  // namespace scr

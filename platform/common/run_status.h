@@ -15,4 +15,10 @@ std::string run_status(bool paused, double factor, bool fast_forward);
 // "1:23.4": a program time as minutes, seconds and tenths, for the moment shown while rewinding.
 std::string moment_text(int64_t us);
 
+// "0:42", "100:00:00": a program time in whole seconds, with hours once there are any.
+std::string clock_text(int64_t us);
+
+// "catching up 0:42 / 100:00:00": how far a run brought to a moment at full speed has got.
+std::string catching_up_status(int64_t at_us, int64_t to_us);
+
 }  // namespace scr

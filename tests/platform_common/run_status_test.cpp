@@ -29,5 +29,20 @@ TEST(RunStatus, SaysHowProgramTimeRunsWhenNotAsUsual) {
   }
 }
 
+TEST(RunStatus, CatchingUpSaysHowFarOfHowFar) {
+  struct Row {
+    int64_t at_us, to_us;
+    const char* status;
+  };
+  for (const Row& row : {
+           Row{0, 10'000'000, "catching up 0:00 / 0:10"},
+           Row{42'900'000, 360'000'000'000, "catching up 0:42 / 100:00:00"},
+           Row{3'599'999'999, 3'600'000'000, "catching up 59:59 / 1:00:00"},
+           Row{-5, 1'000'000'000'000'000, "catching up 0:00 / 277777:46:40"},
+       }) {
+    EXPECT_EQ(catching_up_status(row.at_us, row.to_us), row.status);
+  }
+}
+
 }  // namespace
 }  // namespace scr

@@ -1,0 +1,138 @@
+// Hurrying on a front end whose clock the test drives: catching up to a moment and the replays
+// that make a rewind's pictures look at the input as they go, so that the person (or a signal)
+// is heard while the run hurries, not once it is over.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "services/services.h"
+#include "tests/support/timeline_run.h"
+
+namespace scr {
+namespace {
+
+using testing_support::FakeFrontEnd;
+using testing_support::TimelineRun;
+
+constexpr int64_t kSecond = 1'000'000;
+
+// A clock face in the 80 x 25 grid, noting how far in program time it got and the keys it read.
+struct Reach {
+  int64_t furthest_us = 0;
+  std::vector<std::pair<char, int64_t>> keys;
+  std::function<void()> past_a_second;  // once, as it gets past program time 1 s
+};
+ProgramBody clock_face(Reach* reach) {
+  return [reach](Services& s) {
+    s.set_screen(3, std::nullopt, 0, 0);
+    for (;;) {
+      s.locate(1, 1);
+      s.print_number(static_cast<float>(s.now_us() / 1000), LineEnd::Stay);
+      if (const std::string key = s.read_key(); !key.empty()) {
+        reach->keys.emplace_back(key[0], s.now_us());
+      }
+      s.pause(20);  // 10 ms
+      if (s.now_us() > kSecond && reach->past_a_second) std::exchange(reach->past_a_second, {})();
+      reach->furthest_us = std::max(reach->furthest_us, s.now_us());
+    }
+  };
+}
+
+struct Case {
+  const char* name;
+  std::function<void(FakeFrontEnd&)> person;
+  LoopSettings settings;
+  std::optional<Control> in_replay;  // at the first look once a replay is a second in
+  // What must hold of the run's end, its front end, what the run and its replays reached.
+  std::function<void(int64_t end, TimelineRun& t, const Reach& run, const Reach& replays)> check;
+};
+
+class Hurrying : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Hurrying, TheInputIsTakenAsTheRunHurries) {
+  const Case& c = GetParam();
+  Reach run;
+  Reach replays;
+  TimelineRun t(clock_face(&run), clock_face(&replays), c.person, c.settings);
+  if (c.in_replay) {
+    replays.past_a_second = [&t, &c] {
+      t.front().at_next_look([&c](InputSink& in) { in.control(*c.in_replay); });
+    };
+  }
+  const int64_t end = t.run();
+  EXPECT_EQ(t.status(), 0) << t.errors();
+  c.check(end, t, run, replays);
+}
+
+const Case kCases[] = {
+    {"QuitWhileCatchingUpEndsTheRunThere",
+     [](FakeFrontEnd& f) {
+       f.cost_us = 100;  // each look takes its time, so that real time passes while hurrying
+       f.control_at(20'000, Control::Quit);
+     },
+     {.max_time_us = 1001 * kSecond, .start_at_us = 1000 * kSecond},
+     std::nullopt,
+     [](int64_t end, TimelineRun& t, const Reach&, const Reach&) {
+       EXPECT_LT(end, 100 * kSecond);  // taken within a look of the Quit, far from the moment
+       EXPECT_LT(t.front().now_us(), 100'000);
+     }},
+    {"CatchingUpSaysHowFarItHasGot",
+     [](FakeFrontEnd& f) { f.cost_us = 100; },
+     {.max_time_us = 1001 * kSecond, .start_at_us = 1000 * kSecond},
+     std::nullopt,
+     [](int64_t end, TimelineRun& t, const Reach&, const Reach&) {
+       EXPECT_EQ(end, 1001 * kSecond);
+       const auto& said = t.front().statuses;
+       const auto progress = std::count_if(said.begin(), said.end(), [](const std::string& s) {
+         return s.rfind("catching up ", 0) == 0 && s.ends_with(" / 16:40");
+       });
+       EXPECT_GE(progress, 2);
+       ASSERT_FALSE(said.empty());
+       EXPECT_EQ(said.back(), "");  // live again at the moment
+     }},
+    {"AKeyTypedWhileCatchingUpReachesTheProgramThere",
+     [](FakeFrontEnd& f) {
+       f.cost_us = 100;
+       f.key_at(10'000, Key::character('x'));
+     },
+     {.max_time_us = 1001 * kSecond, .start_at_us = 1000 * kSecond},
+     std::nullopt,
+     [](int64_t, TimelineRun& t, const Reach& run, const Reach&) {
+       ASSERT_EQ(run.keys.size(), 1u);
+       EXPECT_EQ(run.keys[0].first, 'x');
+       EXPECT_GE(run.keys[0].second, 1000 * kSecond);
+       EXPECT_EQ(t.history().entries().size(), 1u);  // kept as the person's own
+     }},
+    {"QuitDuringARewindsFirstReplayEndsTheRun",
+     [](FakeFrontEnd& f) { f.control_at(100 * kSecond, Control::RewindStart); },
+     {.max_time_us = 200 * kSecond},
+     Control::Quit,
+     [](int64_t end, TimelineRun& t, const Reach&, const Reach& replays) {
+       EXPECT_GE(end, 99 * kSecond);  // where the run stood when the rewind began
+       EXPECT_LT(end, 101 * kSecond);
+       EXPECT_LT(replays.furthest_us, 10 * kSecond);  // given up, not played out
+       EXPECT_EQ(t.restarts(), 0);
+     }},
+    {"ARewindLetGoDuringItsFirstReplayGoesOnLive",
+     [](FakeFrontEnd& f) { f.control_at(100 * kSecond, Control::RewindStart); },
+     {.max_time_us = 101 * kSecond},
+     Control::RewindStop,
+     [](int64_t end, TimelineRun& t, const Reach& run, const Reach& replays) {
+       EXPECT_EQ(end, 101 * kSecond);
+       EXPECT_GE(run.furthest_us, 100 * kSecond);
+       EXPECT_LT(replays.furthest_us, 10 * kSecond);
+       EXPECT_EQ(t.restarts(), 0);
+       EXPECT_EQ(t.last_picture(), t.headless_picture(end));
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Hurrying, ::testing::ValuesIn(kCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace scr
