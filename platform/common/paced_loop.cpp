@@ -11,7 +11,16 @@
 
 namespace scr {
 
-namespace {}  // namespace
+namespace {
+
+// Fast-forward starts at this many times the speed factor.
+constexpr double kFastForwardFactor = 4;
+// A fast-forward no further behind its rate than this much of it keeps up.
+constexpr int64_t kKeepingUpRealUs = 50'000;
+// At most 60 pictures a second while fast-forwarding.
+constexpr int64_t kFastForwardFrameUs = 16'667;
+
+}  // namespace
 
 PacedLoop::PacedLoop(std::unique_ptr<FrontEnd> front, Script script, SnapshotSink& sink,
                      PlayerSettings player, LoopSettings settings, LoopTimeline timeline)
@@ -94,14 +103,21 @@ int64_t PacedLoop::advance(Services& services, int64_t until_us, bool wake_on_ke
       if (target >= max_time_us_) player_.end_of_run_time(stop_at);
       return target;
     }
-    wake = std::min(wake, clock_.real_time_of(stop_at));
-    // A key still waiting for room is due again only once the program has read a key.
-    const int64_t script_due = next_due();
-    if (script_due > reached && script_due < stop_at) {
-      wake = std::min(wake, clock_.real_time_of(script_due));
+    if (fast_forward_) {
+      wake = std::min(wake, fast_forward_wake(now, reached));
+    } else {
+      wake = std::min(wake, clock_.real_time_of(stop_at));
+      // A key still waiting for room is due again only once the program has read a key.
+      const int64_t script_due = next_due();
+      if (script_due > reached && script_due < stop_at) {
+        wake = std::min(wake, clock_.real_time_of(script_due));
+      }
     }
     if (stepping) wake = now;
-    if (wake > now) front_->sleep_until(wake);
+    if (wake > now) {
+      front_->sleep_until(wake);
+      next_look_real_us_ = 0;  // what ended the sleep is looked at before the run goes on
+    }
   }
 }
 
@@ -123,18 +139,20 @@ void PacedLoop::end_now(Services& services, int64_t reached, int64_t stop_at, in
   throw ProgramExit{0, end};
 }
 
-// Program time the run may reach by `real_now`: the clock's, or during fast-forward as far as the
-// machine allows through a wait that ends (a wait for a key hurries only to the script's next
-// command, as nothing else could end it sooner), but never past the next look at the input. A
-// wait too short to sleep is not slept.
-int64_t PacedLoop::horizon(int64_t target, int64_t stop_at, int64_t real_now) const {
-  const int64_t clock_time = clock_.program_time_at(real_now);
+// Program time the run may reach by `real_now`: the clock's, or during fast-forward as far as its
+// rate has taken it (a wait for a key jumps to the next key the script or the kept keys type, as
+// nothing else could end it sooner), but never past the next look at the input. A wait too short
+// to sleep is not slept.
+int64_t PacedLoop::horizon(int64_t target, int64_t stop_at, int64_t real_now) {
   if (fast_forward_) {
-    const int64_t end = target != Platform::kForever ? stop_at : next_due();
-    const int64_t hurried =
-        end == Platform::kForever ? clock_time : std::max(clock_time, std::min(end, stop_at));
-    return std::min(hurried, next_look_program_us_);
+    const int64_t rate_time = fast_forward_time(real_now, at_us_);
+    const int64_t next_key = target == Platform::kForever ? next_due() : Platform::kForever;
+    fast_forward_goal_us_ = next_key == Platform::kForever
+                                ? rate_time
+                                : std::max(rate_time, std::min(next_key, stop_at));
+    return std::min(fast_forward_goal_us_, next_look_program_us_);
   }
+  const int64_t clock_time = clock_.program_time_at(real_now);
   const bool not_worth_a_sleep =
       clock_.real_time_of(stop_at) - real_now < front_->shortest_sleep_us();
   return not_worth_a_sleep && stop_at < max_time_us_ ? stop_at : clock_time;
@@ -167,7 +185,7 @@ int64_t PacedLoop::next_due() const {
 // none is waiting).
 int64_t PacedLoop::picture_wake(const Display& display, int64_t& real_now) {
   if (!shown_.may_have_changed(display)) return Platform::kForever;
-  const int64_t due = last_present_us_ + front_->frame_interval_us();
+  const int64_t due = last_present_us_ + picture_interval_us();
   // One due within a sleep too short to take is shown now rather than woken for.
   if (due - front_->shortest_sleep_us() > real_now) return due;
   if (front_->present(display, shown_)) {
@@ -246,10 +264,10 @@ void PacedLoop::control(Control control) {
     case Control::FastForwardToggle:
       if (clock_.paused()) {
         step_forward(-1);
-      } else if (control == Control::FastForwardStart) {
-        set_fast_forward(true);
+      } else if (control == Control::FastForwardToggle && fast_forward_) {
+        fast_forward_rate_.double_rate();  // where releases are not seen, a further press
       } else {
-        set_fast_forward(!fast_forward_);
+        set_fast_forward(true);
       }
       break;
     case Control::FastForwardStop:
@@ -260,7 +278,7 @@ void PacedLoop::control(Control control) {
       if (clock_.paused()) {
         step_back();
       } else if (mode_ == Mode::Rewinding) {
-        if (control == Control::RewindToggle) stop_rewind();
+        if (control == Control::RewindToggle) rewind_rate_.double_rate();
       } else {
         start_rewind(now);
       }
@@ -290,16 +308,49 @@ void PacedLoop::set_fast_forward(bool on) {
   if (on == fast_forward_) return;
   // The clock has been following the fast-forward since its start; it goes on at its factor.
   fast_forward_ = on;
+  if (on) {
+    fast_forward_rate_.start(kFastForwardFactor * clock_.factor(), front_->now_us(),
+                             front_->sees_key_release());
+    fast_forward_from_us_ = at_us_;
+    fast_forward_target_us_ = at_us_;
+  }
   say_status();
+}
+
+// Where the fast-forward's rate has taken the run by `real_now`. While the run keeps up, the rate
+// doubles as it is held; once the machine cannot follow, it sets the pace.
+int64_t PacedLoop::fast_forward_time(int64_t real_now, int64_t reached) {
+  const double lag = static_cast<double>(fast_forward_target_us_ - reached);
+  fast_forward_rate_.go_to(
+      real_now, lag <= fast_forward_rate_.rate() * static_cast<double>(kKeepingUpRealUs));
+  const double covered = fast_forward_rate_.covered_us();
+  fast_forward_target_us_ =
+      covered < static_cast<double>(Platform::kForever - fast_forward_from_us_)
+          ? fast_forward_from_us_ + static_cast<int64_t>(covered)
+          : Platform::kForever;
+  say_status();
+  return std::max(fast_forward_target_us_, reached);
+}
+
+// Short of where the fast-forward is going the run goes on at once; there, it waits for the next
+// look.
+int64_t PacedLoop::fast_forward_wake(int64_t real_now, int64_t reached) const {
+  return reached < fast_forward_goal_us_ ? real_now : next_look_real_us_;
+}
+
+// During fast-forward no more pictures than a display shows: the run's time goes to the program.
+int64_t PacedLoop::picture_interval_us() const {
+  const int64_t frame = front_->frame_interval_us();
+  return fast_forward_ ? std::max(frame, kFastForwardFrameUs) : frame;
 }
 
 void PacedLoop::say_status() {
   if (mode_ == Mode::CatchingUp) return;  // its progress is told as it goes
   std::string status =
       mode_ == Mode::Rewinding
-          ? "rewinding " +
-                moment_text(frame_timing::boundary_us(std::max<int64_t>(rewind_index_, 0)))
-          : run_status(clock_.paused(), clock_.factor(), fast_forward_);
+          ? rewinding_status(frame_timing::boundary_us(std::max<int64_t>(rewind_index_, 0)))
+          : run_status(clock_.paused(), clock_.factor(),
+                       fast_forward_ ? fast_forward_rate_.rate() : 0);
   if (status == status_) return;
   status_ = std::move(status);
   front_->show_status(status_);

@@ -19,6 +19,7 @@
 
 #include "platform/common/backend.h"
 #include "platform/common/front_end.h"
+#include "platform/common/held_rate.h"
 #include "platform/common/real_time_map.h"
 #include "platform/common/replay.h"
 #include "platform/common/rewind_pictures.h"
@@ -92,12 +93,16 @@ class PacedLoop final : public Platform, private InputSink {
   void look_while_replaying(int64_t replay_us);
   const Display::PageBits* rewind_picture(int64_t index);
   [[noreturn]] void end_now(Services& services, int64_t reached, int64_t stop_at, int64_t real_now);
-  int64_t horizon(int64_t target, int64_t stop_at, int64_t real_now) const;
+  int64_t horizon(int64_t target, int64_t stop_at, int64_t real_now);
   int64_t play(Services& services, int64_t from, int64_t until, bool wake_on_key);
   int64_t next_due() const;
   int64_t picture_wake(const Display& display, int64_t& real_now);
   void keep_pace(int64_t program_us, int64_t real_now);
   void set_fast_forward(bool on);
+  int64_t fast_forward_time(int64_t real_now, int64_t reached);
+  int64_t fast_forward_wake(int64_t real_now, int64_t reached) const;
+  int64_t picture_interval_us() const;
+  void leave_out_standing_still(int64_t real_now);
   void say_status();
 
   // Going back (paced_loop_timeline.cpp).
@@ -125,6 +130,11 @@ class PacedLoop final : public Platform, private InputSink {
   PictureTracker shown_;
   int64_t last_present_us_;
   bool fast_forward_ = false;
+  HeldRate fast_forward_rate_;
+  int64_t fast_forward_from_us_ = 0;    // where it began
+  int64_t fast_forward_target_us_ = 0;  // where its rate has taken it
+  int64_t fast_forward_goal_us_ = 0;    // where it is going: there, or to the next key typed
+  int64_t alive_real_us_ = 0;           // the last look: a longer gap is the process stopped
   bool quit_ = false;
   int64_t next_look_real_us_ = 0;
   int64_t next_look_program_us_ = 0;
@@ -154,7 +164,7 @@ class PacedLoop final : public Platform, private InputSink {
   // Rewinding: from where, since when, how fast, and the frame shown.
   int64_t rewind_from_us_ = 0;
   int64_t rewind_real_start_us_ = 0;
-  double rewind_rate_ = 2;
+  HeldRate rewind_rate_;
   int64_t rewind_index_ = -1;
   int64_t replay_next_look_us_ = 0;  // in the replay's own program time
   Script rewind_keys_;

@@ -19,6 +19,8 @@ namespace {
 constexpr int64_t kHurriedLookRealUs = 2'000;
 // How often the progress of catching up is told.
 constexpr int64_t kProgressIntervalUs = 250'000;
+// Far longer than any sleep between two looks: the process stood still meanwhile.
+constexpr int64_t kStoodStillUs = 250'000;
 
 // A replay given up half-way: the person stopped rewinding, or the run, while it went on. Thrown
 // through the program like RunRestart, and for the same reasons neither a ProgramExit nor a
@@ -36,7 +38,9 @@ bool PacedLoop::look_due(int64_t real_now, int64_t reached) const {
 }
 
 void PacedLoop::look(const Display& display, int64_t real_now, int64_t reached) {
+  leave_out_standing_still(real_now);
   front_->look(display, *this);
+  leave_out_standing_still(front_->now_us());  // a terminal's suspend happens in its look
   next_look_real_us_ = real_now + kHurriedLookRealUs;
   next_look_program_us_ = saturating_add(reached, kFastForwardLookUs);
   if (hurrying()) yield_if_due(real_now);
@@ -80,13 +84,25 @@ void PacedLoop::show_progress(int64_t real_now, int64_t reached) {
 void PacedLoop::look_while_replaying(int64_t replay_us) {
   const int64_t now = front_->now_us();
   if (now < next_look_real_us_ && replay_us < replay_next_look_us_) return;
+  leave_out_standing_still(now);
   front_->look(rewind_screen_, *this);
+  leave_out_standing_still(front_->now_us());
   next_look_real_us_ = now + kHurriedLookRealUs;
   replay_next_look_us_ = saturating_add(replay_us, kFastForwardLookUs);
   yield_if_due(now);
   if (quit_ || stop_requested() || mode_ != Mode::Rewinding || pending_restart_) {
     throw ReplayAbandoned{};
   }
+}
+
+// A gap between two looks far longer than any sleep is the process stopped (SIGSTOP, a terminal's
+// Ctrl+Z), not time the person held the rewind: the rewind goes on from where it stood.
+void PacedLoop::leave_out_standing_still(int64_t real_now) {
+  const int64_t gap = real_now - alive_real_us_;
+  alive_real_us_ = real_now;
+  if (mode_ != Mode::Rewinding || gap <= kStoodStillUs) return;
+  rewind_rate_.stood_still(gap);
+  rewind_real_start_us_ += gap;
 }
 
 // The picture at frame boundary `index` for the rewind; none when its replay was given up.

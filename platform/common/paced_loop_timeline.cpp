@@ -14,7 +14,7 @@ namespace {
 
 // How often the moment is told to a front end while nothing jumps.
 constexpr int64_t kMomentIntervalUs = 250'000;
-// Rewinding goes back this many times faster than the run goes forward.
+// Rewinding starts going back this many times faster than the run goes forward.
 constexpr double kRewindFactor = 2;
 
 // The frame boundary at or before `us`.
@@ -65,7 +65,7 @@ void PacedLoop::start_rewind(int64_t real_now) {
   set_fast_forward(false);
   rewind_from_us_ = at_us_;
   rewind_real_start_us_ = real_now;
-  rewind_rate_ = kRewindFactor * clock_.factor();
+  rewind_rate_.start(kRewindFactor * clock_.factor(), real_now, front_->sees_key_release());
   rewind_index_ = -1;
   // The pictures before now depend only on the keys stamped so far.
   rewind_keys_ = history_->script();
@@ -100,7 +100,8 @@ void PacedLoop::stop_rewind() {
 
 // One frame of rewinding: the picture of the moment the rewind has reached, when it is due.
 void PacedLoop::show_rewind(int64_t real_now) {
-  const double back = static_cast<double>(real_now - rewind_real_start_us_) * rewind_rate_;
+  rewind_rate_.go_to(real_now, true);
+  const double back = rewind_rate_.covered_us();
   const int64_t moment = back < static_cast<double>(rewind_from_us_)
                              ? rewind_from_us_ - static_cast<int64_t>(back)
                              : 0;

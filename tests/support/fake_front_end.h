@@ -35,11 +35,11 @@ class FakeFrontEnd final : public FrontEnd {
   }
 
   // At real time `at_us` the process stands still for `for_us` of real time (stopped and
-  // continued), and the front end says so.
-  void stopped_at(int64_t at_us, int64_t for_us) {
-    at(at_us, [this, for_us](InputSink& in) {
+  // continued), and the front end says so, or (`told` false, a window) does not.
+  void stopped_at(int64_t at_us, int64_t for_us, bool told = true) {
+    at(at_us, [this, for_us, told](InputSink& in) {
       now_ += for_us;
-      in.control(Control::Resumed);
+      if (told) in.control(Control::Resumed);
     });
   }
 

@@ -52,6 +52,32 @@ struct Case {
   std::function<void(int64_t end, TimelineRun& t, const Reach& run, const Reach& replays)> check;
 };
 
+// The run went back once, to about `moment_us` (the frame shown when the rewind ended).
+void expect_gone_back_to(TimelineRun& t, int64_t moment_us) {
+  ASSERT_EQ(t.restarts(), 1);
+  const auto resumed = t.resumed();
+  ASSERT_EQ(resumed.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(resumed[0].at_us), static_cast<double>(moment_us), 150'000);
+  EXPECT_EQ(resumed[0].picture, t.headless_picture(resumed[0].at_us));
+}
+
+// A stop of the process (SIGSTOP, of which a window hears nothing; a terminal's Ctrl+Z, which it
+// `tells`) is not time spent rewinding: half a second held either side of five seconds stopped
+// goes back as half a second held does.
+Case stop_while_rewinding(const char* name, bool tells) {
+  return {name,
+          [tells](FakeFrontEnd& f) {
+            f.control_at(100 * kSecond, Control::RewindStart);
+            f.stopped_at(100'300'000, 5 * kSecond, tells);
+            f.control_at(105'500'000, Control::RewindStop);
+          },
+          {.max_time_us = 110 * kSecond},
+          std::nullopt,
+          [](int64_t, TimelineRun& t, const Reach&, const Reach&) {
+            expect_gone_back_to(t, 99 * kSecond);
+          }};
+}
+
 class Hurrying : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Hurrying, TheInputIsTakenAsTheRunHurries) {
@@ -72,7 +98,7 @@ TEST_P(Hurrying, TheInputIsTakenAsTheRunHurries) {
 const Case kCases[] = {
     {"QuitWhileCatchingUpEndsTheRunThere",
      [](FakeFrontEnd& f) {
-       f.cost_us = 100;  // each look takes its time, so that real time passes while hurrying
+       f.cost_us = 10'000;  // each look takes its time, so that real time passes while hurrying
        f.control_at(20'000, Control::Quit);
      },
      {.max_time_us = 1001 * kSecond, .start_at_us = 1000 * kSecond},
@@ -82,7 +108,7 @@ const Case kCases[] = {
        EXPECT_LT(t.front().now_us(), 100'000);
      }},
     {"CatchingUpSaysHowFarItHasGot",
-     [](FakeFrontEnd& f) { f.cost_us = 100; },
+     [](FakeFrontEnd& f) { f.cost_us = 10'000; },
      {.max_time_us = 1001 * kSecond, .start_at_us = 1000 * kSecond},
      std::nullopt,
      [](int64_t end, TimelineRun& t, const Reach&, const Reach&) {
@@ -97,7 +123,7 @@ const Case kCases[] = {
      }},
     {"AKeyTypedWhileCatchingUpReachesTheProgramThere",
      [](FakeFrontEnd& f) {
-       f.cost_us = 100;
+       f.cost_us = 10'000;
        f.key_at(10'000, Key::character('x'));
      },
      {.max_time_us = 1001 * kSecond, .start_at_us = 1000 * kSecond},
@@ -129,6 +155,31 @@ const Case kCases[] = {
        EXPECT_EQ(t.restarts(), 0);
        EXPECT_EQ(t.last_picture(), t.headless_picture(end));
      }},
+    {"ARewindGoesBackFasterTheLongerItIsHeld",
+     [](FakeFrontEnd& f) {
+       f.control_at(100 * kSecond, Control::RewindStart);
+       f.control_at(101'500'000, Control::RewindStop);
+     },
+     {.max_time_us = 110 * kSecond},
+     std::nullopt,
+     [](int64_t, TimelineRun& t, const Reach&, const Reach&) {
+       // Twice the speed, then four times, then eight, each for half a second: 7 s back.
+       expect_gone_back_to(t, 93 * kSecond);
+     }},
+    {"WithoutReleasesEachFurtherRewindPressGoesBackTwiceAsFast",
+     [](FakeFrontEnd& f) {
+       f.releases = false;
+       f.control_at(100 * kSecond, Control::RewindToggle);
+       f.control_at(100'500'000, Control::RewindToggle);
+       f.key_at(101 * kSecond, Key::character('x'));
+     },
+     {.max_time_us = 110 * kSecond},
+     std::nullopt,
+     [](int64_t, TimelineRun& t, const Reach&, const Reach&) {
+       expect_gone_back_to(t, 97 * kSecond);  // half a second at 2 x, half a second at 4 x
+     }},
+    stop_while_rewinding("AStopOfTheProcessWhileRewindingIsNotRewindingTime", false),
+    stop_while_rewinding("ASuspendOfTheProcessWhileRewindingIsNotRewindingTime", true),
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Hurrying, ::testing::ValuesIn(kCases),

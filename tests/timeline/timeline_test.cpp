@@ -74,7 +74,7 @@ TEST(Timeline, RewindShowsThePastAndTheRunGoesOnFromTheMomentShown) {
   const int64_t end = t.run();
   EXPECT_EQ(end, 3'000'000);
   EXPECT_EQ(t.restarts(), 1);
-  EXPECT_TRUE(said(t.front(), "rewinding 0:01."));
+  EXPECT_TRUE(said(t.front(), "\u25C0\u25C0 0:01."));
   // The moments told while rewinding go back from 2 s to about 1 s (0.5 s at twice the speed).
   int64_t lowest = 2'000'000;
   int checked = 0;
