@@ -55,7 +55,8 @@ class FrontEnd {
 
   // Microseconds of a monotonic real clock.
   virtual int64_t now_us() = 0;
-  // Hands over everything that arrived since the last look, without waiting.
+  // Hands over everything that arrived since the last look, without waiting. `display` shows
+  // what the person sees (a screenshot's picture): while rewinding, a picture of the past.
   virtual void look(const Display& display, InputSink& input) = 0;
   // Shows the visible page; `shown` is what the viewer sees now, to be updated by what was sent
   // (shown.take). Returns false when the front end cannot take a picture yet (a terminal that

@@ -68,7 +68,7 @@ int64_t PacedLoop::advance(Services& services, int64_t until_us, bool wake_on_ke
     at_us_ = reached;
     furthest_us_ = std::max(furthest_us_, reached);
     int64_t now = front_->now_us();
-    if (look_due(now, reached)) look(services.display(), now, reached);
+    if (look_due(now, reached)) look(display_shown(services.display()), now, reached);
     now = front_->now_us();
     if (quit_ || stop_requested()) end_now(services, reached, stop_at, now);
     if (pending_restart_) restart(*pending_restart_);

@@ -91,6 +91,7 @@ class PacedLoop final : public Platform, private InputSink {
   void control_while_catching_up(Control control);
   void show_progress(int64_t real_now, int64_t reached);
   void look_while_replaying(int64_t replay_us);
+  const Display& display_shown(const Display& program);
   const Display::PageBits* rewind_picture(int64_t index);
   [[noreturn]] void end_now(Services& services, int64_t reached, int64_t stop_at, int64_t real_now);
   int64_t horizon(int64_t target, int64_t stop_at, int64_t real_now);
@@ -172,6 +173,7 @@ class PacedLoop final : public Platform, private InputSink {
   Display rewind_screen_;
   int64_t rewind_view_start_us_ = 0;
   Display::PageBits rewind_shown_{};  // the picture shown last while rewinding
+  Display shown_screen_;              // while not live: the picture shown, for a screenshot
   int64_t moment_told_real_us_ = INT64_MIN / 2;
 };
 

@@ -57,7 +57,7 @@ void PacedLoop::yield_if_due(int64_t real_now) {
 void PacedLoop::look_while_catching_up(const Display& display, int64_t reached) {
   const int64_t now = front_->now_us();
   if (!look_due(now, reached)) return;
-  look(display, now, reached);
+  look(display_shown(display), now, reached);
   if (quit_ || stop_requested()) throw ProgramExit{0, reached};
   show_progress(now, reached);
 }
@@ -85,7 +85,7 @@ void PacedLoop::look_while_replaying(int64_t replay_us) {
   const int64_t now = front_->now_us();
   if (now < next_look_real_us_ && replay_us < replay_next_look_us_) return;
   leave_out_standing_still(now);
-  front_->look(rewind_screen_, *this);
+  front_->look(display_shown(services_->display()), *this);
   leave_out_standing_still(front_->now_us());
   next_look_real_us_ = now + kHurriedLookRealUs;
   replay_next_look_us_ = saturating_add(replay_us, kFastForwardLookUs);
@@ -93,6 +93,15 @@ void PacedLoop::look_while_replaying(int64_t replay_us) {
   if (quit_ || stop_requested() || mode_ != Mode::Rewinding || pending_restart_) {
     throw ReplayAbandoned{};
   }
+}
+
+// What the person sees, which a screenshot taken at the look is of: while live the program's
+// display; while rewinding or catching up the picture shown last, which is not the program's.
+const Display& PacedLoop::display_shown(const Display& program) {
+  if (mode_ == Mode::Live) return program;
+  shown_screen_.bits_for_writing(shown_screen_.visible_page()) = shown_.shown();
+  shown_screen_.touch(shown_screen_.visible_page());
+  return shown_screen_;
 }
 
 // A gap between two looks far longer than any sleep is the process stopped (SIGSTOP, a terminal's

@@ -46,10 +46,19 @@ class FakeFrontEnd final : public FrontEnd {
   // At the next look, whenever that comes.
   void at_next_look(std::function<void(InputSink&)> what) { next_.push_back(std::move(what)); }
 
+  // At the first look from real time `at_us` on, the picture it is handed (as a screenshot
+  // taken there would be) goes to `screenshots`.
+  void screenshot_at(int64_t at_us) { screenshots_due_.push_back(at_us); }
+
   int64_t now_us() override { return now_; }
-  void look(const Display&, InputSink& input) override {
+  void look(const Display& display, InputSink& input) override {
     now_ += cost_us;
     ++looks;
+    std::erase_if(screenshots_due_, [&](int64_t due) {
+      if (due > now_) return false;
+      screenshots.push_back({display.bits(display.visible_page()), pictures.size()});
+      return true;
+    });
     auto due_now = std::move(next_);
     next_.clear();
     for (auto& what : due_now) what(input);
@@ -101,10 +110,16 @@ class FakeFrontEnd final : public FrontEnd {
     std::size_t pictures;  // how many had been shown by then
   };
   std::vector<Moment> moments;  // where the run stood, and the furthest it had been
+  struct Screenshot {
+    Display::PageBits picture;
+    std::size_t pictures;  // how many had been shown by then
+  };
+  std::vector<Screenshot> screenshots;
 
  private:
   int64_t now_ = 0;
   std::vector<std::function<void(InputSink&)>> next_;
+  std::vector<int64_t> screenshots_due_;
   std::multimap<int64_t, std::function<void(InputSink&)>> inputs_;
 };
 

@@ -178,6 +178,22 @@ const Case kCases[] = {
      [](int64_t, TimelineRun& t, const Reach&, const Reach&) {
        expect_gone_back_to(t, 97 * kSecond);  // half a second at 2 x, half a second at 4 x
      }},
+    // F12 while rewinding saves the picture of the past that is shown, not the program's.
+    {"AScreenshotWhileRewindingIsOfThePictureShown",
+     [](FakeFrontEnd& f) {
+       f.control_at(10 * kSecond, Control::RewindStart);
+       f.screenshot_at(10'300'000);
+       f.control_at(10'500'000, Control::RewindStop);
+     },
+     {.max_time_us = 11 * kSecond},
+     std::nullopt,
+     [](int64_t, TimelineRun& t, const Reach&, const Reach&) {
+       const auto& shots = t.front().screenshots;
+       ASSERT_EQ(shots.size(), 1u);
+       ASSERT_GE(shots[0].pictures, 1u);
+       EXPECT_EQ(shots[0].picture, t.front().pictures[shots[0].pictures - 1]);
+       EXPECT_NE(shots[0].picture, t.headless_picture(10 * kSecond));
+     }},
     stop_while_rewinding("AStopOfTheProcessWhileRewindingIsNotRewindingTime", false),
     stop_while_rewinding("ASuspendOfTheProcessWhileRewindingIsNotRewindingTime", true),
 };
