@@ -140,13 +140,16 @@ void PacedLoop::end_now(Services& services, int64_t reached, int64_t stop_at, in
 }
 
 // Program time the run may reach by `real_now`: the clock's, or during fast-forward as far as its
-// rate has taken it (a wait for a key jumps to the next key the script or the kept keys type, as
-// nothing else could end it sooner), but never past the next look at the input. A wait too short
+// rate has taken it (a wait for a key jumps to the next key the script or the kept keys type, or
+// to the run's time limit, as nothing else could end it sooner), but never past the next look at
+// the input. A wait too short
 // to sleep is not slept.
 int64_t PacedLoop::horizon(int64_t target, int64_t stop_at, int64_t real_now) {
   if (fast_forward_) {
     const int64_t rate_time = fast_forward_time(real_now, at_us_);
-    const int64_t next_key = target == Platform::kForever ? next_due() : Platform::kForever;
+    // The time limit ends a wait for a key too.
+    const int64_t next_key =
+        target == Platform::kForever ? std::min(next_due(), stop_at) : Platform::kForever;
     fast_forward_goal_us_ = next_key == Platform::kForever
                                 ? rate_time
                                 : std::max(rate_time, std::min(next_key, stop_at));
