@@ -9,21 +9,30 @@ ASAN_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 WEB_DIR ?= build-web
+HOST ?= 127.0.0.1
 PORT ?= 8000
 # Debian's emscripten runs its JS optimiser with node, which finds Debian's acorn only here.
 EMSDK_NODE_PATH := /usr/share/nodejs
 
-.PHONY: deps build run test test-fast test-sanitize test-fuzz fuzz fuzz-build bench format clean
+.PHONY: deps deps-native deps-web deps-deb deps-test build run test test-fast test-sanitize test-fuzz fuzz fuzz-build bench format clean
 .PHONY: web web-test-deps bench-web serve installable install uninstall deb
 PREFIX ?= /usr/local
 DESTDIR ?=
-# The files `make install` put in place, DESTDIR included: what `make uninstall` removes.
+# The files each `make install` put in place, with DESTDIR, PREFIX, sizes and checksums: what
+# `make uninstall` removes.
 INSTALLED ?= $(BUILD_DIR)/installed-files.txt
+# A value as one word of a recipe's shell, whatever it holds (spaces, &, |, ;, [ ], quotes).
+shell_word = '$(subst ','\'',$(1))'
 
+# The Debian packages, in sets: `make run` needs only the native set, `make web` adds the browser
+# build's, `make test` everything the tests use; `make deps` installs them all.
 deps:
-	@./tools/install-deps.sh
+	@./tools/install-deps.sh all
 
-build: deps
+deps-native deps-web deps-deb deps-test:
+	@./tools/install-deps.sh $(@:deps-%=%)
+
+build: deps-test
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=ON -DSCR_BENCH=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
@@ -32,7 +41,7 @@ build: deps
 run:
 	@case '$(PROGRAM)' in $(subst $(space),|,$(PROGRAMS))) ;; *) \
 	  echo "make run: PROGRAM must be one of $(PROGRAMS), not '$(PROGRAM)'" >&2; exit 2;; esac
-	@$(MAKE) --no-print-directory deps
+	@$(MAKE) --no-print-directory deps-native
 	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
 	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=OFF -DSCR_BENCH=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(PROGRAM)
@@ -48,13 +57,13 @@ test-fast: build web web-test-deps
 	cmake -S . -B $(BUILD_DIR) -DSCR_WEB_DIR=$(abspath $(WEB_DIR))
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-test-sanitize: deps
+test-sanitize: deps-test
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DSCR_SANITIZE=ON -DSCR_BENCH=OFF
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
 # The libFuzzer harnesses (clang): `make fuzz` runs each for FUZZ_SECONDS looking for new faults.
-fuzz-build: deps
+fuzz-build: deps-test
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCR_FUZZ=ON -DSCR_BENCH=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
@@ -65,9 +74,11 @@ fuzz: fuzz-build
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
 
 # The browser build: the glyph table, the icons and the page's tables come from a native build,
-# the rest is em++.
-web: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+# the rest is em++. A first native build directory gets no tests or benchmarks configured, as the
+# web set of packages has no GoogleTest; one that has them keeps them.
+web: deps-web
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
+	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=OFF -DSCR_BENCH=OFF
 	cmake --build $(BUILD_DIR) --target psf_to_table program_icons write_page_tables -j $(JOBS)
 	NODE_PATH=$(EMSDK_NODE_PATH) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DSCR_PSF_TO_TABLE=$(abspath $(BUILD_DIR))/services/psf_to_table \
@@ -86,33 +97,36 @@ bench-web: build web web-test-deps
 	SCR_WEB_DIR=$(abspath $(WEB_DIR)) SCR_NATIVE_DIR=$(abspath $(BUILD_DIR)) node bench/web/fast_forward_bench.mjs
 	SCR_WEB_DIR=$(abspath $(WEB_DIR)) SCR_NATIVE_DIR=$(abspath $(BUILD_DIR)) node bench/web/going_back_bench.mjs
 
-# The site alone ($(WEB_DIR)/site/), on PORT. A browser build already configured is only brought
-# up to date (nothing is done when nothing changed); a first one is made by `make web`.
+# The site alone ($(WEB_DIR)/site/), on HOST and PORT (HOST=0.0.0.0 for other machines, a phone
+# on the same network), each file gzip-compressed where the browser takes that. A browser build
+# already configured is only brought up to date (nothing is done when nothing changed); a first
+# one is made by `make web`.
 serve:
 	@if [ -f $(WEB_DIR)/CMakeCache.txt ]; then \
 	  NODE_PATH=$(EMSDK_NODE_PATH) cmake --build $(WEB_DIR) -j $(JOBS) -- --no-print-directory; \
 	else $(MAKE) --no-print-directory web; fi
-	@echo "Serving $(WEB_DIR)/site/ at http://127.0.0.1:$(PORT)/"
-	python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_DIR)/site
+	python3 tools/serve_site.py --host '$(HOST)' --port '$(PORT)' '$(WEB_DIR)/site'
 
 # What the install rules take, built in $(BUILD_DIR) (a first build directory gets no tests).
-installable: deps
+installable: deps-native
 	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
 	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=OFF -DSCR_BENCH=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target installable
 
-# The programs, their desktop entries, icons and metadata under $(DESTDIR)$(PREFIX). CMake's
-# manifest leaves DESTDIR out; the list kept for `make uninstall` has it, so that uninstalling a
-# staged tree never touches the system's own files.
+# The programs, their desktop entries, icons and metadata under $(DESTDIR)$(PREFIX) (a relative
+# DESTDIR is taken from this folder; PREFIX must be absolute), added to the list in INSTALLED.
+# `make uninstall` removes only the files listed there that are still as installed, under the
+# DESTDIR and PREFIX they were installed with, so that uninstalling a staged tree never touches
+# the system's own files, and says what it leaves.
 install: installable
-	DESTDIR='$(abspath $(DESTDIR))' cmake --install $(BUILD_DIR) --prefix '$(PREFIX)'
-	sed 's|^|$(abspath $(DESTDIR))|' $(BUILD_DIR)/install_manifest.txt > '$(INSTALLED)'
+	./packaging/installed_files.sh install $(call shell_word,$(BUILD_DIR)) \
+	  $(call shell_word,$(DESTDIR)) $(call shell_word,$(PREFIX)) $(call shell_word,$(INSTALLED))
 
 uninstall:
-	cmake -DINSTALLED='$(abspath $(INSTALLED))' -P packaging/uninstall.cmake
+	./packaging/installed_files.sh uninstall $(call shell_word,$(INSTALLED))
 
 # The Debian package, in $(BUILD_DIR)/package/.
-deb: installable
+deb: installable deps-deb
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake -G DEB -B $(abspath $(BUILD_DIR))/package
 
 bench: build
