@@ -34,21 +34,24 @@ constexpr std::array kRows{
     // Terminals send a plain 0 for Ctrl+0.
     FrontEndKey{.what = "Ctrl+R", .does = "speed back to the --speed value", .terminal = true},
     FrontEndKey{.what = "held Ctrl+Right",
-                .does = "fast-forward, as fast as the machine allows",
+                .does = "fast-forward from 4 x the speed, twice as fast\n"
+                        "every half second held",
                 .window = true,
                 .page = true},
-    // A terminal tells no key's release: a press turns it on, the next key off.
+    // A terminal tells no key's release: a press turns it on, each further one doubles its rate,
+    // any other key turns it off.
     FrontEndKey{.what = "Ctrl+Right",
-                .does = "fast-forward on / off (any other key stops it too)",
+                .does = "fast-forward on, doubling at each further one",
                 .terminal = true},
     FrontEndKey{.what = "held Ctrl+Left",
-                .does = "rewind at twice the speed; let go, the run goes on\n"
-                        "from there (the keys typed since play again until\n"
-                        "a key of your own takes over)",
+                .does = "rewind from 2 x the speed, doubling as held; let\n"
+                        "go, the run goes on from there (the keys typed\n"
+                        "since play again until a key of your own takes\n"
+                        "over)",
                 .window = true,
                 .page = true},
     FrontEndKey{.what = "Ctrl+Left",
-                .does = "rewind on / off (any other key stops it too)",
+                .does = "rewind on, doubling at each further one",
                 .terminal = true},
     FrontEndKey{.what = "paused: Ctrl+Left / Right",
                 .does = "one frame (1/60 s) back / on",
