@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -105,6 +106,9 @@ TEST(RecordProcess, AStopWhileCatchingUpEndsTheRunWithCompleteRecordings) {
   const std::string gif_path = temp_path("caught.gif");
   const std::string keys_path = temp_path("caught.txt");
   const std::string dir = folder_of(gif_path);
+  // The window (on SDL's offscreen driver) without the system's GL libraries: they leak on
+  // unloading, which the leak checker reports.
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   const Child child = start(FLYBOARD_BINARY,
                             {"--start-at", "1e9", "--record-pixels", "screen", "--record", gif_path,
                              "--record-keys", keys_path},
