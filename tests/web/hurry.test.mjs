@@ -39,7 +39,9 @@ const ENDED = () => /ended/.test(document.getElementById('message').textContent)
 
 for (const program of PROGRAMS) {
   test(`${program}: held fast-forward never freezes the tab, and its release is taken`, async () => {
-    const {page, errors} = await openLive(programUrl(use.server.url, {program}));
+    // From 64 times the speed, fast-forward starts at 256 times and outruns the page within the
+    // hold, to where only the browser's turns (never its sleeps) give it back its events.
+    const {page, errors} = await openLive(programUrl(use.server.url, {program, speed: '64'}));
     for (let i = 0; i < TRIES; ++i) {
       if (await page.evaluate(ENDED)) {
         await page.reload({waitUntil: 'load'});
@@ -49,13 +51,15 @@ for (const program of PROGRAMS) {
       await page.keyboard.down('Control');
       await page.keyboard.down('ArrowRight');
       await page.waitForFunction((ended) =>
-        document.getElementById('status').textContent !== '' || eval(ended)(), BOUND, `(${ENDED})`);
-      await new Promise((done) => setTimeout(done, 100 + 20 * i));
+        document.getElementById('status').textContent.startsWith('▶▶') || eval(ended)(), BOUND,
+      `(${ENDED})`);
+      await new Promise((done) => setTimeout(done, 1500 + 50 * i));
       await page.keyboard.up('ArrowRight');
       await page.keyboard.up('Control');
-      // Taken: back to as usual (or the run over), with the tab drawing frames again.
+      // Taken: back to the speed (or the run over), with the tab drawing frames again.
       await page.waitForFunction((ended) =>
-        document.getElementById('status').textContent === '' || eval(ended)(), BOUND, `(${ENDED})`);
+        document.getElementById('status').textContent === 'speed x64' || eval(ended)(), BOUND,
+      `(${ENDED})`);
       await framesWithin(page, 3);
       await page.waitForFunction((before, ended) =>
         Number(document.getElementById('timeline').dataset.furthestUs ?? 0) > before || eval(ended)(),
