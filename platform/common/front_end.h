@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "script/picture_tracker.h"
+#include "recording/picture_tracker.h"
 #include "services/display.h"
 #include "services/keyboard.h"
 
@@ -73,7 +73,7 @@ class FrontEnd {
   virtual void start_tone(double frequency_hz, double seconds) = 0;
   // A pause holds the tone; the tone goes on when the pause ends.
   virtual void hold_tone(bool held) = 0;
-  // How the run's time goes when not as usual ("paused", "speed x4", "fast-forward"; empty when
+  // How the run's time goes when not as usual ("paused", "speed x4", "▶▶ 32 ×"; empty when
   // as usual), to show where the person looks: a title, a status line.
   virtual void show_status(std::string_view status) = 0;
   // Where the run stands in program time and the furthest it has been, a few times a second and

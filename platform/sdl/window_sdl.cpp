@@ -143,7 +143,7 @@ class WindowFrontEnd final : public FrontEnd {
  private:
   void create_window(const PlatformSettings& settings);
   void handle(const SDL_Event& event, const Display& display, InputSink& input);
-  void obey(WindowCommand command, const Display& display, InputSink& input);
+  void act(OwnAction action, const Display& display, InputSink& input);
   SDL_Surface* surface();
   bool prepare_whole(SDL_Surface* surface);
   void paint(SDL_Surface* surface, const Display::PageBits& page, const PixelRect& box);
@@ -256,7 +256,9 @@ void WindowFrontEnd::handle(const SDL_Event& event, const Display& display, Inpu
           input.picture_lost();
           return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          input.control(Control::LetGo);  // the release of a held key goes elsewhere
+          // The release of a held key goes elsewhere.
+          keys_.forget_held();
+          input.control(Control::LetGo);
           return;
         default:
           return;
@@ -266,7 +268,12 @@ void WindowFrontEnd::handle(const SDL_Event& event, const Display& display, Inpu
     case SDL_TEXTINPUT: {
       const KeyOutcome outcome = keys_.translate(event);
       for (const Key key : outcome.keys) input.key(key);
-      obey(outcome.command, display, input);
+      if (!outcome.action) return;
+      if (const Control* control = std::get_if<Control>(&*outcome.action)) {
+        input.control(*control);
+      } else {
+        act(std::get<OwnAction>(*outcome.action), display, input);
+      }
       return;
     }
     default:
@@ -274,58 +281,24 @@ void WindowFrontEnd::handle(const SDL_Event& event, const Display& display, Inpu
   }
 }
 
-void WindowFrontEnd::obey(WindowCommand command, const Display& display, InputSink& input) {
-  switch (command) {
-    case WindowCommand::None:
-      return;
-    case WindowCommand::Quit:
-      input.control(Control::Quit);
-      return;
-    case WindowCommand::TogglePause:
-      input.control(Control::TogglePause);
-      return;
-    case WindowCommand::SpeedUp:
-      input.control(Control::SpeedUp);
-      return;
-    case WindowCommand::SpeedDown:
-      input.control(Control::SpeedDown);
-      return;
-    case WindowCommand::SpeedReset:
-      input.control(Control::SpeedReset);
-      return;
-    case WindowCommand::FastForwardStart:
-      input.control(Control::FastForwardStart);
-      return;
-    case WindowCommand::FastForwardStop:
-      input.control(Control::FastForwardStop);
-      return;
-    case WindowCommand::RewindStart:
-      input.control(Control::RewindStart);
-      return;
-    case WindowCommand::RewindStop:
-      input.control(Control::RewindStop);
-      return;
-    case WindowCommand::HeldKeysLetGo:
-      input.control(Control::LetGo);
-      return;
-    case WindowCommand::ToStart:
-      input.control(Control::ToStart);
-      return;
-    case WindowCommand::ToggleFullscreen:
+// The window's own keys; what is asked of the run goes to the loop.
+void WindowFrontEnd::act(OwnAction action, const Display& display, InputSink& input) {
+  switch (action) {
+    case OwnAction::ToggleFullscreen:
       toggle_fullscreen();
       input.picture_lost();
       return;
-    case WindowCommand::ToggleScaling:
+    case OwnAction::ToggleScaling:
       scaling_ = scaling_ == Scaling::Integer ? Scaling::Fit : Scaling::Integer;
       input.picture_lost();
       return;
-    case WindowCommand::ToggleRecording:
+    case OwnAction::ToggleRecording:
       if (recording_ != nullptr) {
         recording_on_ = recording_->toggle();
         update_title();
       }
       return;
-    case WindowCommand::Screenshot:
+    case OwnAction::Screenshot:
       try {
         const std::string path = save_screenshot(display.bits(display.visible_page()), command_,
                                                  screenshot_pixels_, lit_rgb_);
@@ -333,6 +306,8 @@ void WindowFrontEnd::obey(WindowCommand command, const Display& display, InputSi
       } catch (const std::exception& e) {
         std::cerr << command_ << ": could not write the screenshot: " << e.what() << "\n";
       }
+      return;
+    case OwnAction::Suspend:  // a terminal's
       return;
   }
 }
