@@ -516,7 +516,7 @@ async function startProgram(command, program) {
     onPicture: download,
     onText: addText,
     onScreenText: showScreenText,
-    // How the run's time goes when not as usual: "paused", "speed x4", "fast-forward".
+    // How the run's time goes when not as usual: "paused", "speed x4", "▶▶ 32 ×", "◀◀ 1:23.4".
     onStatus: (text) => {
       $('status').textContent = text;
       timeline.status(text);

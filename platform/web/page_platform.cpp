@@ -128,6 +128,7 @@ class PageFrontEnd final : public FrontEnd {
     return true;
   }
   void sleep_until(int64_t wake_us) override;
+  void yield() override { scr_page_wait(0); }
   void start_tone(double frequency_hz, double seconds) override {
     scr_page_tone(frequency_hz, seconds);
   }

@@ -266,7 +266,10 @@ test('the run\'s own keys: pause, speed and fast-forward, shown in #status', asy
   await expectStatus('', 'Ctrl+0');
   await page.keyboard.down('Control');
   await page.keyboard.down('ArrowRight');
-  await expectStatus('fast-forward', 'held Ctrl+Right');
+  // Four times the speed at first, twice that every half second held.
+  await page.waitForFunction(() => /^▶▶ \d+ ×$/.test(document.getElementById('status').textContent),
+    {timeout: 60000}).catch(() => {});
+  assert.match(await status(), /^▶▶ \d+ ×$/, 'held Ctrl+Right');
   await page.keyboard.up('ArrowRight');
   await page.keyboard.up('Control');
   await expectStatus('', 'Ctrl+Right let go');
