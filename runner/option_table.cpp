@@ -169,7 +169,7 @@ std::vector<OptionRow> make_rows() {
       {.name = "max-time",
        .value = "S",
        .applies = Applies::Both,
-       .help = "end, status 0, after S s of program time (0 to 1e9;\ndefault: no limit; headless " +
+       .help = "end, status 0, after S s of program time (headless " +
                whole_text(kHeadlessMaxTimeS) + ")",
        .set =
            [](Options& o, std::string_view v) {
@@ -241,7 +241,7 @@ std::vector<OptionRow> make_rows() {
       {.name = "screenshot-pixels",
        .value = "P",
        .applies = Applies::Both,
-       .help = "a screenshot's pixels: window (1440 x 1044, the default)\nor screen (720 x 348)",
+       .help = "window (1440 x 1044, the default) or screen (720 x 348)",
        .set = [](Options& o,
                  std::string_view v) { o.screenshot_screen_pixels = screen_pixels(v); }},
       {.name = "save-settings",

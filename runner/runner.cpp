@@ -84,6 +84,7 @@ int run_program(RunHost& host, const std::vector<std::string_view>& args, const 
   if (!host.claim(options, *script)) return 2;
 
   options.escape_quits = info.escape_quits;
+  options.pad = info.pad;
   options.icon = info.icon;
   const std::string command(info.command);
   RunView view;  // what the recordings of the screen see of going back

@@ -1,5 +1,6 @@
 // A run as a process of its own: the command line from argv, messages to standard error, the
 // script and the recordings in files, the kept settings, and the stop signals.
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/files/file_sink.h"
+#include "platform/files/pending_file.h"
 #include "runner/options.h"
 #include "runner/process_state.h"
 #include "runner/recordings.h"
@@ -27,17 +29,29 @@ namespace scr {
 
 namespace {
 
-extern "C" void on_stop_signal(int) {
-  request_stop();
+std::atomic<bool> g_stop_signalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void on_stop_signal(int number) {
+  if (!g_stop_signalled.exchange(true)) {
+    request_stop();
+    return;
+  }
+  // A second signal takes its default course, so that a run that stops passing time can still be
+  // interrupted; the recordings' files keep what they held.
+  remove_pending_files();
+  signal(number, SIG_DFL);
+  raise(number);
 }
 
 void install_stop_handlers() {
   struct sigaction action {};
   action.sa_handler = on_stop_signal;
   sigemptyset(&action.sa_mask);
-  // A second signal takes its default course, so a run that stops passing time can still be
-  // interrupted.
-  action.sa_flags = SA_RESETHAND;
+  // One handler for the three: a SIGTERM after a Ctrl+C is a second signal too.
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
+  sigaddset(&action.sa_mask, SIGHUP);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);

@@ -1,11 +1,14 @@
 // What a program is to everything that presents it: its name and command, its --help line, its
-// keys and its icon. Plain data the programs declare beside their code (*_info.h) and the
-// runner, the page's tables and the manual pages read; it says nothing of how a program runs.
+// keys (on the keyboard and a game controller) and its icon. Plain data the programs declare beside
+// their code (*_info.h) and the runner, the page's tables and the manual pages read; it says
+// nothing of how a program runs.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "services/program_pad.h"
 
 namespace scr {
 
@@ -31,6 +34,7 @@ struct ProgramInfo {
   std::string_view summary;          // one line for --help
   bool escape_quits = false;         // in a window, Escape ends a program that reads no keys
   std::span<const ProgramKey> keys;  // the program's own keys
+  std::span<const PadKey> pad{};     // the keys a game controller's buttons stand for
   ProgramIcon icon{};                // the window's icon (runner/built_icon.h)
 };
 

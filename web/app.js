@@ -128,7 +128,7 @@ function showIndex() {
 
 function fillKeyTable(program) {
   const table = $('key-table');
-  for (const {what, does} of program.keys.concat(PAGE_KEYS)) {
+  for (const {what, does} of program.keys.concat(program.pad, PAGE_KEYS)) {
     const row = table.insertRow();
     row.insertCell().textContent = what;
     row.insertCell().textContent = does;
@@ -503,6 +503,7 @@ async function startProgram(command, program) {
       wanted = {width, height};
       run = window.Module.run ?? run;
       enableRunControls(true);
+      GAMEPADS.whenConnected(() => window.Module.run?.wake());
       // Opened from a shared link: shown paused at its moment, and goes on at ▶. A demo (demo=1)
       // plays its keys from the start instead, until someone takes over.
       if (shared && live && !DEMO) run.control('pause');
@@ -518,7 +519,7 @@ async function startProgram(command, program) {
     onPicture: download,
     onText: addText,
     onScreenText: showScreenText,
-    // How the run's time goes when not as usual: "paused", "speed x4", "fast-forward".
+    // How the run's time goes when not as usual: "paused", "speed x4", "▶▶ 32 ×", "◀◀ 1:23.4".
     onStatus: (text) => {
       $('status').textContent = text;
       timeline.status(text);
@@ -539,6 +540,7 @@ async function startProgram(command, program) {
     toggleFullscreen,
     takePhosphor: phosphor.take,
     phosphorShown: () => PHOSPHORS.indexOf($('phosphor').value),
+    readPads: GAMEPADS.read,
     onEnd: (status, message) => {
       document.body.dataset.endMs = String(performance.now());
       const lines = said.concat(message ? [message.replace(/\n$/, '')] : []);

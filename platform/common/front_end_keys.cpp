@@ -53,17 +53,21 @@ constexpr std::array kKeyRows{
     // Terminals send a plain 0 for Ctrl+0.
     row("Ctrl+R", "speed back to the --speed value", kTerminal,
         {press(ChordKey::R, kCtrl, Control::SpeedReset)}),
-    row("held Ctrl+Right", "fast-forward, as fast as the machine allows", kWindow | kPage,
+    row("held Ctrl+Right",
+        "fast-forward from 4 x the speed, twice as fast\n"
+        "every half second held",
+        kWindow | kPage,
         {hold(ChordKey::Right, kCtrl, Control::FastForwardStart, Control::FastForwardStop)}),
-    // A terminal tells no key's release: a press turns it on, the next key off.
-    row("Ctrl+Right", "fast-forward on / off (any other key stops it too)", kTerminal,
+    // A terminal tells no key's release: a press turns it on, each further one doubles its rate,
+    // any other key turns it off.
+    row("Ctrl+Right", "fast-forward on, doubling at each further one", kTerminal,
         {press(ChordKey::Right, kCtrl, Control::FastForwardToggle)}),
     row("held Ctrl+Left",
-        "rewind at twice the speed; let go, the run goes on\n"
-        "from there (the keys typed since play again until\n"
-        "a key of your own takes over)",
+        "rewind from 2 x the speed, faster as held; let go,\n"
+        "the run goes on from there (the keys typed since\n"
+        "play again until a key of your own takes over)",
         kWindow | kPage, {hold(ChordKey::Left, kCtrl, Control::RewindStart, Control::RewindStop)}),
-    row("Ctrl+Left", "rewind on / off (any other key stops it too)", kTerminal,
+    row("Ctrl+Left", "rewind on, doubling at each further one", kTerminal,
         {press(ChordKey::Left, kCtrl, Control::RewindToggle)}),
     // The same chords while paused: the loop steps instead of going on.
     row("paused: Ctrl+Left / Right", "one frame (1/60 s) back / on", kEvery, {}),

@@ -14,7 +14,7 @@ namespace {
 
 // How often the moment is told to a front end while nothing jumps.
 constexpr int64_t kMomentIntervalUs = 250'000;
-// Rewinding goes back this many times faster than the run goes forward.
+// Rewinding starts going back this many times faster than the run goes forward.
 constexpr double kRewindFactor = 2;
 
 // The frame boundary at or before `us`.
@@ -31,6 +31,8 @@ int64_t PacedLoop::catch_up(Services& services, int64_t from, int64_t stop_at, b
                                               : static_cast<TimedPlayer*>(&player_)};
   const int64_t until = std::min(stop_at, catch_up_to_us_);
   const int64_t reached = play_together(player, services, from, until, wake_on_key);
+  at_us_ = reached;
+  look_while_catching_up(services.display(), reached);
   if (reached >= catch_up_to_us_) go_live(reached);
   return reached;
 }
@@ -52,6 +54,8 @@ void PacedLoop::go_live(int64_t at_us) {
   last_present_us_ = now - front_->frame_interval_us();
   say_status();
   tell_moment(now, true);
+  // Keys typed while the run was not there yet reach it now, as the person's own.
+  for (const Key key : std::exchange(typed_while_catching_up_, {})) this->key(key);
 }
 
 // Once the kept keys have all played again, the keys that come are new: the history records them.
@@ -76,7 +80,7 @@ void PacedLoop::start_rewind(int64_t real_now) {
   set_fast_forward(false);
   rewind_from_us_ = at_us_;
   rewind_real_start_us_ = real_now;
-  rewind_rate_ = kRewindFactor * clock_.factor();
+  rewind_rate_.start(kRewindFactor * clock_.factor(), real_now, front_->sees_key_release());
   rewind_index_ = -1;
   // The pictures before now depend only on the keys stamped so far.
   rewind_keys_ = history_->script_until(at_us_);
@@ -111,7 +115,8 @@ void PacedLoop::stop_rewind() {
 
 // One frame of rewinding: the picture of the moment the rewind has reached, when it is due.
 void PacedLoop::show_rewind(int64_t real_now) {
-  const double back = static_cast<double>(real_now - rewind_real_start_us_) * rewind_rate_;
+  rewind_rate_.go_to(real_now, true);
+  const double back = rewind_rate_.covered_us();
   const int64_t moment = back < static_cast<double>(rewind_from_us_)
                              ? rewind_from_us_ - static_cast<int64_t>(back)
                              : 0;
@@ -119,7 +124,9 @@ void PacedLoop::show_rewind(int64_t real_now) {
   int64_t wake = real_now + front_->frame_interval_us();
   const int64_t due = last_present_us_ + front_->frame_interval_us();
   if (index != rewind_index_ && due - front_->shortest_sleep_us() <= real_now) {
-    const Display::PageBits& picture = rewind_pictures_.at(index, run_, rewind_keys_);
+    const Display::PageBits* const seen = rewind_picture(index);
+    if (seen == nullptr) return;  // the rewind, or the run, ended while it was made
+    const Display::PageBits& picture = *seen;
     rewind_screen_.bits_for_writing(0) = picture;
     rewind_screen_.touch(0);
     if (view_ != nullptr) {
@@ -151,6 +158,7 @@ void PacedLoop::restart(const Restart& restart) {
   catch_up_to_us_ = restart.moment_us;
   paused_after_catch_up_ = restart.paused;
   mode_ = Mode::CatchingUp;
+  progress_told_real_us_ = front_->now_us();
   // The history has the keys up to the moment and the kept ones after it: the run must not add
   // them again while it plays them; and it is not seen until it is there.
   history_->set_recording(false);

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "platform/common/program_icon.h"
+#include "services/program_pad.h"
 
 namespace scr {
 
@@ -41,6 +43,7 @@ struct PlatformSettings {
   std::optional<double> start_at_s;  // run up to here at full speed, then live
   bool escape_quits = false;         // set by the program, not the command line
   ProgramIcon icon{};                // set by the program: the window's icon
+  std::span<const PadKey> pad{};     // set by the program: its keys on a game controller
   bool screenshot_screen_pixels = false;  // a screenshot at 720 x 348, not as the window shows it
   double idle_s = kDefaultIdleS;          // a demo starts again after this long without the person
 };

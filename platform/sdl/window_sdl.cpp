@@ -28,6 +28,7 @@
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_keys.h"
+#include "platform/sdl/window_pad.h"
 #include "platform/sdl/window_screenshot.h"
 #include "platform/sdl/window_title.h"
 #include "platform/sdl/window_tone.h"
@@ -153,6 +154,7 @@ class WindowFrontEnd final : public FrontEnd {
   // Declaration order is release order reversed: the window goes before the video subsystem.
   VideoSubsystem video_;
   WindowPtr window_;
+  WindowPads pads_;
   SurfacePtr staging_;  // for a window surface that is not 32-bit
   ToneOutput tone_;
   KeyTranslator keys_;
@@ -171,7 +173,8 @@ class WindowFrontEnd final : public FrontEnd {
 
 WindowFrontEnd::WindowFrontEnd(const PlatformSettings& settings, std::string_view title,
                                std::string_view command, RecordingSwitch* recording)
-    : keys_(settings.escape_quits),
+    : pads_(settings.pad),
+      keys_(settings.escape_quits),
       lit_rgb_(phosphor_colour(settings.phosphor)),
       screenshot_pixels_(settings.screenshot_screen_pixels ? FilePixels::Screen
                                                            : FilePixels::Window),
@@ -230,11 +233,12 @@ void WindowFrontEnd::look(const Display& display, InputSink& input) {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     handle(event, display, input);
   }
+  pads_.look(now_us(), input);  // Back asks for help, which the window does not show yet
 }
 
 void WindowFrontEnd::sleep_until(int64_t wake_us) {
   // Only waits: the events are read whole at the next look.
-  const int timeout = wait_timeout_ms(now_us(), wake_us);
+  const int timeout = wait_timeout_ms(now_us(), std::min(wake_us, pads_.next_due_us()));
   if (timeout > 0) SDL_WaitEventTimeout(nullptr, timeout);
 }
 
@@ -277,6 +281,7 @@ void WindowFrontEnd::handle(const SDL_Event& event, const Display& display, Inpu
       return;
     }
     default:
+      pads_.handle(event);
       return;
   }
 }

@@ -51,6 +51,10 @@ void scr_page_picture(const char* name, const void* rgba, int width, int height)
 // The phosphor the page shows now (its number in page_tables.js's `phosphors`), or -1 when it
 // does not say.
 int scr_page_phosphor_shown();
+// The game controllers connected (0 when none is, and then `values` is left alone), their
+// `count` values: each button of PadButton (0 let go .. 1 pressed), the left stick across and down
+// (-1 .. 1) and the left and right triggers (0 .. 1), pads taken together.
+int scr_page_pads(double* values, int count);
 
 // Called by the page (its buttons, timeline and links), outside the program's stack: each is
 // queued for the loop's next look, as keys are. Strings are the caller's; returned ones are

@@ -2,7 +2,7 @@
 // through hooks the page may set on Module: onStart(width, height), onFirstFrame(),
 // onSnapshot(name, dataUrl), onText(name, text), onStatus(text), onMoment(atUs, furthestUs),
 // onRecording(on), onRecorded(bytes), onPicture(name, dataUrl), onEnd(status, message), toggleFullscreen(), scriptText,
-// takePhosphor() and phosphorShown(). Everything here is safe to call when the page set none of them. In turn it
+// takePhosphor(), phosphorShown() and readPads(). Everything here is safe to call when the page set none of them. In turn it
 // gives the page Module.run, the run's buttons (see scr_page_start).
 mergeInto(LibraryManager.library, {
   $scrPage: {
@@ -75,7 +75,7 @@ mergeInto(LibraryManager.library, {
   scr_page_start__deps: ['$scrPage', '$stringToNewUTF8', 'free', 'scr_page_press',
     'scr_page_control', 'scr_page_seek', 'scr_page_record', 'scr_page_save_picture',
     'scr_page_keys_text', 'scr_page_keys_until', 'scr_page_moment_shown', 'scr_page_read_screen',
-    'scr_page_check_script', 'malloc'],
+    'scr_page_check_script', 'malloc', 'scr_page_wake'],
   scr_page_start: function (width, height) {
     for (const type of ['keydown', 'pointerdown']) {
       window.addEventListener(type, scrPage.allowAudio, {capture: true});
@@ -103,6 +103,8 @@ mergeInto(LibraryManager.library, {
       savePicture: () => _scr_page_save_picture(),
       keysText: (replayCommand) => takeText(withText(_scr_page_keys_text, replayCommand)),
       keysUntil: (momentUs) => takeText(_scr_page_keys_until(momentUs)),
+      // A game controller connected: the wait going on ends, so that the pad is read at once.
+      wake: () => _scr_page_wake(),
       readScreen: () => _scr_page_read_screen(),
       // What a run would refuse in a script (a keys file), or null; NULs are the script's own.
       checkScript: (text) => {
@@ -265,6 +267,16 @@ mergeInto(LibraryManager.library, {
 
   scr_page_phosphor_shown: function () {
     return Module.phosphorShown ? Module.phosphorShown() : -1;
+  },
+
+  scr_page_pads: function (values, count) {
+    const state = Module.readPads ? Module.readPads() : null;
+    if (!state || state.count === 0) return 0;
+    for (let i = 0; i < count; ++i) {
+      const value = Number(state.values[i]);
+      HEAPF64[(values >> 3) + i] = Number.isFinite(value) ? value : 0;
+    }
+    return state.count;
   },
 
   scr_page_take_phosphor: function () {

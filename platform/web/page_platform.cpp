@@ -28,6 +28,7 @@
 #include "platform/common/picture_layout.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_keys.h"
+#include "platform/web/page_pad.h"
 #include "platform/web/page_picture.h"
 #include "recording/observed_platform.h"
 #include "recording/picture_tracker.h"
@@ -56,6 +57,7 @@ class PageFrontEnd final : public FrontEnd {
       : picture_(context.settings, context.player.program),
         escape_quits_(context.settings.escape_quits),
         keys_(context.settings.escape_quits),
+        pads_(context.settings.pad),
         history_(context.history),
         recording_(context.recording) {
     // Before the page hears of the start, so that what it asks then is queued.
@@ -126,6 +128,7 @@ class PageFrontEnd final : public FrontEnd {
     return true;
   }
   void sleep_until(int64_t wake_us) override;
+  void yield() override { scr_page_wait(0); }
   void start_tone(double frequency_hz, double seconds) override {
     scr_page_tone(frequency_hz, seconds);
   }
@@ -157,6 +160,7 @@ class PageFrontEnd final : public FrontEnd {
   PagePicture picture_;
   bool escape_quits_;
   PageKeyTranslator keys_;
+  PagePads pads_;
   KeyHistory* history_;
   RecordingSwitch* recording_;
   int64_t moment_us_ = 0;
@@ -226,10 +230,12 @@ void PageFrontEnd::look(const Display&, InputSink& input) {
       scr_page_recording(recording_->toggle() ? 1 : 0);
     }
   }
+  pads_.look(now_us(), input);  // Back asks for help, which the page does not show over the picture
 }
 
 void PageFrontEnd::sleep_until(int64_t wake_us) {
   const int64_t now = now_us();
+  wake_us = std::min(wake_us, pads_.wake_by_us(now, kFrameUs));
   if (wake_us <= now) return;
   // Whole milliseconds, rounded up: a wait that ended early would leave a remainder to spin on.
   const uint64_t remaining_us = static_cast<uint64_t>(wake_us) - static_cast<uint64_t>(now);

@@ -419,7 +419,8 @@ namespace scr {
 namespace {
 
 // Ctrl+P pauses, Ctrl+Up / Ctrl+Down change the speed and Ctrl+R puts it back, Ctrl+Right
-// fast-forwards until any key: the last text row says so, and clears again once all is as usual.
+// fast-forwards, twice as fast at each further one, until any key: the last text row says so,
+// and clears again once all is as usual.
 TEST_F(TerminalRun, TheRunsOwnKeysAndTheStatusRow) {
   PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal", "--terminal-graphics", "sixel"}, dir_, kTerminal);
   ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
@@ -437,7 +438,8 @@ TEST_F(TerminalRun, TheRunsOwnKeysAndTheStatusRow) {
   };
   for (const Step& step : {Step{"\x10", "paused"}, Step{"\x10", ""}, Step{"\x1b[1;5A", "speed x2"},
                            Step{"\x1b[1;5A", "speed x4"}, Step{"\x1b[1;5B", "speed x2"},
-                           Step{"\x12", ""}, Step{"\x1b[1;5C", "fast-forward"}, Step{"x", ""}}) {
+                           Step{"\x12", ""}, Step{"\x1b[1;5C", "\u25B6\u25B6 4 \u00D7"},
+                           Step{"\x1b[1;5C", "\u25B6\u25B6 8 \u00D7"}, Step{"x", ""}}) {
     run.type(step.typed);
     EXPECT_TRUE(says(step.status)) << ::testing::PrintToString(std::string(step.typed));
   }
@@ -643,7 +645,7 @@ TEST_F(TerminalRun, RewindingByBytesEndsAsItsKeysReplay) {
   run.type("\x1b[D\x1b[D");  // Left, Left
   run.read_for(500);
   run.type("\x1b[1;5D");  // Ctrl+Left
-  EXPECT_TRUE(says("rewinding "));
+  EXPECT_TRUE(says("\u25C0\u25C0 "));
   run.read_for(300);
   run.type("x");  // any key ends the rewind, and goes no further
   EXPECT_TRUE(says(""));

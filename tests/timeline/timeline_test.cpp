@@ -74,15 +74,16 @@ TEST(Timeline, RewindShowsThePastAndTheRunGoesOnFromTheMomentShown) {
   const int64_t end = t.run();
   EXPECT_EQ(end, 3'000'000);
   EXPECT_EQ(t.restarts(), 1);
-  EXPECT_TRUE(said(t.front(), "rewinding 0:01."));
+  EXPECT_TRUE(said(t.front(), "\u25C0\u25C0 0:01."));
   // From the first, the status says where the rewind stands: where it began, before any
   // picture of the past is shown.
   const auto first_rewinding =
       std::find_if(t.front().statuses.begin(), t.front().statuses.end(),
-                   [](const std::string& s) { return s.rfind("rewinding", 0) == 0; });
+                   [](const std::string& s) { return s.rfind("\u25C0\u25C0", 0) == 0; });
   ASSERT_NE(first_rewinding, t.front().statuses.end());
   // The run stood within a wait of 2 s.
-  EXPECT_TRUE(*first_rewinding == "rewinding 0:01.9" || *first_rewinding == "rewinding 0:02.0")
+  EXPECT_TRUE(*first_rewinding == "\u25C0\u25C0 0:01.9" ||
+              *first_rewinding == "\u25C0\u25C0 0:02.0")
       << *first_rewinding;
   // The moments told while rewinding go back from 2 s to about 1 s (0.5 s at twice the speed).
   int64_t lowest = 2'000'000;

@@ -147,14 +147,14 @@ test('the run\'s buttons: held rewind, pause, a frame back and on, back to the s
   const rewind = await (await page.$('#transport [data-control="rewind"]')).boundingBox();
   await page.mouse.move(rewind.x + rewind.width / 2, rewind.y + rewind.height / 2);
   await page.mouse.down();
-  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('rewinding'),
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('◀◀'),
     {timeout: 60000});
   const from = (await timeline(page)).furthest;
   // Held until the pictures have gone back a second.
   await page.waitForFunction((from) => Number(document.getElementById('timeline').dataset.atUs) < from - 1_000_000,
     {timeout: 60000}, from);
   await page.mouse.up();
-  await page.waitForFunction(() => !document.getElementById('status').textContent.startsWith('rewinding'),
+  await page.waitForFunction(() => !document.getElementById('status').textContent.startsWith('◀◀'),
     {timeout: 60000});
   await page.click('#play-pause');
   const paused = await pausedMoment(page);
@@ -194,12 +194,12 @@ test('Ctrl let go before Left after a rewind: Left\'s repeats reach nothing, the
   const from = (await timeline(page)).furthest;
   await page.keyboard.down('Control');
   await page.keyboard.down('ArrowLeft');
-  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('rewinding'),
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('◀◀'),
     {timeout: 60000});
   await page.waitForFunction((from) => Number(document.getElementById('timeline').dataset.atUs) < from - 2_000_000,
     {timeout: 60000}, from);
   await page.keyboard.up('Control');
-  await page.waitForFunction(() => !document.getElementById('status').textContent.startsWith('rewinding'),
+  await page.waitForFunction(() => !document.getElementById('status').textContent.startsWith('◀◀'),
     {timeout: 60000});
   // Pressed again while held: what the browser sends as the key repeats.
   for (let i = 0; i < 5; ++i) await page.keyboard.down('ArrowLeft');

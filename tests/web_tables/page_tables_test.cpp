@@ -37,6 +37,8 @@ TEST(PageTables, HoldTheProgramsThePagesKeysAndItsParameters) {
            "scriptKeys: ['Esc']}",
            "{what: 'Alt+Enter', does: 'full screen on / off (also the Full screen button)'}",
            "{what: 'Pause or Ctrl+P',",
+           "pad: [\n       {what: 'held B (1/2 s)', does: 'as Esc'},",
+           "{what: 'held LT / RT', does: 'rewind / fast-forward, as held Ctrl+Left / Right'}",
            "'program': {flag: false, readByThePage: true}",
            "'script': {flag: false, readByThePage: true}",
            "'headless': {flag: true, readByThePage: false}",

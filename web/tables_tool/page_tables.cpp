@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/common/pad_controls.h"
 #include "runner/key_tables.h"
 #include "runner/option_table.h"
 
@@ -63,6 +64,10 @@ std::string page_tables_script(std::span<const ProgramInfo* const> programs) {
     for (const ProgramKey& key : info->keys) {
       out += "       " + key_row(key.what, key.does) +
              ", scriptKeys: " + js_words(key.script_keys) + "},\n";
+    }
+    out += "     ],\n     pad: [\n";
+    for (const PadHelpRow& row : pad_help_rows(info->pad)) {
+      out += "       " + key_row(row.what, row.does) + "},\n";
     }
     out += "     ]},\n";
   }
