@@ -64,8 +64,9 @@ bool shows_option(const std::string& help, const OptionRow& row, Host host) {
 
 void expect_common_parts(const ProgramInfo& info, const std::string& help) {
   const std::vector<std::string> lines = lines_of(help);
-  // A help to read through, not a manual (the manual pages are that).
-  EXPECT_LT(lines.size(), 85u) << info.name;
+  // A help to read through, not a manual (the manual pages are that): a few screens at most,
+  // with room for the front ends' keys and the game controller's line.
+  EXPECT_LT(lines.size(), 100u) << info.name;
   for (const std::string& line : lines) EXPECT_LE(columns(line), 80u) << line;
   EXPECT_EQ(lines.at(0), std::string(info.name) + " - " + std::string(info.summary));
   EXPECT_FALSE(info.keys.empty()) << info.name;
