@@ -23,7 +23,7 @@
 #include "platform/common/front_end.h"
 #include "platform/common/paced_loop.h"
 #include "platform/common/picture_layout.h"
-#include "platform/common/picture_pixels.h"
+#include "platform/common/picture_painter.h"
 #include "platform/common/real_time_map.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_icon.h"
@@ -107,8 +107,13 @@ class VideoSubsystem {
   }
 };
 
-// Room the window manager's frame takes around a window.
-constexpr PixelSize kDecoration{16, 48};
+// The frame a window manager is taken to put around the window until it has: a title bar and
+// thin edges.
+constexpr FrameBorders kGuessedFrame{.top = 32, .left = 4, .bottom = 4, .right = 4};
+// How long to wait for the window manager to tell its frame: a window manager frames a new
+// window within a few of its round trips; without one nothing comes.
+constexpr int kFrameTries = 25;
+constexpr int kFrameWaitMs = 10;
 // SDL sizes a window surface's pixels in one int: a window made far larger than any screen must
 // not get a surface (height x pitch would overflow). Larger windows show the picture in this
 // much of their top-left corner.
@@ -142,6 +147,8 @@ class WindowFrontEnd final : public FrontEnd {
 
  private:
   void create_window(const PlatformSettings& settings);
+  PixelRect fitted_window(std::optional<int> scale, FrameBorders frame);
+  std::optional<FrameBorders> measured_frame();
   void handle(const SDL_Event& event, const Display& display, InputSink& input);
   void obey(WindowCommand command, const Display& display, InputSink& input);
   SDL_Surface* surface();
@@ -158,8 +165,8 @@ class WindowFrontEnd final : public FrontEnd {
   KeyTranslator keys_;
   uint32_t lit_rgb_;
   FilePixels screenshot_pixels_;
-  PixelLut lut_{};
-  std::optional<ScaleMap> map_;
+  std::optional<PicturePainter> painter_;
+  PixelRect usable_;  // the display's, as the window was placed
   std::string title_;
   std::string command_;
   std::string status_;
@@ -184,33 +191,38 @@ WindowFrontEnd::WindowFrontEnd(const PlatformSettings& settings, std::string_vie
 }
 
 void WindowFrontEnd::create_window(const PlatformSettings& settings) {
-  // A scale asked for whose window does not fit the desktop is lowered to one that does; the
-  // default window is shrunk to fit instead, as large as the desktop allows.
-  const PixelSize smallest = picture_size(1);
-  PixelSize size = picture_size(settings.scale.value_or(kDefaultScale));
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    const PixelSize room{usable.w - kDecoration.width, usable.h - kDecoration.height};
-    if (settings.scale) {
-      const int scale = scale_that_fits(*settings.scale, room);
-      if (scale < *settings.scale) {
-        std::cerr << command_ << ": --scale " << *settings.scale << " does not fit the desktop ("
-                  << usable.w << " x " << usable.h << "); using --scale " << scale << "\n";
-      }
-      size = picture_size(scale);
-    } else {
-      size = shrink_to_fit(size, room);
-      size = {std::max(size.width, smallest.width), std::max(size.height, smallest.height)};
-    }
-  }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Shown once placed: a window manager then never sees it at a size it would have to shrink.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 size.width, size.height, flags));
+  const PixelRect guess = fitted_window(settings.scale, kGuessedFrame);
+  window_.reset(
+      SDL_CreateWindow(title_.c_str(), guess.x, guess.y, guess.width, guess.height, flags));
   if (!window_) no_display("window");
   set_window_icon(window_.get(), settings.icon, lit_rgb_);
-  SDL_SetWindowMinimumSize(window_.get(), smallest.width, smallest.height);
   SDL_SetWindowMaximumSize(window_.get(), kMaxSurfaceSide, kMaxSurfaceSide);
+  SDL_ShowWindow(window_.get());
+  // The frame is known once the window manager has framed the window; where it differs from the
+  // guess, the window is fitted again.
+  PixelRect placed = guess;
+  if (!settings.fullscreen) {
+    if (const std::optional<FrameBorders> frame = measured_frame()) {
+      if (*frame != kGuessedFrame) {
+        placed = fitted_window(settings.scale, *frame);
+        SDL_SetWindowSize(window_.get(), placed.width, placed.height);
+        SDL_SetWindowPosition(window_.get(), placed.x, placed.y);
+      }
+    }
+  }
+  const PixelSize smallest = picture_size(1);
+  SDL_SetWindowMinimumSize(window_.get(), std::min(smallest.width, placed.width),
+                           std::min(smallest.height, placed.height));
+  if (settings.scale && placed.width < picture_size(*settings.scale).width) {
+    const PixelSize asked = picture_size(*settings.scale);
+    std::cerr << command_ << ": --scale " << *settings.scale << " does not fit the desktop ("
+              << usable_.width << " x " << usable_.height << " usable): the window is "
+              << placed.width << " x " << placed.height << " instead of " << asked.width << " x "
+              << asked.height << "\n";
+  }
   if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
 
   SDL_DisplayMode mode{};
@@ -219,6 +231,35 @@ void WindowFrontEnd::create_window(const PlatformSettings& settings) {
     refresh_us_ = 1'000'000 / mode.refresh_rate;
   }
   if (SDL_GetWindowSurface(window_.get()) == nullptr) no_display("window surface");
+}
+
+// The window's client area on the first display's usable area (the whole desktop where it has
+// no panels) with a frame of `frame`.
+PixelRect WindowFrontEnd::fitted_window(std::optional<int> scale, FrameBorders frame) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
+    // No display to ask: the size asked for, where the system puts it.
+    const PixelSize size = picture_size(scale.value_or(kDefaultScale));
+    usable = {0, 0, size.width + frame.left + frame.right, size.height + frame.top + frame.bottom};
+  }
+  usable_ = {usable.x, usable.y, usable.w, usable.h};
+  return window_rect(scale, usable_, frame);
+}
+
+// The frame the window manager put around the window, once it has; none where the system does
+// not tell (no window manager, the offscreen driver) or not in time.
+std::optional<FrameBorders> WindowFrontEnd::measured_frame() {
+  FrameBorders frame;
+  for (int tries = 0; tries < kFrameTries; ++tries) {
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(window_.get(), &frame.top, &frame.left, &frame.bottom,
+                                 &frame.right) != 0) {
+      return std::nullopt;
+    }
+    if (frame != FrameBorders{}) return frame;
+    SDL_Delay(kFrameWaitMs);
+  }
+  return std::nullopt;
 }
 
 // Every event queued now, to the last. SDL_PollEvent is not used for this: it stops at the marker
@@ -373,8 +414,8 @@ bool WindowFrontEnd::present(const Display& display, PictureTracker& shown) {
     shown.take(display);
     return true;
   }
-  const bool whole =
-      shown.whole() || !map_ || map_->rect() != picture_rect({target->w, target->h}, scaling_);
+  const bool whole = shown.whole() || !painter_ ||
+                     painter_->rect() != picture_rect({target->w, target->h}, scaling_);
   if (whole) {
     if (!prepare_whole(target)) return true;
     paint(target, page, {0, 0, kWidth, kHeight});
@@ -384,16 +425,15 @@ bool WindowFrontEnd::present(const Display& display, PictureTracker& shown) {
     return true;
   }
   std::vector<SDL_Rect> rects;
-  const PixelRect& picture = map_->rect();
+  const PixelRect& picture = painter_->rect();
   for (const PixelRect& box : shown.changes(display, kBandRows, kBoxGapColumns)) {
     paint(target, page, box);
     // Only the box goes to the display: the X server's work is in proportion to the pixels.
-    const int top = map_->first_output_row(box.y);
-    const int bottom = map_->first_output_row(box.y + box.height);
-    const int left = map_->first_output_column(box.x);
-    const int right = map_->first_output_column(box.x + box.width);
-    if (bottom > top && right > left) {
-      rects.push_back({picture.x + left, picture.y + top, right - left, bottom - top});
+    const OutputSpan rows = painter_->rows_showing(box.y, box.y + box.height);
+    const OutputSpan columns = painter_->columns_showing(box.x, box.x + box.width);
+    if (rows.end > rows.first && columns.end > columns.first) {
+      rects.push_back({picture.x + columns.first, picture.y + rows.first,
+                       columns.end - columns.first, rows.end - rows.first});
     }
   }
   shown.take(display);
@@ -408,8 +448,11 @@ bool WindowFrontEnd::present(const Display& display, PictureTracker& shown) {
 // A new layout: the picture's rectangle in the window, the colours in the surface's format, and
 // the rest of the window black. False when there is nothing to paint into.
 bool WindowFrontEnd::prepare_whole(SDL_Surface* target) {
-  map_.emplace(picture_rect({target->w, target->h}, scaling_));
-  const bool direct = target->format->BytesPerPixel == 4;
+  // Mixed colours at the edges are mixed byte by byte: a surface of other than 8-bit channels
+  // is painted through one that has them.
+  const SDL_PixelFormat* own = target->format;
+  const bool direct = own->BytesPerPixel == 4 && own->Rloss == 0 && own->Gloss == 0 &&
+                      own->Bloss == 0 && (own->Amask == 0 || own->Aloss == 0);
   if (direct) {
     staging_.reset();
   } else if (!staging_ || staging_->w != target->w || staging_->h != target->h) {
@@ -418,7 +461,8 @@ bool WindowFrontEnd::prepare_whole(SDL_Surface* target) {
     if (!staging_) return false;
   }
   const SDL_PixelFormat* format = direct ? target->format : staging_->format;
-  lut_ = make_pixel_lut(
+  painter_.emplace(
+      picture_rect({target->w, target->h}, scaling_),
       SDL_MapRGB(format, (lit_rgb_ >> 16) & 0xFF, (lit_rgb_ >> 8) & 0xFF, lit_rgb_ & 0xFF),
       SDL_MapRGB(format, 0, 0, 0));
   SDL_FillRect(direct ? target : staging_.get(), nullptr, SDL_MapRGB(format, 0, 0, 0));
@@ -429,8 +473,8 @@ void WindowFrontEnd::paint(SDL_Surface* target, const Display::PageBits& page,
                            const PixelRect& box) {
   SDL_Surface* pixels = staging_ ? staging_.get() : target;
   if (SDL_MUSTLOCK(pixels) && SDL_LockSurface(pixels) != 0) return;
-  paint_scaled(page, lut_, *map_, box.y, box.y + box.height, pixels->pixels, pixels->pitch, box.x,
-               box.x + box.width);
+  painter_->paint(page, box.y, box.y + box.height, box.x, box.x + box.width, pixels->pixels,
+                  pixels->pitch);
   if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
 }
 
