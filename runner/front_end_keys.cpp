@@ -61,6 +61,11 @@ constexpr std::array kRows{
                 .terminal = true,
                 .page = true},
     FrontEndKey{.what = "Ctrl+S", .does = "integer scaling / fit to the window", .window = true},
+    // A terminal sends Enter for Ctrl+M; its tone is --bell.
+    FrontEndKey{.what = "Ctrl+M", .does = "tone off / on", .window = true, .page = true},
+    FrontEndKey{.what = "F10",
+                .does = "this help over the picture, time still; any key closes",
+                .window = true},
     FrontEndKey{.what = "Ctrl+Q",
                 .does = "quit at once, status 0",
                 .window = true,

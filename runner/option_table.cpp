@@ -183,6 +183,17 @@ std::vector<OptionRow> make_rows() {
            [](Options& o, std::string_view v) {
              o.phosphor = one_of(v, kPhosphorWords, "white, amber or green");
            }},
+      {.name = "mute",
+       .value = "",
+       .applies = Applies::Both,
+       .help = "start with the tone off (Ctrl+M turns it on and off)",
+       .set = [](Options& o, std::string_view) { o.muted = true; }},
+      {.name = "save-dir",
+       .value = "DIR",
+       .applies = Applies::Native,
+       .help = "where F12 and Shift+F12 write, made if missing\n(default: " +
+               std::string(kSettingsFolder) + "/ in the pictures folder)",
+       .set = [](Options& o, std::string_view v) { o.save_dir = file_name(v, "a folder name"); }},
       {.name = "record",
        .value = "FILE",
        .applies = Applies::Native,
@@ -201,16 +212,15 @@ std::vector<OptionRow> make_rows() {
       {.name = "screenshot-pixels",
        .value = "P",
        .applies = Applies::Both,
-       .help = "a screenshot's pixels: window (1440 x 1044, the default)\nor screen (720 x 348)",
+       .help = "window (1440 x 1044, the default) or screen (720 x 348)",
        .set = [](Options& o,
                  std::string_view v) { o.screenshot_screen_pixels = screen_pixels(v); }},
       {.name = "save-settings",
        .value = "",
        .applies = Applies::Native,
-       .help =
-           "keep phosphor, scaling, scale and full screen for the\nwindow and the terminal in " +
-           std::string(kSettingsFolder) + "/" + std::string(kSettingsFile) +
-           "\nunder $XDG_CONFIG_HOME (default ~/.config)",
+       .help = "keep phosphor, scaling, scale, full screen and mute in\n~/.config/" +
+               std::string(kSettingsFolder) + "/" + std::string(kSettingsFile) +
+               " (XDG_CONFIG_HOME)",
        .set = [](Options& o, std::string_view) { o.save_settings = true; }},
       {.name = "help",
        .value = "",

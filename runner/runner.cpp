@@ -130,6 +130,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   install_stop_handlers();
   options.escape_quits = info.escape_quits;
   options.icon = info.icon;
+  options.keys_help =
+      keys_help_text(info, options.terminal ? FrontEndKind::Terminal : FrontEndKind::Window);
 
   FileSink sink;
   RunView view;  // what the recordings of the screen see of going back

@@ -20,13 +20,15 @@ std::string dated_name(std::string_view command, const std::tm& local_time, int 
   return name;
 }
 
-std::string unused_dated_name(std::string_view command, std::string_view extension) {
+std::string unused_dated_name(std::string_view folder, std::string_view command,
+                              std::string_view extension) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   if (localtime_r(&now, &local) == nullptr) throw std::runtime_error("no local time");
   constexpr int kMaxTries = 1000;
   for (int number = 1; number <= kMaxTries; ++number) {
-    std::string name = dated_name(command, local, number, extension);
+    std::string name =
+        (std::filesystem::path(folder) / dated_name(command, local, number, extension)).string();
     std::error_code ignored;
     if (!std::filesystem::exists(name, ignored)) return name;
   }

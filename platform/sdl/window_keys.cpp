@@ -36,7 +36,6 @@ constexpr std::array kPlainKeys{
     KeyRow{SDLK_F7, Key::extended(scan::function_key(7))},
     KeyRow{SDLK_F8, Key::extended(scan::function_key(8))},
     KeyRow{SDLK_F9, Key::extended(scan::function_key(9))},
-    KeyRow{SDLK_F10, Key::extended(scan::function_key(10))},
 };
 
 // The keypad with Num Lock off works as the cursor block; with it on, digits come as text.
@@ -99,7 +98,8 @@ KeyOutcome KeyTranslator::translate(const SDL_Event& event) {
   }
 }
 
-// The window's keys: F11 or Alt+Enter, F12 and Shift+F12, Pause, Ctrl with P, Q, S, Up, Down, 0,
+// The window's keys: F11 or Alt+Enter, F12 and Shift+F12, Pause, Ctrl with P, Q, S, M, Up, Down,
+// 0,
 // Right, Left or Home, and Escape in a program that reads no keys.
 std::optional<WindowCommand> KeyTranslator::window_key(const SDL_KeyboardEvent& key) const {
   const SDL_Keycode sym = key.keysym.sym;
@@ -110,6 +110,8 @@ std::optional<WindowCommand> KeyTranslator::window_key(const SDL_KeyboardEvent& 
     return (mod & KMOD_SHIFT) != 0 ? WindowCommand::ToggleRecording : WindowCommand::Screenshot;
   }
   if (sym == SDLK_PAUSE) return WindowCommand::TogglePause;
+  // No program reads F10.
+  if (sym == SDLK_F10) return WindowCommand::ToggleHelp;
   if (sym == SDLK_ESCAPE && escape_quits_) return WindowCommand::Quit;
   if (!ctrl_chord(mod)) return std::nullopt;
   switch (sym) {
@@ -119,6 +121,8 @@ std::optional<WindowCommand> KeyTranslator::window_key(const SDL_KeyboardEvent& 
       return WindowCommand::Quit;
     case SDLK_s:
       return WindowCommand::ToggleScaling;
+    case SDLK_m:
+      return WindowCommand::ToggleMute;
     case SDLK_UP:
       return WindowCommand::SpeedUp;
     case SDLK_DOWN:

@@ -29,6 +29,8 @@ enum class WindowCommand {
   HeldKeysLetGo,  // Ctrl let go: whatever it held ends
   ToStart,        // Ctrl+Home
   ToggleScaling,
+  ToggleMute,  // Ctrl+M
+  ToggleHelp,  // F10
 };
 
 struct KeyOutcome {

@@ -25,6 +25,9 @@
 #include "platform/common/picture_layout.h"
 #include "platform/common/picture_painter.h"
 #include "platform/common/real_time_map.h"
+#include "platform/common/run_messages.h"
+#include "platform/common/screen_overlay.h"
+#include "platform/files/save_folder.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_keys.h"
@@ -142,7 +145,12 @@ class WindowFrontEnd final : public FrontEnd {
   void show_status(std::string_view status) override {
     status_ = status;
     update_title();
+    if (overlay_.set_status(status)) redraw_overlay();
   }
+  void show_message(std::string_view message) override {
+    if (overlay_.set_message(message, now_us())) redraw_overlay();
+  }
+  void cut_tone() override { tone_.clear(); }
   int64_t frame_interval_us() const override { return refresh_us_; }
 
  private:
@@ -156,6 +164,14 @@ class WindowFrontEnd final : public FrontEnd {
   void paint(SDL_Surface* surface, const Display::PageBits& page, const PixelRect& box);
   void toggle_fullscreen();
   void update_title();
+  void toggle_help(InputSink& input);
+  bool closes_help(const SDL_Event& event, InputSink& input);
+  SDL_Surface* pixel_surface(SDL_Surface* target) const {
+    return staging_ ? staging_.get() : target;
+  }
+  void redraw_overlay();
+  void restore_picture(SDL_Surface* target, const PixelRect& area);
+  void draw_overlay_on(SDL_Surface* target);
 
   // Declaration order is release order reversed: the window goes before the video subsystem.
   VideoSubsystem video_;
@@ -174,6 +190,16 @@ class WindowFrontEnd final : public FrontEnd {
   bool recording_on_ = false;
   int64_t refresh_us_ = 1'000'000 / 60;
   Scaling scaling_;
+  std::optional<std::string> save_dir_;
+  std::string keys_help_;
+  ScreenOverlay overlay_;
+  std::vector<OverlayBox> drawn_;  // what the surface shows over the picture now
+  // The page the surface shows, to put the picture back where the overlay was.
+  Display::PageBits shown_page_{};
+  bool page_shown_ = false;
+  uint32_t text_pixel_ = 0;    // the phosphor's colour in the surface's format
+  uint32_t opaque_mask_ = 0;   // the surface format's alpha
+  bool swallow_text_ = false;  // the text of the key that closed the help
 };
 
 WindowFrontEnd::WindowFrontEnd(const PlatformSettings& settings, std::string_view title,
@@ -185,9 +211,14 @@ WindowFrontEnd::WindowFrontEnd(const PlatformSettings& settings, std::string_vie
       title_(title),
       command_(command),
       recording_(recording),
-      scaling_(settings.scaling) {
+      scaling_(settings.scaling),
+      save_dir_(settings.save_dir),
+      keys_help_(settings.keys_help) {
   create_window(settings);
   update_title();
+  if (recording_ != nullptr) {
+    recording_->show_messages_with([this](const std::string& message) { show_message(message); });
+  }
 }
 
 void WindowFrontEnd::create_window(const PlatformSettings& settings) {
@@ -266,6 +297,7 @@ std::optional<FrameBorders> WindowFrontEnd::measured_frame() {
 // it leaves at the end of each poll cycle, so an event queued behind an old marker would wait for
 // the next look, which during fast-forward may come only after the rest of the run.
 void WindowFrontEnd::look(const Display& display, InputSink& input) {
+  if (overlay_.expire(now_us())) redraw_overlay();
   SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -275,6 +307,10 @@ void WindowFrontEnd::look(const Display& display, InputSink& input) {
 
 void WindowFrontEnd::sleep_until(int64_t wake_us) {
   // Only waits: the events are read whole at the next look.
+  // A message going is a change to show.
+  if (const std::optional<int64_t> until = overlay_.message_until_us()) {
+    wake_us = std::min(wake_us, *until);
+  }
   const int timeout = wait_timeout_ms(now_us(), wake_us);
   if (timeout > 0) SDL_WaitEventTimeout(nullptr, timeout);
 }
@@ -305,6 +341,7 @@ void WindowFrontEnd::handle(const SDL_Event& event, const Display& display, Inpu
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     case SDL_TEXTINPUT: {
+      if (closes_help(event, input)) return;
       const KeyOutcome outcome = keys_.translate(event);
       for (const Key key : outcome.keys) input.key(key);
       obey(outcome.command, display, input);
@@ -346,6 +383,12 @@ void WindowFrontEnd::obey(WindowCommand command, const Display& display, InputSi
     case WindowCommand::RewindStop:
       input.control(Control::RewindStop);
       return;
+    case WindowCommand::ToggleHelp:
+      toggle_help(input);
+      return;
+    case WindowCommand::ToggleMute:
+      input.control(Control::ToggleMute);
+      return;
     case WindowCommand::HeldKeysLetGo:
       input.control(Control::LetGo);
       return;
@@ -366,15 +409,19 @@ void WindowFrontEnd::obey(WindowCommand command, const Display& display, InputSi
         update_title();
       }
       return;
-    case WindowCommand::Screenshot:
+    case WindowCommand::Screenshot: {
+      std::string message;
       try {
-        const std::string path = save_screenshot(display.bits(display.visible_page()), command_,
-                                                 screenshot_pixels_, lit_rgb_);
-        std::cerr << command_ << ": screenshot written to " << path << "\n";
+        message = screenshot_message(save_screenshot(display.bits(display.visible_page()), command_,
+                                                     screenshot_pixels_, lit_rgb_,
+                                                     ready_save_folder(save_dir_)));
       } catch (const std::exception& e) {
-        std::cerr << command_ << ": could not write the screenshot: " << e.what() << "\n";
+        message = screenshot_failed_message(e.what());
       }
+      std::cerr << command_ << ": " << message << "\n";
+      show_message(message);
       return;
+    }
   }
 }
 
@@ -419,6 +466,10 @@ bool WindowFrontEnd::present(const Display& display, PictureTracker& shown) {
   if (whole) {
     if (!prepare_whole(target)) return true;
     paint(target, page, {0, 0, kWidth, kHeight});
+    shown_page_ = page;
+    page_shown_ = true;
+    drawn_.clear();
+    draw_overlay_on(target);
     if (staging_) SDL_BlitSurface(staging_.get(), nullptr, target, nullptr);
     SDL_UpdateWindowSurface(window_.get());
     shown.take(display);
@@ -437,6 +488,18 @@ bool WindowFrontEnd::present(const Display& display, PictureTracker& shown) {
     }
   }
   shown.take(display);
+  shown_page_ = page;
+  // The picture painted over the overlay: it goes back on top.
+  const PixelRect covered = overlay_bounds(drawn_);
+  const auto meets = [&covered](const SDL_Rect& r) {
+    return !covered.empty() && r.x < covered.x + covered.width && covered.x < r.x + r.w &&
+           r.y < covered.y + covered.height && covered.y < r.y + r.h;
+  };
+  if (std::any_of(rects.begin(), rects.end(), meets)) {
+    restore_picture(target, covered);
+    draw_overlay_on(target);
+    rects.push_back({covered.x, covered.y, covered.width, covered.height});
+  }
   if (rects.empty()) return true;
   if (staging_) {
     for (SDL_Rect& rect : rects) SDL_BlitSurface(staging_.get(), &rect, target, &rect);
@@ -461,12 +524,104 @@ bool WindowFrontEnd::prepare_whole(SDL_Surface* target) {
     if (!staging_) return false;
   }
   const SDL_PixelFormat* format = direct ? target->format : staging_->format;
+  text_pixel_ =
+      SDL_MapRGB(format, (lit_rgb_ >> 16) & 0xFF, (lit_rgb_ >> 8) & 0xFF, lit_rgb_ & 0xFF);
+  opaque_mask_ = format->Amask;
   painter_.emplace(
       picture_rect({target->w, target->h}, scaling_),
       SDL_MapRGB(format, (lit_rgb_ >> 16) & 0xFF, (lit_rgb_ >> 8) & 0xFF, lit_rgb_ & 0xFF),
       SDL_MapRGB(format, 0, 0, 0));
   SDL_FillRect(direct ? target : staging_.get(), nullptr, SDL_MapRGB(format, 0, 0, 0));
   return true;
+}
+
+// F10: the help over the picture, program time standing still (the loop's Hold) until any key
+// puts it away.
+void WindowFrontEnd::toggle_help(InputSink& input) {
+  const bool show = !overlay_.help_shown();
+  overlay_.set_help(show ? std::string_view(keys_help_) : std::string_view());
+  input.control(show ? Control::Hold : Control::Release);
+  redraw_overlay();
+}
+
+// While the help shows, the next key press (not a modifier alone) closes it and goes no further,
+// nor does the text it types.
+bool WindowFrontEnd::closes_help(const SDL_Event& event, InputSink& input) {
+  if (event.type == SDL_TEXTINPUT && swallow_text_) {
+    swallow_text_ = false;
+    return true;
+  }
+  if (event.type != SDL_KEYDOWN) return false;
+  swallow_text_ = false;
+  if (!overlay_.help_shown()) return false;
+  switch (event.key.keysym.sym) {
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+      return true;
+    default:
+      break;
+  }
+  swallow_text_ = true;
+  toggle_help(input);
+  return true;
+}
+
+// What the overlay shows changed: the picture goes back where it was, the overlay on top.
+void WindowFrontEnd::redraw_overlay() {
+  SDL_Surface* target = surface();
+  // Without a picture yet, or with one to be painted whole, the overlay comes with it.
+  if (target == nullptr || !painter_ || !page_shown_ ||
+      painter_->rect() != picture_rect({target->w, target->h}, scaling_) ||
+      (staging_ && (staging_->w != target->w || staging_->h != target->h))) {
+    return;
+  }
+  const PixelRect area = bounding_rect(overlay_bounds(drawn_),
+                                       overlay_bounds(overlay_.layout({target->w, target->h})));
+  if (area.empty()) return;
+  restore_picture(target, area);
+  draw_overlay_on(target);
+  SDL_Rect rect{area.x, area.y, area.width, area.height};
+  if (staging_) SDL_BlitSurface(staging_.get(), &rect, target, &rect);
+  SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+}
+
+// The picture of shown_page_ (and the black around it) back over `area`.
+void WindowFrontEnd::restore_picture(SDL_Surface* target, const PixelRect& area) {
+  SDL_Surface* pixels = pixel_surface(target);
+  SDL_Rect rect{area.x, area.y, area.width, area.height};
+  SDL_FillRect(pixels, &rect, SDL_MapRGB(pixels->format, 0, 0, 0));
+  const PixelRect& picture = painter_->rect();
+  if (picture.width <= 0 || picture.height <= 0) return;
+  // The screen rows and columns whose pixels reach into the area, one more each way for the
+  // mixed edges.
+  const auto screen_span = [](int from, int length, int origin, int side, int screen) {
+    const int64_t first = (int64_t{from} - origin) * screen / side - 1;
+    const int64_t end = ((int64_t{from} + length - origin) * screen + side - 1) / side + 1;
+    return std::pair<int, int>{static_cast<int>(std::clamp<int64_t>(first, 0, screen)),
+                               static_cast<int>(std::clamp<int64_t>(end, 0, screen))};
+  };
+  const auto [top, bottom] = screen_span(area.y, area.height, picture.y, picture.height, kHeight);
+  const auto [left, right] = screen_span(area.x, area.width, picture.x, picture.width, kWidth);
+  if (bottom <= top || right <= left) return;
+  paint(target, shown_page_, {left, top, right - left, bottom - top});
+}
+
+// The overlay as it is now drawn over whatever the surface shows.
+void WindowFrontEnd::draw_overlay_on(SDL_Surface* target) {
+  drawn_ = overlay_.layout({target->w, target->h});
+  if (drawn_.empty()) return;
+  SDL_Surface* pixels = pixel_surface(target);
+  if (SDL_MUSTLOCK(pixels) && SDL_LockSurface(pixels) != 0) return;
+  draw_overlay({pixels->pixels, pixels->pitch, {pixels->w, pixels->h}}, drawn_, text_pixel_,
+               opaque_mask_);
+  if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
 }
 
 void WindowFrontEnd::paint(SDL_Surface* target, const Display::PageBits& page,

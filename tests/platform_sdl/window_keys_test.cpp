@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
              {ext(72), ext(80), ext(75), ext(77), ext(71), ext(79), ext(73), ext(81), ext(82),
               ext(83)}},
         Case{"function_keys",
-             {key_down(SDLK_F1), key_down(SDLK_F2), key_down(SDLK_F5), key_down(SDLK_F10)},
-             {ext(59), ext(60), ext(63), ext(68)}},
+             {key_down(SDLK_F1), key_down(SDLK_F2), key_down(SDLK_F5), key_down(SDLK_F9)},
+             {ext(59), ext(60), ext(63), ext(67)}},
         Case{"held_key_repeats",
              {key_down(SDLK_UP), key_down(SDLK_UP, KMOD_NONE, true)},
              {ext(72), ext(72)}},
@@ -163,6 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
              {key_down(SDLK_s, KMOD_RCTRL)},
              {},
              WindowCommand::ToggleScaling},
+        Case{"ctrl_m_turns_the_tone_off_and_its_text_is_swallowed",
+             {key_down(SDLK_m, KMOD_LCTRL), text("m")},
+             {},
+             WindowCommand::ToggleMute},
+        // No program reads F10: it is the window's help.
+        Case{"f10_shows_the_help", {key_down(SDLK_F10)}, {}, WindowCommand::ToggleHelp},
         Case{"held_pause_toggles_once", {key_down(SDLK_PAUSE, KMOD_NONE, true)}, {}},
         // Other Ctrl chords are the program's, and Ctrl+Alt types characters.
         Case{"ctrl_end_is_end_then_text_after_pause_kept",
