@@ -9,9 +9,12 @@
 namespace scr {
 
 int overlay_scale(PixelSize window) {
-  // The screen's text is 14 of its 348 rows a line; 1.5 times a screen row's device pixels down.
-  const int by_height = window.height / (3 * kHeight / 2);
-  const int by_width = window.width / kWidth;
+  // About as large as the screen's own text where the window is its default size (2 x 3 device
+  // pixels a screen pixel), and a line of 80 characters still fitting across.
+  constexpr int kRowsAScale = 400;
+  constexpr int kColumnsAScale = 80 * kGlyphWidth;
+  const int by_height = window.height / kRowsAScale;
+  const int by_width = window.width / kColumnsAScale;
   return std::max(1, std::min(by_height, by_width));
 }
 

@@ -81,6 +81,7 @@ constexpr std::array kNamedControls{
     ControlRow{"forward-stop", Control::FastForwardStop},
     ControlRow{"start", Control::ToStart},
     ControlRow{"quit", Control::Quit},
+    ControlRow{"mute", Control::ToggleMute},
 };
 
 // Ctrl with these keys asks something of the run; Chromium lets a page take them.
@@ -93,6 +94,7 @@ std::optional<Control> ctrl_control(std::string_view key) {
   if (key == "ArrowLeft") return Control::RewindStart;
   if (key == "Home") return Control::ToStart;
   if (key == "q" || key == "Q") return Control::Quit;
+  if (key == "m" || key == "M") return Control::ToggleMute;
   return std::nullopt;
 }
 

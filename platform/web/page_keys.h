@@ -48,7 +48,7 @@ PageKeyOutcome translate_browser_key(const BrowserKey& event, bool escape_quits)
 PageKeyOutcome translate_script_key(std::string_view name, bool escape_quits);
 
 // A control of the page's buttons by name: "pause", "faster", "slower", "speed-reset",
-// "rewind" / "rewind-stop", "forward" / "forward-stop", "start", "quit".
+// "rewind" / "rewind-stop", "forward" / "forward-stop", "start", "quit", "mute".
 std::optional<Control> control_named(std::string_view name);
 
 }  // namespace scr

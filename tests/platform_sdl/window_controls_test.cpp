@@ -101,6 +101,38 @@ TEST_F(WindowControls, PauseStopsProgramTimeAndKeysTypedMeanwhileArriveAtIt) {
   EXPECT_GE(elapsed, milliseconds(300 + 350 - 20));  // the run's time plus the pause
 }
 
+// F10 shows the help and program time stands still under it; the key that puts it away (and the
+// text it types) goes nowhere, and the keys after it reach the program.
+TEST_F(WindowControls, HelpStandsProgramTimeStillAndAnyKeyClosesIt) {
+  Options options;
+  options.max_time_s = 0.3;
+  options.keys_help = "Keys of PROBE:\n  Up  nothing at all";
+  std::thread user;
+  Script script = at_times({{50, [&](Services&) {
+                               push_key(SDLK_F10);
+                               user = std::thread([] {
+                                 std::this_thread::sleep_for(milliseconds(350));
+                                 push_key(SDLK_LSHIFT);  // a modifier alone does not close it
+                                 push_key(SDLK_x);
+                                 push_text("x");
+                                 push_key(SDLK_b);
+                                 push_text("b");
+                               });
+                             }}});
+  KeyLog log;
+  const Clock::time_point start = Clock::now();
+  const int status = run(options, std::move(script), std::ref(log));
+  const auto elapsed = Clock::now() - start;
+  user.join();
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(log.keys.size(), 1u);
+  EXPECT_EQ(log.keys[0].first, "b");
+  const auto [before, at] = log.passes_to(log.keys[0].second);
+  EXPECT_LE(at.program_us - before.program_us, 2'000);
+  EXPECT_GE(at.real - before.real, milliseconds(330));
+  EXPECT_GE(elapsed, milliseconds(300 + 350 - 20));
+}
+
 TEST_F(WindowControls, SpeedKeysChangeHowFastProgramTimePassesNotWhatItIs) {
   Options options;
   options.speed = 2;  // where Ctrl+0 goes back to
