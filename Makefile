@@ -13,17 +13,25 @@ PORT ?= 8000
 # Debian's emscripten runs its JS optimiser with node, which finds Debian's acorn only here.
 EMSDK_NODE_PATH := /usr/share/nodejs
 
-.PHONY: deps build run test test-fast test-sanitize test-fuzz fuzz fuzz-build bench format clean
+.PHONY: deps deps-native deps-web deps-test build run test test-fast test-sanitize test-fuzz fuzz fuzz-build bench format clean
 .PHONY: web web-test-deps bench-web serve installable install uninstall deb
 PREFIX ?= /usr/local
 DESTDIR ?=
-# The files `make install` put in place, DESTDIR included: what `make uninstall` removes.
+# The files each `make install` put in place, with DESTDIR, PREFIX, sizes and checksums: what
+# `make uninstall` removes.
 INSTALLED ?= $(BUILD_DIR)/installed-files.txt
+# A value as one word of a recipe's shell, whatever it holds (spaces, &, |, ;, [ ], quotes).
+shell_word = '$(subst ','\'',$(1))'
 
+# The Debian packages, in sets: `make run` needs only the native set, `make web` adds the browser
+# build's, `make test` everything the tests use; `make deps` installs them all.
 deps:
-	@./tools/install-deps.sh
+	@./tools/install-deps.sh all
 
-build: deps
+deps-native deps-web deps-test:
+	@./tools/install-deps.sh $(@:deps-%=%)
+
+build: deps-test
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=ON -DSCR_BENCH=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
@@ -32,7 +40,7 @@ build: deps
 run:
 	@case '$(PROGRAM)' in $(subst $(space),|,$(PROGRAMS))) ;; *) \
 	  echo "make run: PROGRAM must be one of $(PROGRAMS), not '$(PROGRAM)'" >&2; exit 2;; esac
-	@$(MAKE) --no-print-directory deps
+	@$(MAKE) --no-print-directory deps-native
 	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
 	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=OFF -DSCR_BENCH=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(PROGRAM)
@@ -48,13 +56,13 @@ test-fast: build web web-test-deps
 	cmake -S . -B $(BUILD_DIR) -DSCR_WEB_DIR=$(abspath $(WEB_DIR))
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-test-sanitize: deps
+test-sanitize: deps-test
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DSCR_SANITIZE=ON -DSCR_BENCH=OFF
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
 # The libFuzzer harnesses (clang): `make fuzz` runs each for FUZZ_SECONDS looking for new faults.
-fuzz-build: deps
+fuzz-build: deps-test
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCR_FUZZ=ON -DSCR_BENCH=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
@@ -66,7 +74,7 @@ fuzz: fuzz-build
 
 # The browser build: the glyph table, the icons and the page's tables come from a native build,
 # the rest is em++.
-web: deps
+web: deps-web
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) --target psf_to_table program_icons write_page_tables -j $(JOBS)
 	NODE_PATH=$(EMSDK_NODE_PATH) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release \
@@ -100,15 +108,17 @@ installable: deps
 	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=OFF -DSCR_BENCH=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target installable
 
-# The programs, their desktop entries, icons and metadata under $(DESTDIR)$(PREFIX). CMake's
-# manifest leaves DESTDIR out; the list kept for `make uninstall` has it, so that uninstalling a
-# staged tree never touches the system's own files.
+# The programs, their desktop entries, icons and metadata under $(DESTDIR)$(PREFIX) (a relative
+# DESTDIR is taken from this folder; PREFIX must be absolute), added to the list in INSTALLED.
+# `make uninstall` removes only the files listed there that are still as installed, under the
+# DESTDIR and PREFIX they were installed with, so that uninstalling a staged tree never touches
+# the system's own files, and says what it leaves.
 install: installable
-	DESTDIR='$(abspath $(DESTDIR))' cmake --install $(BUILD_DIR) --prefix '$(PREFIX)'
-	sed 's|^|$(abspath $(DESTDIR))|' $(BUILD_DIR)/install_manifest.txt > '$(INSTALLED)'
+	./packaging/installed_files.sh install $(call shell_word,$(BUILD_DIR)) \
+	  $(call shell_word,$(DESTDIR)) $(call shell_word,$(PREFIX)) $(call shell_word,$(INSTALLED))
 
 uninstall:
-	cmake -DINSTALLED='$(abspath $(INSTALLED))' -P packaging/uninstall.cmake
+	./packaging/installed_files.sh uninstall $(call shell_word,$(INSTALLED))
 
 # The Debian package, in $(BUILD_DIR)/package/.
 deb: installable

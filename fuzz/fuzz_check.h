@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "script/message_text.h"
+
 namespace scr::fuzz {
 
 // What a harness made from the input (a recorded script, say), shown when a property fails.
@@ -25,7 +27,8 @@ inline std::string& failure_context() {
 }
 
 // A message that quotes outside text is safe to show on a terminal: well-formed UTF-8 with no
-// control character (C0, DEL or C1), so no escape sequence in the text can reach the terminal.
+// control character (C0, DEL or C1), so no escape sequence in the text can reach the terminal,
+// and no invisible character that would hide what the text holds.
 inline bool safe_for_terminal(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
@@ -48,7 +51,7 @@ inline bool safe_for_terminal(std::string_view text) {
     }
     static constexpr unsigned long kLowest[] = {0, 0, 0x80, 0x800, 0x10000};
     if (code < kLowest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
-        (code >= 0x80 && code < 0xA0))
+        (code >= 0x80 && code < 0xA0) || invisible_character(static_cast<uint32_t>(code)))
       return false;
     i += length;
   }

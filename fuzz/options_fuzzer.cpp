@@ -29,8 +29,13 @@ bool check(const std::vector<std::string_view>& args, scr::Host host) {
   if (options.max_time_s) {
     FUZZ_CHECK(std::isfinite(*options.max_time_s));
     FUZZ_CHECK(*options.max_time_s >= 0 && *options.max_time_s <= kMaxTimeLimitS);
+    FUZZ_CHECK(!std::signbit(*options.max_time_s));  // "-0" is 0
     // Any limit the options take is a time the clock can hold.
     FUZZ_CHECK(max_time_us(options) >= 0);
+  }
+  if (options.start_at_s) {
+    FUZZ_CHECK(*options.start_at_s >= 0 && *options.start_at_s <= kMaxTimeLimitS);
+    FUZZ_CHECK(!std::signbit(*options.start_at_s));
   }
   FUZZ_CHECK(std::isfinite(options.speed) && options.speed >= kMinSpeed &&
              options.speed <= kMaxSpeed);

@@ -12,9 +12,10 @@ namespace scr {
 namespace {
 
 // Decimal digits with an optional fraction and exponent ("12", "0.5", ".5", "1e3", "2.5E-2"):
-// what people type. Underflow gives 0 or a tiny value and overflow infinity; the range check
-// decides about both, so that the message says what the option takes.
-constexpr DecimalForm kNumberForm{DecimalForm::Sign::None, DecimalForm::Exponent::E};
+// what people type, with a minus sign that only the range decides about ("-0" is 0, "-1" is
+// below the range), as number entry takes it. Underflow gives 0 or a tiny value and overflow
+// infinity; the range check decides about both, so that the message says what the option takes.
+constexpr DecimalForm kNumberForm{DecimalForm::Sign::Minus, DecimalForm::Exponent::E};
 constexpr std::string_view kNumberWords =
     "decimal digits with an optional fraction and exponent, such as 2.5 or 1e3";
 
@@ -23,7 +24,7 @@ double number_within(std::string_view value, double low, double high, std::strin
   const std::optional<double> n = decimal_double(value, kNumberForm);
   if (!n) throw BadValue{std::string(range) + ", in " + std::string(kNumberWords)};
   if (!(*n >= low && *n <= high)) throw BadValue{std::string(range)};
-  return *n;
+  return *n == 0 ? 0.0 : *n;  // never -0, which would show as "-0" where the value is written
 }
 
 int whole_within(std::string_view value, int low, int high) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -43,7 +44,38 @@ std::string this_program_path(const std::string& command) {
   return path;
 }
 
+bool control(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+// $'...' with the control bytes as \xHH: the replay is one line of the script, which a newline
+// in single quotes would end, and a control byte would reach the terminal of whoever reads it.
+std::string ansi_c_quoted(const std::string& word) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string quoted = "$'";
+  for (const char c : word) {
+    if (c == '\\' || c == '\'') {
+      quoted += '\\';
+      quoted += c;
+    } else if (control(c)) {
+      const auto byte = static_cast<unsigned char>(c);
+      quoted += "\\x";
+      quoted += kHex[byte >> 4];
+      quoted += kHex[byte & 15];
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
 }  // namespace
+
+std::string one_line_word(const std::string& word) {
+  if (std::any_of(word.begin(), word.end(), control)) return ansi_c_quoted(word);
+  return shell_word(word);
+}
 
 std::string shell_word(const std::string& word) {
   bool plain = !word.empty();
@@ -67,8 +99,8 @@ std::string shell_word(const std::string& word) {
 std::string replay_command(const std::string& command, const std::string& keys_path) {
   const std::optional<FileIdentity> running = identity_of(kThisProgram);
   const bool on_path = running && found_on_path(command) == running;
-  const std::string program = on_path ? command : shell_word(this_program_path(command));
-  return program + " --headless --script " + shell_word(keys_path);
+  const std::string program = on_path ? command : one_line_word(this_program_path(command));
+  return program + " --headless --script " + one_line_word(keys_path);
 }
 
 }  // namespace scr

@@ -52,12 +52,27 @@ const Setting* setting_named(std::string_view key) {
   return nullptr;
 }
 
+bool blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
 std::string_view trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return text;
 }
+
+// A '#' after a blank starts a comment to the line's end, as in a script; no value holds one.
+std::string_view without_comment(std::string_view line) {
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    if (line[i] == '#' && blank(line[i - 1])) return line.substr(0, i);
+  }
+  return line;
+}
+
+// Editors on some systems start a UTF-8 file with the byte-order mark U+FEFF; it is no part of
+// the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Applies one "key = value" line to `options`; the fault when it is not a setting.
 std::optional<std::string> apply_line(std::string_view line, Options& options) {
@@ -87,6 +102,7 @@ std::optional<SettingsFault> read_settings_text(std::string_view text, Options& 
   if (text.size() > kMaxSettingsBytes) {
     return SettingsFault{0, "larger than " + std::to_string(kMaxSettingsBytes / 1024) + " KiB"};
   }
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   Options read = options;
   for (int number = 1; !text.empty(); ++number) {
     const std::size_t end = text.find('\n');
@@ -100,6 +116,7 @@ std::optional<SettingsFault> read_settings_text(std::string_view text, Options& 
     }
     line = trimmed(line);
     if (line.empty() || line.front() == '#') continue;
+    line = trimmed(without_comment(line));
     if (std::optional<std::string> fault = apply_line(line, read)) {
       return SettingsFault{number, std::move(*fault)};
     }

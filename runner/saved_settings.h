@@ -27,7 +27,8 @@ struct SettingsFault {
   std::string what;
 };
 
-// Reads "key = value" lines (blank lines and # comments allowed) over the presentation of
+// Reads "key = value" lines (blank lines, # comment lines and a comment after a blank and '#' at
+// a line's end allowed; a UTF-8 byte-order mark at the start skipped) over the presentation of
 // `options`; on the first bad line returns what is wrong with it, and `options` is as it was.
 std::optional<SettingsFault> read_settings_text(std::string_view text, Options& options);
 

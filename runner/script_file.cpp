@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runner/process_state.h"
 #include "script/script.h"
 
 namespace scr {
@@ -84,7 +85,12 @@ std::string read_script_fd(int fd) {
 }
 
 std::string read_script_file(const std::string& path) {
-  if (path == "-") return read_script_fd(STDIN_FILENO);
+  if (path == "-") {
+    if (standard_stream_was_closed(STDIN_FILENO)) {
+      throw ScriptReadError("cannot read the script: standard input is closed");
+    }
+    return read_script_fd(STDIN_FILENO);
+  }
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail_with_errno();
   try {

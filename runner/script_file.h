@@ -22,7 +22,7 @@ class ScriptReadError : public std::runtime_error {
 // Reads `fd` to its end; reading stops at the first limit crossed. Throws ScriptReadError, or
 // ScriptError naming the line longer than kMaxScriptLineBytes.
 std::string read_script_fd(int fd);
-// "-" reads standard input.
+// "-" reads standard input; one the process started with closed is refused.
 std::string read_script_file(const std::string& path);
 // The same limits for a script that comes whole (the page's): throws as read_script_fd does.
 void check_script_text(std::string_view text);

@@ -17,6 +17,10 @@ namespace scr {
 
 namespace {
 
+std::string shown_path(const std::string& path) {
+  return escaped_for_message(path, kMessagePathLimit);
+}
+
 bool absolute(const char* path) {
   return path != nullptr && path[0] == '/';
 }
@@ -44,7 +48,7 @@ void make_folders(const std::string& folder) {
   for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
     const std::string prefix = folder.substr(0, end);
     if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-      fail_with_errno("cannot make " + escaped_for_message(prefix));
+      fail_with_errno("cannot make " + shown_path(prefix));
     }
     if (end == std::string::npos) return;
   }
@@ -52,6 +56,48 @@ void make_folders(const std::string& folder) {
 
 std::string folder_of(const std::string& path) {
   return path.substr(0, path.rfind('/'));
+}
+
+// As the system follows links before it gives up.
+constexpr int kMaxLinksFollowed = 40;
+
+// The file a save writes: `path`, or where the symbolic links in its place lead (a settings file
+// kept with others elsewhere and linked here stays so). A link to nothing yet leads to the file
+// to make.
+std::string link_target(std::string path) {
+  for (int followed = 0;; ++followed) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) {
+      if (errno == ENOENT) return path;
+      fail_with_errno("cannot look at " + shown_path(path));
+    }
+    if (!S_ISLNK(status.st_mode)) return path;
+    if (followed == kMaxLinksFollowed) {
+      errno = ELOOP;
+      fail_with_errno("cannot follow " + shown_path(path));
+    }
+    std::string target(4096, '\0');
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) fail_with_errno("cannot follow " + shown_path(path));
+    if (static_cast<std::size_t>(n) >= target.size()) {
+      errno = ENAMETOOLONG;
+      fail_with_errno("cannot follow " + shown_path(path));
+    }
+    target.resize(static_cast<std::size_t>(n));
+    path = !target.empty() && target.front() == '/' ? target : folder_of(path) + "/" + target;
+  }
+}
+
+// A file in the way that is not settings this program reads may be someone's own, or settings
+// with one line mistyped: replacing it would lose them.
+void refuse_unreadable(const std::string& path) {
+  Options unused;
+  const std::optional<SettingsFault> fault = load_settings_file(path, unused);
+  if (!fault) return;
+  std::string why = fault->what;
+  if (fault->line > 0) why = "line " + std::to_string(fault->line) + ": " + why;
+  throw std::runtime_error("the file there cannot be read as settings (" + why +
+                           "), and saving would lose what it holds; mend or remove it");
 }
 
 }  // namespace
@@ -86,7 +132,15 @@ std::optional<SettingsFault> load_settings_file(const std::string& path, Options
 
 void save_settings_file(const std::string& path, const Options& options) {
   make_folders(folder_of(path));
-  replace_file(path, settings_text(options));
+  const std::string target = link_target(path);
+  refuse_unreadable(target);
+  try {
+    replace_file(target, settings_text(options));
+  } catch (const std::runtime_error& e) {
+    if (target == path) throw;
+    throw std::runtime_error("cannot write " + shown_path(target) +
+                             ", where it leads: " + e.what());
+  }
 }
 
 Options options_with_saved_settings(const Options& parsed,
@@ -98,7 +152,7 @@ Options options_with_saved_settings(const Options& parsed,
   if (!path) return parsed;
   Options saved;
   if (const std::optional<SettingsFault> fault = load_settings_file(*path, saved)) {
-    err << command << ": warning: " << escaped_for_message(*path);
+    err << command << ": warning: " << shown_path(*path);
     if (fault->line > 0) err << ':' << fault->line;
     err << ": " << fault->what << "; the settings in it are not used\n";
     return parsed;
@@ -115,7 +169,7 @@ void save_settings_if_asked(const Options& options, std::ostream& err, std::stri
     save_settings_file(*path, options);
   } catch (const std::runtime_error& e) {
     err << command << ": warning: the settings are not saved"
-        << (path ? " in " + escaped_for_message(*path) : std::string()) << ": " << e.what() << '\n';
+        << (path ? " in " + shown_path(*path) : std::string()) << ": " << e.what() << '\n';
   }
 }
 

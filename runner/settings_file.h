@@ -23,7 +23,9 @@ std::optional<std::string> settings_path(const char* xdg_config_home, const char
 std::optional<SettingsFault> load_settings_file(const std::string& path, Options& options);
 
 // Writes the presentation of `options`, making the folders missing on the way (0700, as the XDG
-// rules want). Throws std::runtime_error with the reason.
+// rules want). A symbolic link in the file's place is written through, to where it leads. Never
+// over a file that load_settings_file refuses (a line mistyped, not a regular file), which would
+// lose what it holds. Throws std::runtime_error with the reason.
 void save_settings_file(const std::string& path, const Options& options);
 
 // The options of a run: a window or a terminal without a script starts from the file's

@@ -6,7 +6,7 @@ namespace scr {
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at the start of `s` that encodes a printable
+// Length of the well-formed UTF-8 sequence at the start of `s` that encodes a printable, visible
 // character (not U+0080 to U+009F, which terminals take as controls), or 0.
 std::size_t printable_utf8_length(std::string_view s) {
   const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(s[i]); };
@@ -28,7 +28,7 @@ std::size_t printable_utf8_length(std::string_view s) {
     code = (code << 6) | (byte(i) & 0x3Fu);
   }
   const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-  if (code < lowest || code > 0x10FFFF || surrogate) return 0;
+  if (code < lowest || code > 0x10FFFF || surrogate || invisible_character(code)) return 0;
   return length;
 }
 
@@ -53,11 +53,20 @@ void append_escape(std::string& out, uint8_t c) {
 
 }  // namespace
 
-std::string escaped_for_message(std::string_view text) {
+// Shown as they are, they would hide themselves (a byte-order mark before a setting's name) or
+// make the text read otherwise than it is.
+bool invisible_character(uint32_t code) {
+  return code == 0xAD || code == 0x61C || code == 0x180E || (code >= 0x200B && code <= 0x200F) ||
+         (code >= 0x2028 && code <= 0x202E) || (code >= 0x2060 && code <= 0x206F) ||
+         code == 0xFEFF || (code >= 0xFFF9 && code <= 0xFFFB) ||
+         (code >= 0xE0000 && code <= 0xE007F);
+}
+
+std::string escaped_for_message(std::string_view text, std::size_t limit) {
   std::string out;
   std::size_t shown = 0;
   while (!text.empty()) {
-    if (shown == kMessageTextLimit) {
+    if (shown == limit) {
       out += "…";
       break;
     }

@@ -1,6 +1,6 @@
 // Decimal numbers as people write them: digits with an optional point and fraction, and, where a
 // reader takes them, a sign and an exponent. Each reader names the form it takes (the command
-// line takes no sign, number entry also takes BASIC's D exponent); none takes blanks,
+// line takes a minus sign only, number entry also takes BASIC's D exponent); none takes blanks,
 // hexadecimal, "inf" or "nan", which the C library's converters would.
 #pragma once
 

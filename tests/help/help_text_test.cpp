@@ -1,8 +1,10 @@
-// --help against the key tables it is made from, and the README's tables against the same.
+// --help against the key tables it is made from, and the tables in the README and docs/ against
+// the same.
 #include "runner/help_text.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -171,20 +173,17 @@ TEST(HelpText, EachProgramKeyNamesTheScriptKeysItStandsFor) {
 }
 
 // The first table after the heading: the first cell of each row, without Markdown.
-std::vector<std::string> first_column_after(const std::vector<std::string>& readme,
-                                            const std::string& heading) {
-  std::size_t i = 0;
-  while (i < readme.size() && readme[i].rfind(heading, 0) != 0) ++i;
+std::vector<std::string> first_column_from(const std::vector<std::string>& lines, std::size_t i) {
   // Within the section: no further heading before the table.
-  for (++i; i < readme.size() && readme[i].rfind("|", 0) != 0; ++i) {
-    if (readme[i].rfind("#", 0) == 0) return {};
+  for (++i; i < lines.size() && lines[i].rfind("|", 0) != 0; ++i) {
+    if (lines[i].rfind("#", 0) == 0) return {};
   }
   std::vector<std::string> cells;
-  for (i += 2; i < readme.size() && readme[i].rfind("|", 0) == 0; ++i) {
+  for (i += 2; i < lines.size() && lines[i].rfind("|", 0) == 0; ++i) {
     std::string cell;
-    for (std::size_t j = 1; j < readme[i].size(); ++j) {
-      const char c = readme[i][j];
-      if (c == '\\' && j + 1 < readme[i].size() && readme[i][j + 1] == '|') {
+    for (std::size_t j = 1; j < lines[i].size(); ++j) {
+      const char c = lines[i][j];
+      if (c == '\\' && j + 1 < lines[i].size() && lines[i][j + 1] == '|') {
         cell += '|';
         ++j;
       } else if (c == '|') {
@@ -198,6 +197,43 @@ std::vector<std::string> first_column_after(const std::vector<std::string>& read
   return cells;
 }
 
+// A user's documents: the README and every guide in docs/, wherever a section has moved.
+struct Document {
+  std::string name;
+  std::vector<std::string> lines;
+};
+
+std::vector<Document> documents() {
+  const std::filesystem::path root = SOURCE_DIR;
+  std::vector<Document> out{
+      {"README.md", lines_of(testing_support::read_file(root / "README.md"))}};
+  for (const auto& entry : std::filesystem::directory_iterator(root / "docs")) {
+    if (entry.path().extension() != ".md") continue;
+    out.push_back({"docs/" + entry.path().filename().string(),
+                   lines_of(testing_support::read_file(entry.path()))});
+  }
+  return out;
+}
+
+// Each table under a heading (of any level) that starts with `title`, with where it is.
+std::vector<std::pair<std::string, std::vector<std::string>>> tables_under(
+    const std::vector<Document>& docs, const std::string& title) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> tables;
+  for (const Document& doc : docs) {
+    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+      const std::string& line = doc.lines[i];
+      const std::size_t hashes = line.find_first_not_of('#');
+      if (hashes == 0 || hashes == std::string::npos || line.compare(hashes, 1, " ") != 0 ||
+          line.compare(hashes + 1, title.size(), title) != 0) {
+        continue;
+      }
+      std::vector<std::string> cells = first_column_from(doc.lines, i);
+      if (!cells.empty()) tables.emplace_back(doc.name + ":" + std::to_string(i + 1), cells);
+    }
+  }
+  return tables;
+}
+
 template <class Row>
 std::vector<std::string> whats(const Row& rows) {
   std::vector<std::string> out;
@@ -205,20 +241,48 @@ std::vector<std::string> whats(const Row& rows) {
   return out;
 }
 
-TEST(HelpText, TheReadmesTablesListTheSameKeysAndCommands) {
-  const std::vector<std::string> readme = lines_of(testing_support::read_file(README_PATH));
-  ASSERT_FALSE(readme.empty()) << README_PATH;
-  for (const ProgramInfo* info : kPrograms) {
-    EXPECT_EQ(first_column_after(readme, "### " + std::string(info->name)), whats(info->keys))
-        << info->name;
+// Every table of the section is the help's; and there is one somewhere.
+void expect_tables(const std::vector<Document>& docs, const std::string& title,
+                   const std::vector<std::string>& rows) {
+  const auto tables = tables_under(docs, title);
+  EXPECT_FALSE(tables.empty()) << "no table under a heading \"" << title << "\"";
+  for (const auto& [where, cells] : tables) EXPECT_EQ(cells, rows) << where;
+}
+
+TEST(HelpText, TheDocumentsTablesListTheSameKeysAndCommands) {
+  const std::vector<Document> docs = documents();
+  ASSERT_GE(docs.size(), 2U);
+  for (const ProgramInfo* info : kPrograms)
+    expect_tables(docs, std::string(info->name), whats(info->keys));
+  expect_tables(docs, "The window", whats(front_end_keys(FrontEndKind::Window)));
+  expect_tables(docs, "The terminal", whats(front_end_keys(FrontEndKind::Terminal)));
+  expect_tables(docs, "In a web browser", whats(front_end_keys(FrontEndKind::Page)));
+  expect_tables(docs, "Script language", whats(kScriptCommands));
+}
+
+// The options a table's first column spells ("-h, --help, --version", "--scale N").
+std::set<std::string> options_named(const std::vector<std::string>& cells) {
+  std::set<std::string> named;
+  for (const std::string& cell : cells) {
+    std::istringstream words(cell);
+    for (std::string word; words >> word;) {
+      if (word.back() == ',') word.pop_back();
+      if (word.size() > 1 && word[0] == '-') named.insert(word);
+    }
   }
-  EXPECT_EQ(first_column_after(readme, "### The window"),
-            whats(front_end_keys(FrontEndKind::Window)));
-  EXPECT_EQ(first_column_after(readme, "### The terminal"),
-            whats(front_end_keys(FrontEndKind::Terminal)));
-  EXPECT_EQ(first_column_after(readme, "### In a web browser"),
-            whats(front_end_keys(FrontEndKind::Page)));
-  EXPECT_EQ(first_column_after(readme, "## Script language"), whats(kScriptCommands));
+  return named;
+}
+
+TEST(HelpText, TheDocumentsOptionTableHasEveryOptionTheCommandLineTakes) {
+  std::set<std::string> options;
+  for (const OptionRow& row : option_rows()) {
+    if (!applies_on(row, Host::Native)) continue;
+    options.insert("--" + std::string(row.name));
+    if (!row.short_name.empty()) options.insert(std::string(row.short_name));
+  }
+  const auto tables = tables_under(documents(), "Command line");
+  ASSERT_FALSE(tables.empty()) << "no table under a heading \"Command line\"";
+  for (const auto& [where, cells] : tables) EXPECT_EQ(options_named(cells), options) << where;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,18 @@ TEST(ParseOptions, NumbersAreDecimalWithinTheirRange) {
   EXPECT_EQ(parse({"--speed=0.015625"}).speed, 1.0 / 64);
   EXPECT_EQ(parse({"--speed=64"}).speed, 64.0);
   EXPECT_EQ(parse({"--speed=1e0"}).speed, 1.0);
+  // Negative zero is zero, as number entry and the time limit take it, and is kept as 0.
+  for (const std::vector<std::string_view>& args :
+       {std::vector<std::string_view>{"--start-at", "-0"},
+        {"--start-at=-0.0"},
+        {"--start-at=-0e5"},
+        {"--start-at=-1e-400"}}) {
+    const Options o = parse(args);
+    ASSERT_TRUE(o.start_at_s.has_value()) << args.back();
+    EXPECT_EQ(*o.start_at_s, 0.0) << args.back();
+    EXPECT_FALSE(std::signbit(*o.start_at_s)) << args.back();
+  }
+  EXPECT_EQ(parse({"--max-time", "-0"}).max_time_s, 0.0);
 
   // Every refusal gives the range and the value; one that is no decimal number says what is.
   struct Refused {
@@ -148,17 +161,35 @@ TEST(ParseOptions, NumbersAreDecimalWithinTheirRange) {
     bool not_decimal;
   };
   const Refused cases[] = {
-      {"--max-time", "0x10", true},   {"--max-time", "inf", true},
-      {"--max-time", "nan", true},    {"--max-time", "-1", true},
-      {"--max-time", "+1", true},     {"--max-time", " 1", true},
-      {"--max-time", "1 ", true},     {"--max-time", "", true},
-      {"--max-time", ".", true},      {"--max-time", "1e", true},
-      {"--max-time", "e3", true},     {"--max-time", "1.2.3", true},
-      {"--speed", "0x1p3", true},     {"--speed", "infinity", true},
-      {"--speed", "NAN", true},       {"--max-time", "1000000001", false},
-      {"--max-time", "1e999", false}, {"--speed", "0", false},
-      {"--speed", "0.0156", false},   {"--speed", "64.001", false},
-      {"--speed", "1e-320", false},   {"--speed", "1e999", false},
+      {"--max-time", "0x10", true},
+      {"--max-time", "inf", true},
+      {"--max-time", "nan", true},
+      {"--max-time", "-1", false},
+      {"--max-time", "+1", true},
+      {"--max-time", " 1", true},
+      {"--max-time", "1 ", true},
+      {"--max-time", "", true},
+      {"--max-time", ".", true},
+      {"--max-time", "1e", true},
+      {"--max-time", "e3", true},
+      {"--max-time", "1.2.3", true},
+      {"--speed", "0x1p3", true},
+      {"--speed", "infinity", true},
+      {"--speed", "NAN", true},
+      {"--max-time", "1000000001", false},
+      {"--max-time", "1e999", false},
+      {"--speed", "0", false},
+      {"--speed", "0.0156", false},
+      {"--speed", "64.001", false},
+      {"--speed", "1e-320", false},
+      {"--speed", "1e999", false},
+      // A minus sign is read, and the range decides: only zero is in it.
+      {"--max-time", "-0.001", false},
+      {"--max-time", "-1e999", false},
+      {"--speed", "-0", false},
+      {"--speed", "-2", false},
+      {"--max-time", "--1", true},
+      {"--max-time", "-", true},
   };
   for (const Refused& c : cases) {
     const std::string arg = std::string(c.option) + "=" + c.value;

@@ -158,6 +158,31 @@ TEST_F(Runner, AClosedStandardStreamTakesNothingMeantForIt) {
   }
 }
 
+// A closed standard input is no empty script: --script - is refused, as reading it would be; with
+// another stream closed, the script on standard input is read.
+TEST_F(Runner, AScriptFromAClosedStandardInputIsRefused) {
+  struct Case {
+    int closed;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {0, 2, "", "runner_probe: <stdin>: cannot read the script: standard input is closed\n"},
+      {1, 0, "", ""},  // the key it prints goes nowhere
+      {2, 0, "key 97\n", ""},
+  };
+  for (const Case& c : cases) {
+    testing_support::ProbeStreams streams;
+    streams.stdin_text = "key a\nwait 10\nquit\n";
+    streams.closed_fd = c.closed;
+    const ProbeResult r = testing_support::wait_probe(
+        testing_support::start_probe({"--headless", "--script", "-"}, dir, streams));
+    EXPECT_EQ(r.status, c.status) << "fd " << c.closed << " closed";
+    EXPECT_EQ(r.out, c.out) << "fd " << c.closed << " closed";
+    EXPECT_EQ(r.err, c.err) << "fd " << c.closed << " closed";
+  }
+}
+
 // SIGINT, SIGTERM and SIGHUP end the run as its end would: both recordings complete, the keys
 // up to the last, then "quit".
 TEST_F(Runner, ASignalLeavesBothRecordingsComplete) {
@@ -215,6 +240,26 @@ TEST_F(Runner, TheReplayLineRunsAsWritten) {
     ASSERT_FALSE(keys.empty());
     const std::string replay = "# replay: " + c.replay + " --headless --script k.txt --max-time ";
     EXPECT_EQ(keys[0].substr(0, replay.size()), replay) << c.path_variable;
+  }
+}
+
+// A key file whose name holds a newline, a tab or another control byte: its replay line stays
+// one line with nothing a terminal would act on, and runs as written in bash, replaying that
+// very file.
+TEST_F(Runner, TheReplayLineOfAnOddlyNamedKeyFileRunsAsWritten) {
+  for (const std::string name :
+       {"keys\nnew.txt", "tab\there.txt", "it's a \\ \x01\x7f.txt", "caf\xc3\xa9 $HOME `x`.txt"}) {
+    const ProbeResult r = run_script("key a\nwait 10\nquit\n", {"--record-keys", name});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string first = lines_of(read_file(path(name))).at(0);
+    EXPECT_TRUE(std::none_of(first.begin(), first.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    })) << first;
+    const std::string replay = first.substr(std::string("# replay: ").size());
+    const std::string command =
+        "cd " + shell_word(dir) + " && bash -c " + shell_word(replay) + " > replayed.txt 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << replay << ": " << read_file(path("replayed.txt"));
+    EXPECT_EQ(read_file(path("replayed.txt")), "key 97\n") << replay;
   }
 }
 

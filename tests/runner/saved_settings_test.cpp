@@ -65,6 +65,28 @@ TEST(SavedSettings, CommentsBlanksAndOtherLineEndsAreTaken) {
   EXPECT_FALSE(o.muted);
 }
 
+// What editors leave: a byte-order mark before the first line, a comment after a setting.
+TEST(SavedSettings, AByteOrderMarkAndTrailingCommentsAreTaken) {
+  struct Case {
+    std::string text;
+    Presentation read;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBFphosphor = green\n", {Phosphor::Green, Scaling::Integer, std::nullopt, false}},
+      {"\xEF\xBB\xBF\r\nscale = 4\r\n", {Phosphor::White, Scaling::Integer, 4, false}},
+      {"phosphor = amber # easier at night\nscale = 3\t#three\nfullscreen = true #\n",
+       {Phosphor::Amber, Scaling::Integer, 3, true}},
+      {"\xEF\xBB\xBF# mine\nscaling=fit  # a comment # and more\n",
+       {Phosphor::White, Scaling::Fit, std::nullopt, false}},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    const std::optional<SettingsFault> fault = read_settings_text(c.text, o);
+    EXPECT_EQ(fault, std::nullopt) << c.text << ": " << fault->what;
+    EXPECT_EQ(presentation(o), c.read) << c.text;
+  }
+}
+
 TEST(SavedSettings, ABadLineIsNamedAndNothingIsTaken) {
   struct Case {
     std::string text;
@@ -87,6 +109,13 @@ TEST(SavedSettings, ABadLineIsNamedAndNothingIsTaken) {
        "line longer than 1024 bytes"},
       {"scale = 2\n" + std::string(kMaxSettingsBytes, '\n'), 0, "larger than 64 KiB"},
       {"phosphor = \x1b[31mred\n", 1, "not '\\x1b[31mred'"},  // no escape reaches the terminal
+      // Only one mark, and only before the first line; shown as the bytes it is.
+      {"\xEF\xBB\xBF\xEF\xBB\xBFphosphor = green\n", 1,
+       "unknown setting '\\xef\\xbb\\xbfphosphor'"},
+      {"scale = 2\n\xEF\xBB\xBFphosphor = green\n", 2, "unknown setting '\\xef\\xbb\\xbfphosphor'"},
+      // A comment starts after a blank, as in a script.
+      {"phosphor = green#mine\n", 1, "not 'green#mine'"},
+      {"# mine = x\nscale # = 2\n", 2, "not a setting (key = value): 'scale'"},
   };
   for (const Case& c : cases) {
     Options o = with({Phosphor::Amber, Scaling::Integer, 2, true});
@@ -172,6 +201,99 @@ TEST(SettingsFile, NoFileIsNoFaultAndWhatIsNoFileIsOne) {
   ASSERT_TRUE(fault.has_value());
   EXPECT_EQ(fault->what, "larger than 64 KiB");
   EXPECT_EQ(presentation(o), (Presentation{Phosphor::Green, Scaling::Fit, 2, true}));
+}
+
+// A file that cannot be read as settings is not saved over: its good lines, or whatever it is,
+// would be lost.
+TEST(SettingsFile, NeverSavedOverAFileItCannotRead) {
+  const testing_support::TempFolder folder("settings");
+  const Options kept = with({Phosphor::Green, Scaling::Fit, 2, true});
+  struct Case {
+    std::string text;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"phosphor = amber\nscale = 3\nscaling = strech\n", "(line 3: scaling needs integer or fit"},
+      {"phosphor = amber\n" + std::string(kMaxSettingsBytes, '#'), "(larger than 64 KiB)"},
+  };
+  const std::string path = folder.file("settings.ini");
+  for (const Case& c : cases) {
+    testing_support::write_file(path, c.text);
+    try {
+      save_settings_file(path, kept);
+      ADD_FAILURE() << "saved over " << c.says;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("mend or remove it"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(testing_support::read_file(path), c.text) << c.says;
+  }
+  // Nor a FIFO in its place.
+  std::filesystem::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_THROW(save_settings_file(path, kept), std::runtime_error);
+  EXPECT_TRUE(std::filesystem::is_fifo(path));
+  // Once mended, it is saved over.
+  std::filesystem::remove(path);
+  testing_support::write_file(path, "scaling = integer # mended\n");
+  save_settings_file(path, kept);
+  Options read;
+  EXPECT_EQ(load_settings_file(path, read), std::nullopt);
+  EXPECT_EQ(presentation(read), presentation(kept));
+}
+
+// A settings file kept elsewhere and linked into place stays where it is kept: the save writes
+// through the links (relative or absolute, one after another, or to a file not made yet).
+TEST(SettingsFile, ASymbolicLinkIsWrittenThrough) {
+  const testing_support::TempFolder folder("settings");
+  std::filesystem::create_directories(folder.file("config/flight-displays"));
+  std::filesystem::create_directories(folder.file("dotfiles"));
+  const std::string path = folder.file("config/flight-displays/settings.ini");
+  const std::string kept_at = folder.file("dotfiles/flight-displays.ini");
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> links;  // link, where it leads
+    bool target_there;
+  };
+  const Case cases[] = {
+      {{{path, "../../dotfiles/flight-displays.ini"}}, true},
+      {{{path, kept_at}}, false},
+      {{{path, folder.file("dotfiles/hop")}, {folder.file("dotfiles/hop"), "flight-displays.ini"}},
+       true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(kept_at);
+    if (c.target_there) testing_support::write_file(kept_at, "phosphor = white\n");
+    for (const auto& [link, target] : c.links) {
+      std::filesystem::remove(link);
+      std::filesystem::create_symlink(target, link);
+    }
+    save_settings_file(path, with({Phosphor::Amber, Scaling::Fit, 3, false}));
+    for (const auto& [link, target] : c.links) {
+      EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
+      EXPECT_EQ(std::filesystem::read_symlink(link), target) << link;
+    }
+    Options read;
+    EXPECT_EQ(load_settings_file(kept_at, read), std::nullopt);
+    EXPECT_EQ(presentation(read), (Presentation{Phosphor::Amber, Scaling::Fit, 3, false}));
+  }
+  // A link into a folder that is not there says where it leads, and makes nothing.
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink("../nowhere/settings.ini", path);
+  try {
+    save_settings_file(path, with({Phosphor::Amber, Scaling::Fit, 3, false}));
+    ADD_FAILURE() << "saved through a link to a missing folder";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot write " + folder.file("config/flight-displays") +
+                                         "/../nowhere/settings.ini, where it leads: No such file "
+                                         "or directory");
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.file("config/nowhere")));
+  // A link that leads round in a circle is refused.
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink("settings.ini", path);
+  EXPECT_THROW(save_settings_file(path, with({Phosphor::Amber, Scaling::Fit, 3, false})),
+               std::runtime_error);
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
 }
 
 }  // namespace

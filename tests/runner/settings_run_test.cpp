@@ -93,7 +93,9 @@ TEST_F(SettingsRun, HeadlessRunsAndScriptsNeverReadIt) {
     EXPECT_EQ(r.status, 0) << args.at(0);
     EXPECT_EQ(r.err, "") << args.at(0);
   }
-  // Nor does a headless run keep anything of it: it saves its own presentation only.
+  // Nor does a headless run keep anything of a file it could read: it saves its own
+  // presentation only. (A bad file it leaves alone: saving would lose its good lines.)
+  keep("scale = 8\nphosphor = green\n");
   EXPECT_EQ(run({"--headless", "--save-settings", "--scaling=fit"}).status, 0);
   EXPECT_EQ(kept(), (std::vector<std::string>{"phosphor = white", "scaling = fit",
                                               "fullscreen = false", "mute = false"}));
@@ -106,6 +108,38 @@ TEST_F(SettingsRun, ABadFileIsOneWarningNamingItsLineAndIsIgnored) {
   EXPECT_EQ(r.err, "runner_probe: warning: " + settings_path() +
                        ":3: phosphor needs white, amber or green, not 'pink'; the settings in it "
                        "are not used\n");
+}
+
+// A path past the length other texts are cut at is named whole; the byte-order mark an editor
+// put first is taken, as is a comment after a setting.
+TEST_F(SettingsRun, AWarningNamesALongPathWhole) {
+  const std::string deep = dir + "/" + std::string(120, 'd');
+  const std::string path = deep + "/config/flight-displays/settings.ini";
+  std::filesystem::create_directories(deep + "/config/flight-displays");
+  testing_support::write_file(path, "\xEF\xBB\xBFscale = 1 # small\nphosphor = pink\n");
+  ProbeResult r = run_probe({"--max-time", "0"}, deep);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "runner_probe: warning: " + path +
+                       ":2: phosphor needs white, amber or green, not 'pink'; the settings in it "
+                       "are not used\n");
+  testing_support::write_file(path, "\xEF\xBB\xBFscale = 1 # small\nphosphor = amber\n");
+  r = run_probe({"--max-time", "0"}, deep);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
+// --save-settings over a file with a bad line would lose its good ones: it is left as it is,
+// and the run says so.
+TEST_F(SettingsRun, SavingOverABadFileIsRefusedAndSaid) {
+  const std::string mistyped = "phosphor = green\nscale = 9\n# mine\n";
+  keep(mistyped);
+  const ProbeResult r = run({"--headless", "--save-settings", "--phosphor", "amber"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "runner_probe: warning: the settings are not saved in " + settings_path() +
+                       ": the file there cannot be read as settings (line 2: scale needs a whole "
+                       "number from 1 to 8, not '9'), and saving would lose what it holds; mend "
+                       "or remove it\n");
+  EXPECT_EQ(testing_support::read_file(settings_path()), mistyped);
 }
 
 }  // namespace

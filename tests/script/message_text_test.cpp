@@ -29,6 +29,15 @@ TEST(MessageText, ControlCharactersAndBadBytesAreEscaped) {
       {"\xc0\xaf \xe0\x80\xaf \xed\xa0\x80", "\\xc0\\xaf \\xe0\\x80\\xaf \\xed\\xa0\\x80"},
       {"cut \xe2\x80", "cut \\xe2\\x80"},
       {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+      // Invisible characters show as their bytes: a byte-order mark, a zero-width space, a
+      // right-to-left override, a soft hyphen, a tag; their visible neighbours (U+2010, U+2030,
+      // U+FF01) stay.
+      {"\xef\xbb\xbfphosphor", "\\xef\\xbb\\xbfphosphor"},
+      {"a\xe2\x80\x8b"
+       "b \xe2\x80\xae"
+       "cba \xc2\xad \xf3\xa0\x80\x81",
+       "a\\xe2\\x80\\x8bb \\xe2\\x80\\xaecba \\xc2\\xad \\xf3\\xa0\\x80\\x81"},
+      {"\xe2\x80\x90 \xe2\x80\xb0 \xef\xbc\x81", "\xe2\x80\x90 \xe2\x80\xb0 \xef\xbc\x81"},
   };
   for (const Case& c : cases) EXPECT_EQ(escaped_for_message(c.text), c.shown) << c.shown;
 }
@@ -50,6 +59,14 @@ TEST(MessageText, LongTextIsCutAfterEightyCharacters) {
   }
   EXPECT_EQ(escaped_for_message(escapes), shown_escapes + "…");
   EXPECT_EQ(escaped_for_message(accents), shown_accents + "…");
+}
+
+// A path is shown whole up to the longest the system takes.
+TEST(MessageText, APathIsCutOnlyBeyondTheSystemsLongest) {
+  const std::string path = "/home/" + std::string(300, 'u') + "/settings.ini";
+  EXPECT_EQ(escaped_for_message(path, kMessagePathLimit), path);
+  EXPECT_EQ(escaped_for_message(std::string(5000, 'a'), kMessagePathLimit),
+            std::string(4096, 'a') + "…");
 }
 
 TEST(MessageText, QuotedAddsSingleQuotes) {
