@@ -192,8 +192,7 @@ std::vector<OptionRow> make_rows() {
       {.name = "save-dir",
        .value = "DIR",
        .applies = Applies::Native,
-       .help = "where F12 and Shift+F12 write, made if missing\n(default: " +
-               std::string(kSettingsFolder) + "/ in the pictures folder)",
+       .help = "F12, Shift+F12 folder (default Pictures/" + std::string(kSettingsFolder) + ")",
        .set = [](Options& o, std::string_view v) { o.save_dir = file_name(v, "a folder name"); }},
       {.name = "record",
        .value = "FILE",

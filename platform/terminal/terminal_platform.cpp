@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "platform/common/front_end.h"
+#include "platform/common/overlay_text.h"
 #include "platform/common/paced_loop.h"
 #include "platform/common/real_time_map.h"
 #include "platform/terminal/terminal.h"
@@ -66,6 +67,7 @@ class TerminalFrontEnd final : public FrontEnd {
   void hand_over(TerminalInput& typed, InputSink& input);
   void suspend(InputSink& input);
   void resumed(InputSink& input);
+  bool help_takes(const TerminalEvent& event, InputSink& input);
   std::string_view row_text() const {
     return status_.empty() && note_ == Note::Showing ? kShrunkNote : std::string_view(status_);
   }
@@ -84,13 +86,16 @@ class TerminalFrontEnd final : public FrontEnd {
   std::string status_;
   Note note_ = Note::NotYet;
   bool size_asked_ = false;
+  std::string keys_help_;
+  bool help_shown_ = false;  // F10's keys over the picture, program time held
 };
 
 TerminalFrontEnd::TerminalFrontEnd(const PlatformSettings& settings, bool bell)
     : keys_(settings.escape_quits),
       bell_(bell),
       scaling_(settings.scaling),
-      colours_{rgb_of(kDarkColour), rgb_of(phosphor_colour(settings.phosphor))} {
+      colours_{rgb_of(kDarkColour), rgb_of(phosphor_colour(settings.phosphor))},
+      keys_help_(settings.keys_help) {
   size_ = session_.size();
   // Whether the cursor is shown, whether Alt sends Escape (and that it does from now on), the
   // size in pixels where the terminal does not give it, and the device attributes, which every
@@ -171,6 +176,7 @@ void TerminalFrontEnd::look(const Display&, InputSink& input) {
 
 void TerminalFrontEnd::hand_over(TerminalInput& typed, InputSink& input) {
   for (const TerminalEvent& event : typed.events) {
+    if (help_takes(event, input)) continue;
     if (const Key* key = std::get_if<Key>(&event)) {
       input.key(*key);
     } else if (const Control* control = std::get_if<Control>(&event)) {
@@ -180,6 +186,30 @@ void TerminalFrontEnd::hand_over(TerminalInput& typed, InputSink& input) {
     }
   }
   typed.events.clear();
+}
+
+// F10 (which no program reads) writes the keys over the picture, program time standing still
+// (the loop's Hold), until any key or control but quitting and stopping puts them away; that key
+// goes no further, and the picture is drawn whole again.
+bool TerminalFrontEnd::help_takes(const TerminalEvent& event, InputSink& input) {
+  const Key* key = std::get_if<Key>(&event);
+  const Control* control = std::get_if<Control>(&event);
+  if (!help_shown_) {
+    if (key == nullptr || *key != Key::extended(scan::function_key(10))) return false;
+    help_shown_ = true;
+    input.control(Control::Hold);
+    int row = 1;
+    for (const std::string& line : wrapped_lines(keys_help_, std::max(1, size_.columns - 1))) {
+      if (row >= size_.rows) break;  // the last row is the status's
+      output_ += "\x1b[" + std::to_string(row++) + ";1H\x1b[2K" + line;
+    }
+    return true;
+  }
+  if (key == nullptr && (control == nullptr || *control == Control::Quit)) return false;
+  help_shown_ = false;
+  input.control(Control::Release);
+  input.picture_lost();
+  return true;
 }
 
 void TerminalFrontEnd::suspend(InputSink& input) {
