@@ -133,6 +133,12 @@ class WindowFrontEnd final : public FrontEnd {
  public:
   WindowFrontEnd(const PlatformSettings& settings, std::string_view title, std::string_view command,
                  RecordingSwitch* recording);
+  WindowFrontEnd(const WindowFrontEnd&) = delete;
+  WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
+  // The recording outlives the window: it tells no message to it any more.
+  ~WindowFrontEnd() override {
+    if (recording_ != nullptr) recording_->show_messages_with(nullptr);
+  }
 
   int64_t now_us() override { return real_now_us(); }
   void look(const Display& display, InputSink& input) override;
