@@ -9,11 +9,12 @@ ASAN_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 WEB_DIR ?= build-web
+HOST ?= 127.0.0.1
 PORT ?= 8000
 # Debian's emscripten runs its JS optimiser with node, which finds Debian's acorn only here.
 EMSDK_NODE_PATH := /usr/share/nodejs
 
-.PHONY: deps deps-native deps-web deps-test build run test test-fast test-sanitize test-fuzz fuzz fuzz-build bench format clean
+.PHONY: deps deps-native deps-web deps-deb deps-test build run test test-fast test-sanitize test-fuzz fuzz fuzz-build bench format clean
 .PHONY: web web-test-deps bench-web serve installable install uninstall deb
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -28,7 +29,7 @@ shell_word = '$(subst ','\'',$(1))'
 deps:
 	@./tools/install-deps.sh all
 
-deps-native deps-web deps-test:
+deps-native deps-web deps-deb deps-test:
 	@./tools/install-deps.sh $(@:deps-%=%)
 
 build: deps-test
@@ -73,9 +74,11 @@ fuzz: fuzz-build
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
 
 # The browser build: the glyph table, the icons and the page's tables come from a native build,
-# the rest is em++.
+# the rest is em++. A first native build directory gets no tests or benchmarks configured, as the
+# web set of packages has no GoogleTest; one that has them keeps them.
 web: deps-web
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
+	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=OFF -DSCR_BENCH=OFF
 	cmake --build $(BUILD_DIR) --target psf_to_table program_icons write_page_tables -j $(JOBS)
 	NODE_PATH=$(EMSDK_NODE_PATH) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DSCR_PSF_TO_TABLE=$(abspath $(BUILD_DIR))/services/psf_to_table \
@@ -93,17 +96,18 @@ bench-web: build web web-test-deps
 	SCR_WEB_DIR=$(abspath $(WEB_DIR)) SCR_NATIVE_DIR=$(abspath $(BUILD_DIR)) node bench/web/page_bench.mjs
 	SCR_WEB_DIR=$(abspath $(WEB_DIR)) SCR_NATIVE_DIR=$(abspath $(BUILD_DIR)) node bench/web/going_back_bench.mjs
 
-# The site alone ($(WEB_DIR)/site/), on PORT. A browser build already configured is only brought
-# up to date (nothing is done when nothing changed); a first one is made by `make web`.
+# The site alone ($(WEB_DIR)/site/), on HOST and PORT (HOST=0.0.0.0 for other machines, a phone
+# on the same network), each file gzip-compressed where the browser takes that. A browser build
+# already configured is only brought up to date (nothing is done when nothing changed); a first
+# one is made by `make web`.
 serve:
 	@if [ -f $(WEB_DIR)/CMakeCache.txt ]; then \
 	  NODE_PATH=$(EMSDK_NODE_PATH) cmake --build $(WEB_DIR) -j $(JOBS) -- --no-print-directory; \
 	else $(MAKE) --no-print-directory web; fi
-	@echo "Serving $(WEB_DIR)/site/ at http://127.0.0.1:$(PORT)/"
-	python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_DIR)/site
+	python3 tools/serve_site.py --host '$(HOST)' --port '$(PORT)' '$(WEB_DIR)/site'
 
 # What the install rules take, built in $(BUILD_DIR) (a first build directory gets no tests).
-installable: deps
+installable: deps-native
 	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
 	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSCR_TESTS=OFF -DSCR_BENCH=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target installable
@@ -121,7 +125,7 @@ uninstall:
 	./packaging/installed_files.sh uninstall $(call shell_word,$(INSTALLED))
 
 # The Debian package, in $(BUILD_DIR)/package/.
-deb: installable
+deb: installable deps-deb
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake -G DEB -B $(abspath $(BUILD_DIR))/package
 
 bench: build

@@ -1,6 +1,6 @@
 # A program: its steps in a library (so that tests and benchmarks can drive them), which sees
 # only the screen services, and the executable made of main.cpp, which adds the runner and the
-# window icon cut from the program's own picture (packaging/icons).
+# window icon of the program's own mark (packaging/icons).
 set(SCR_PROGRAMS flyboard wayplot5 glidevue)
 set(SCR_ICON_SIZES 32 64 128 256)
 # The desktop takes the sizes above; a web app manifest wants one of 512 too (a home screen's

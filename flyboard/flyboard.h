@@ -47,6 +47,12 @@ class Flyboard {
   // Ownship.
   void frame_step();
 
+  // The program's mark for its icons, on the active page: the ownship symbol seven times its
+  // size, heading as at the start, over a stretch of the first coastline with the sea below it
+  // lit, filling the square the default window shows as 1024 x 1024 device pixels around the
+  // screen's centre (columns 104 to 615, rows 4 to 344).
+  void draw_icon_mark();
+
   // Menu bar and option lists.
   void select_next_menu();
   void select_previous_menu();
@@ -71,6 +77,7 @@ class Flyboard {
   void restore_background(int page);
   void print_readouts();
   void draw_symbol();
+  void draw_filled_symbol(scr::Point centre);
 
   scr::Services& s_;
   PanelState state_;

@@ -110,11 +110,16 @@ void Flyboard::draw_symbol() {
   // The symbol lies inside its saved rectangle; once that is wholly off the screen there is
   // nothing to draw, and the pen is kept from wandering towards the 16-bit limits.
   if (!saved_rectangle_on_screen(state_.pix_x, state_.pix_y)) return;
-  s_.set_pixel(scr::pt(state_.pix_x, state_.pix_y), scr::kBackground);
+  draw_filled_symbol(scr::pt(state_.pix_x, state_.pix_y));
+}
+
+// Each half from the centre, at the turtle's angle and scale, and the outline filled.
+void Flyboard::draw_filled_symbol(scr::Point centre) {
+  s_.set_pixel(centre, scr::kBackground);
   s_.draw_commands(kLeftHalf);
-  s_.set_pixel(scr::pt(state_.pix_x, state_.pix_y), scr::kBackground);
+  s_.set_pixel(centre, scr::kBackground);
   s_.draw_commands(kRightHalf);
-  s_.flood_fill(scr::pt(state_.pix_x, state_.pix_y), kSymbolColour, kSymbolColour);
+  s_.flood_fill(centre, kSymbolColour, kSymbolColour);
 }
 
 }  // namespace flyboard

@@ -53,6 +53,12 @@ class Glidevue {
   void blink_cycle();
   void blink_phase(BlinkPhase phase);
 
+  // The program's mark for its icons, on the active page: the runway in perspective below the
+  // horizon and the side marker beside it, drawn bold by the approach's own routines, filling
+  // the square the default window shows as 1024 x 1024 device pixels around the screen's centre
+  // (columns 104 to 615, rows 4 to 344).
+  void draw_icon_mark();
+
   ApproachState& state() { return state_; }
   const ApproachState& state() const { return state_; }
   const NextRandom& random() const { return random_; }

@@ -1,4 +1,4 @@
-// The running program's own icon, cut from its start-up screen at build time (packaging/icons):
+// The running program's own icon, its mark drawn at build time (packaging/icons):
 // each program's executable is linked with its own.
 #pragma once
 

@@ -12,6 +12,13 @@ std::string quoted(std::string_view s) {
   return quoted_for_message(s);
 }
 
+// An option as the person wrote it: "option '--speed'" on a command line, "parameter 'speed='"
+// in a page's address, where `name` is the part after "--".
+std::string named(std::string_view name, Host host) {
+  return host == Host::Page ? "parameter " + quoted(std::string(name) + "=")
+                            : "option " + quoted("--" + std::string(name));
+}
+
 // The row an option names, for `host`; throws OptionError when there is none. The page refuses
 // by name what only a native program does, rather than leave it silently undone.
 const OptionRow& row_named(std::string_view option, std::string_view name, Host host) {
@@ -24,7 +31,7 @@ const OptionRow& row_named(std::string_view option, std::string_view name, Host 
       throw OptionError(quoted(name) + " is not available in the browser" + instead);
     }
   }
-  throw OptionError("unknown option " + quoted(option));
+  throw OptionError("unknown " + named(option.substr(2), host));
 }
 
 const OptionRow* short_option(std::string_view arg, Host host) {
@@ -55,18 +62,24 @@ Options parse_options(const std::vector<std::string_view>& args, Host host, Opti
     const OptionRow& row = row_named(name, name.substr(2), host);
 
     if (row.value.empty()) {
-      if (inline_value) throw OptionError("option " + quoted(name) + " takes no value");
+      if (inline_value) {
+        // The page gives a flag as `name=1` and leaves out `name=0`; anything else comes here.
+        throw OptionError(host == Host::Page
+                              ? named(name.substr(2), host) + " is a flag: 1 or 0, not " +
+                                    quoted(*inline_value)
+                              : named(name.substr(2), host) + " takes no value");
+      }
       row.set(options, {});
       continue;
     }
     if (!inline_value && i + 1 >= args.size()) {
-      throw OptionError("option " + quoted(name) + " needs a value");
+      throw OptionError(named(name.substr(2), host) + " needs a value");
     }
     const std::string_view value = inline_value ? *inline_value : args[++i];
     try {
       row.set(options, value);
     } catch (const BadValue& bad) {
-      throw OptionError("option " + quoted(name) + " needs " + bad.needs + ", not " +
+      throw OptionError(named(name.substr(2), host) + " needs " + bad.needs + ", not " +
                         quoted(value));
     }
   }

@@ -2,7 +2,10 @@
 // (`speed=2` becomes `--speed=2`, see web/app.js), so they are checked by the same parser as
 // the native command line; the script comes from the page as text. Every way a run ends is
 // told to the page, with the status and what the program said.
+#include <emscripten/emscripten.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -45,7 +48,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
   try {
     options = parse_options(args, Host::Page);
   } catch (const OptionError& e) {
-    return end_run(2, std::string("bad parameter: ") + e.what());
+    // Said as the page's address says it ("parameter 'speed='"), not as a command line would.
+    return end_run(2, e.what());
   }
   if (options.help) return end_run(0, help_text(info, Host::Page));
   if (options.version) return end_run(0, version_text(info));
@@ -92,3 +96,24 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
 }
 
 }  // namespace scr
+
+// The page's check of a keys file before it replays one: the same checks as a script given to a
+// program (its size, its lines, each command), so that a file the run would refuse is refused
+// while the run going on goes on. What is wrong, malloc'd for the page to free, or null when a
+// run would take the `length` bytes (NULs included).
+extern "C" EMSCRIPTEN_KEEPALIVE char* scr_page_check_script(const char* text, int length) {
+  const std::string script(text, static_cast<std::size_t>(length > 0 ? length : 0));
+  std::string fault;
+  try {
+    scr::check_script_text(script);
+    scr::parse_script(script);
+    return nullptr;
+  } catch (const scr::ScriptError& e) {
+    fault = e.what();
+  } catch (const scr::ScriptReadError& e) {
+    fault = e.what();
+  }
+  char* copy = static_cast<char*>(std::malloc(fault.size() + 1));
+  if (copy != nullptr) std::memcpy(copy, fault.c_str(), fault.size() + 1);
+  return copy;
+}

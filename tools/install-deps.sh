@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages one set of targets needs, only those that are missing.
-# Usage: tools/install-deps.sh [native|web|test|all]   (default: all)
+# Usage: tools/install-deps.sh [native|web|deb|test|all]   (default: all)
 #   native  what `make run` and `make install` build with: the programs alone, no tests
 #   web     native, and the browser build (`make web`, `make serve`)
+#   deb     native, and what `make deb` packages with (dpkg-shlibdeps finds the dependencies)
 #   test    web, and everything `make test` builds, runs and checks with
 #   all     every set (`make deps`)
 set -euo pipefail
@@ -31,9 +32,10 @@ set_name=${1:-all}
 case "$set_name" in
   native) packages=("${native[@]}") ;;
   web) packages=("${native[@]}" "${web[@]}") ;;
+  deb) packages=("${native[@]}" dpkg-dev) ;;
   test | all) packages=("${native[@]}" "${web[@]}" "${test[@]}") ;;
   *)
-    echo "install-deps.sh: the set is native, web, test or all, not '$set_name'" >&2
+    echo "install-deps.sh: the set is native, web, deb, test or all, not '$set_name'" >&2
     exit 2
     ;;
 esac

@@ -1,4 +1,4 @@
-// The cross, the ring and the fixed marks.
+// The cross, the ring and the fixed marks, and the icon's mark made of them.
 #include "wayplot5/wayplot5.h"
 
 namespace wayplot5 {
@@ -92,6 +92,45 @@ void Wayplot5::draw_marks() {
   }
   set_ring_points(kRingX, kRingY);
   draw_symbol_points();
+}
+
+namespace {
+
+// The icon's mark in screen pixels: a unit of the cross's table is 24 columns or 16 rows (48
+// device pixels either way), its arms 1.4 units thick.
+constexpr float kUnitColumns = 24, kUnitRows = 16, kArmUnits = 1.4f;
+constexpr float kCrossX = 440, kCrossY = 110;
+// The start mark, a bar as the plot's is, and the course from it: dots towards the cross.
+constexpr float kStartX = 200, kStartY = 285;
+constexpr int kCourseDots = 4;
+constexpr float kDotColumns = 24, kDotRows = 16;
+
+void filled_box(scr::Services& s, float x0, float y0, float x1, float y1) {
+  s.draw_line(scr::ptf(x0, y0), scr::ptf(x1, y1), scr::kForeground, scr::kFilledBox);
+}
+
+}  // namespace
+
+void Wayplot5::draw_icon_mark() {
+  filled_box(s_, kStartX - 50, kStartY - 6, kStartX + 50, kStartY + 6);
+  // The dots stop short of the cross's arms, the last a dot's length from them.
+  for (int i = 1; i <= kCourseDots; ++i) {
+    const float share = static_cast<float>(i) / (kCourseDots + 2);
+    const float x = kStartX + (kCrossX - kStartX) * share;
+    const float y = kStartY + (kCrossY - kStartY) * share;
+    filled_box(s_, x - kDotColumns / 2, y - kDotRows / 2, x + kDotColumns / 2, y + kDotRows / 2);
+  }
+  // Each point of the cross a stretch of its arm, two units long, so the arms join up.
+  const float half_columns = kArmUnits * kUnitColumns / 2, half_rows = kArmUnits * kUnitRows / 2;
+  for (const SymbolPoint& p : kCrossOffsets) {
+    const float x = kCrossX + p.x * kUnitColumns, y = kCrossY + p.y * kUnitRows;
+    if (p.x == 0) {
+      filled_box(s_, x - half_columns, y - kUnitRows, x + half_columns, y + kUnitRows);
+    }
+    if (p.y == 0) {
+      filled_box(s_, x - kUnitColumns, y - half_rows, x + kUnitColumns, y + half_rows);
+    }
+  }
 }
 
 }  // namespace wayplot5

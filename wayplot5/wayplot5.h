@@ -66,6 +66,12 @@ class Wayplot5 {
   void erase_symbol_points();
   void draw_marks();
 
+  // The program's mark for its icons, on the active page: the cross, bold and some twenty times
+  // its size, at the end of its course from the start mark, filling the square the default
+  // window shows as 1024 x 1024 device pixels around the screen's centre (columns 104 to 615,
+  // rows 4 to 344).
+  void draw_icon_mark();
+
   // The trap handlers of F1 and F2.
   void enter_cruising_speed();
   void enter_course();

@@ -12,9 +12,12 @@ const PAGE_KEYS = PAGE_TABLES.pageKeys.concat([
   {what: 'Save picture', does: 'download the visible page as PNG (F12 belongs to the browser)'},
   {what: 'Record', does: 'start / stop a GIF of the canvas, downloaded when it stops (Shift+F12)'},
   {what: 'Save keys', does: 'download the keys so far as a script that replays the run natively'},
+  {what: 'Load keys', does: 'replay a keys file (Save keys, --record-keys) from its start; or drop it on the page'},
   {what: 'Keys', does: 'show / hide the on-screen keys (shown at first on touch screens)'},
   {what: 'the timeline', does: 'drag to see that moment, paused; ▶ goes on from there'},
   {what: 'Share', does: 'a link to the moment shown, with the keys up to it'},
+  {what: 'Read the screen (Alt+R)', does: 'the screen\'s 80 × 25 text, read out once by a screen reader'},
+  {what: 'Tab / Shift+Tab', does: 'from the picture to the controls and back (no program reads Tab)'},
 ]);
 const PHOSPHORS = ['white', 'amber', 'green'];
 
@@ -43,9 +46,64 @@ function showMessage(text) {
   $('message').textContent = text;
 }
 
+// The parameter a message of the program's option parser names ("parameter 'speed=' needs …",
+// "'record' is not available in the browser"), or null.
+function parameterNamed(message) {
+  const named = /^(?:unknown )?parameter '([a-z0-9-]+)='|^'([a-z0-9-]+)' is not available/m.exec(message);
+  return named ? named[1] ?? named[2] : null;
+}
+
+// Where "Start again" goes after a run that ended with `status` and `message`: the same address
+// after an end, and the program's page without what was wrong after an error.
+function startAgainAddress(status, message) {
+  const again = new URL(location.href);
+  if (status !== 2) return again.href;
+  if (/^bad link: /m.test(message) || (/^bad script: /m.test(message) && again.hash !== '')) {
+    again.hash = '';
+    again.searchParams.delete('start-at');
+  } else if (/^bad script: /m.test(message)) {
+    again.searchParams.delete('script');
+  }
+  const parameter = parameterNamed(message);
+  if (parameter !== null && parameter !== 'program') again.searchParams.delete(parameter);
+  return again.href;
+}
+
+function offerStartAgain(status, message) {
+  const again = document.createElement('a');
+  again.id = 'again';
+  again.className = 'button';
+  again.textContent = 'Start again';
+  again.href = startAgainAddress(status, message);
+  $('message').append(' ', again);
+}
+
+// What the run's controls can do: nothing before it starts or once it has ended.
+function enableRunControls(on) {
+  for (const control of document.querySelectorAll('#controls button, #controls select, ' +
+    '#transport button, #transport input, #keypad button')) {
+    if (control.id === 'fullscreen' || control.id === 'keys-toggle') continue;
+    control.disabled = !on;
+  }
+}
+
+// A run that never drew (help, an error): its message has the page, from the top, instead of
+// the picture and its controls.
+function givePageToMessage() {
+  if (document.body.dataset.firstFrameMs !== undefined) return;
+  $('play').hidden = true;
+  document.body.classList.remove('running');
+}
+
 function fail(text) {
+  const onProgramPage = document.body.classList.contains('running');
   showMessage(text);
   document.body.dataset.status = '2';
+  givePageToMessage();
+  if (onProgramPage) {
+    enableRunControls(false);
+    offerStartAgain(2, text);
+  }
 }
 
 function showIndex() {
@@ -79,7 +137,7 @@ function optionArguments(extra) {
     if (parameter?.readByThePage) continue;
     // An option reaches the program as a C string, which would end at the NUL.
     if ((name + value).includes('\0')) {
-      fail(`bad parameter: ${name} holds a NUL character (%00)`);
+      fail(`parameter '${name}=' holds a NUL character (%00)`);
       return null;
     }
     if (parameter?.flag) {
@@ -95,7 +153,11 @@ function optionArguments(extra) {
 
 let wanted = {width: 1440, height: 1044};
 
-// The picture as large as the stage holds, at most the size asked for (scale=), its shape kept.
+// Shown in a frame of another page (embed=1): only the picture, filling the frame.
+const EMBEDDED = ['1', 'true', ''].includes(params.get('embed'));
+
+// The picture as large as the stage holds, at most the size asked for (scale=) but in a frame,
+// its shape kept.
 function fitCanvas() {
   const canvas = $('screen');
   const stage = $('stage');
@@ -104,7 +166,16 @@ function fitCanvas() {
     width: stage.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
     height: stage.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom),
   };
-  const factor = Math.max(0, Math.min(1, room.width / wanted.width, room.height / wanted.height));
+  // Held upright the stage is as tall as the picture, the timeline and the keys right under it:
+  // the room is what they leave of the page.
+  if (style.flexGrow === '0') {
+    const keypad = $('keypad');
+    room.height = $('play').clientHeight - $('transport').offsetHeight -
+      (keypad.hidden ? 0 : keypad.offsetHeight) - parseFloat(style.paddingTop) -
+      parseFloat(style.paddingBottom);
+  }
+  const factor = Math.max(0, Math.min(EMBEDDED ? Infinity : 1, room.width / wanted.width,
+    room.height / wanted.height));
   canvas.style.width = Math.max(1, Math.floor(wanted.width * factor)) + 'px';
   canvas.style.height = Math.max(1, Math.floor(wanted.height * factor)) + 'px';
 }
@@ -175,6 +246,95 @@ function backToPage() {
   $('screen').focus({preventScroll: true});
 }
 
+// A keys file (as Save keys and --record-keys write them) replayed from its start: checked as a
+// run would check it, then the page starts again with it as a link's keys (#replay=, played
+// rather than paused). A file the run would refuse is said, naming its line, and the run goes on.
+async function loadKeysFile(file, run) {
+  const refused = (why) => showMessage(`keys file ${file.name}: ${why}; the run goes on.`);
+  if (file.size > LARGEST_SCRIPT) {
+    refused('the script is larger than 4 MiB');
+    return;
+  }
+  const text = await file.text();
+  const fault = run.checkScript(text);
+  if (fault !== null) {
+    refused(fault);
+    return;
+  }
+  const replay = new URL(location.href);
+  replay.searchParams.delete('start-at');
+  replay.searchParams.delete('script');
+  replay.hash = 'replay=' + await packKeys(text);
+  if (replay.href.length > LONGEST_LINK) {
+    refused(`its link would be ${replay.href.length} characters, too long for the page to open`);
+    return;
+  }
+  history.replaceState(null, '', replay.href);
+  location.reload();
+}
+
+function setUpLoadKeys(run) {
+  const picker = $('keys-file');
+  $('load-keys').addEventListener('click', () => picker.click());
+  picker.addEventListener('change', () => {
+    if (picker.files.length > 0) loadKeysFile(picker.files[0], run());
+    picker.value = '';
+    backToPage();
+  });
+  // A file dropped anywhere on the page.
+  window.addEventListener('dragover', (event) => {
+    if (event.dataTransfer?.types.includes('Files')) event.preventDefault();
+  });
+  window.addEventListener('drop', (event) => {
+    const file = event.dataTransfer?.files[0];
+    if (!file) return;
+    event.preventDefault();
+    if (!$('load-keys').disabled) loadKeysFile(file, run());
+  });
+}
+
+// The screen's text (80 x 25 cells, a byte each: its Latin-1 character) into the live region, for
+// a screen reader to read out once; blank ends of lines and rows are left out.
+function showScreenText(text) {
+  const lines = text.split('\n').map((line) => line.trimEnd());
+  while (lines.length > 0 && lines.at(-1) === '') lines.pop();
+  // Emptied first, so that the same text asked for again is read again.
+  const region = $('screen-text');
+  region.textContent = '';
+  setTimeout(() => {
+    region.textContent = lines.length > 0 ? lines.join('\n') : 'The screen holds no text.';
+  }, 50);
+}
+
+// Keys the page keeps from the program: Tab and Shift+Tab move the focus (no program reads Tab),
+// Enter and Space press the control that has the focus, Alt+R reads the screen. Listened to before
+// the program's own listener, which then never hears them.
+function keepPageKeys(program, readScreen) {
+  const readsTab = program.keys.some((row) => row.scriptKeys.includes('Tab'));
+  const onControl = () => {
+    const focused = document.activeElement;
+    return focused !== null && focused !== document.body && focused.id !== 'screen';
+  };
+  // The picture has the focus all along: its ring shows once Tab has moved the focus, until a
+  // pointer is used.
+  window.addEventListener('pointerdown', () => document.body.classList.remove('tabbing'), {capture: true});
+  const keep = (event) => {
+    if (event.key === 'Tab') document.body.classList.add('tabbing');
+    const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
+    if (event.key === 'Tab' && plain && !readsTab) {
+      event.stopImmediatePropagation();
+    } else if ((event.key === 'Enter' || event.key === ' ') && plain && !event.shiftKey && onControl()) {
+      event.stopImmediatePropagation();
+    } else if (event.code === 'KeyR' && event.altKey && !event.ctrlKey && !event.metaKey) {
+      event.stopImmediatePropagation();
+      event.preventDefault();
+      if (event.type === 'keydown' && !event.repeat) readScreen();
+    }
+  };
+  window.addEventListener('keydown', keep, {capture: true});
+  window.addEventListener('keyup', keep, {capture: true});
+}
+
 // On touch screens the on-screen keys are there at first; elsewhere behind the Keys button.
 function setUpKeypad(program, run) {
   const keypad = $('keypad');
@@ -206,9 +366,12 @@ function setUpPhosphor() {
     select.value = kept;
     extra.push('--phosphor=' + kept);
   }
+  // The screen's edge in the phosphor's dim colour (style.css).
+  document.body.dataset.phosphor = select.value;
   let request = -1;
   select.addEventListener('change', () => {
     request = PHOSPHORS.indexOf(select.value);
+    document.body.dataset.phosphor = select.value;
     stored.set('phosphor', select.value);
     params.set('phosphor', select.value);
     history.replaceState(null, '', '?' + params.toString() + location.hash);
@@ -220,6 +383,21 @@ function setUpPhosphor() {
     return chosen;
   };
   return {extra, take};
+}
+
+// In a frame: a small play / pause and a link to the full page at the moment shown, opened
+// beside the page the frame is on.
+function setUpEmbedded(run, timeline) {
+  document.body.classList.add('embed');
+  $('embed-bar').hidden = false;
+  pressButton($('embed-play'), () => run().control('pause'), () => {}, {keyboard: true});
+  const full = $('embed-full');
+  full.addEventListener('click', async (event) => {
+    event.preventDefault();
+    const {link} = await timeline.linkToShown();
+    const opened = link ?? new URL('?program=' + params.get('program'), location.href);
+    window.open(opened.href, '_blank', 'noopener');
+  });
 }
 
 function setUpMenu() {
@@ -239,6 +417,7 @@ function setUpMenu() {
 
 async function startProgram(command, program) {
   document.title = program.name;
+  $('screen').setAttribute('aria-label', program.name + ' screen');
   document.body.classList.add('running');
   $('favicon').href = 'icons/' + command + '-32.png';
   $('touch-icon').href = 'icons/' + command + '-256.png';
@@ -249,37 +428,48 @@ async function startProgram(command, program) {
   $('controls').hidden = false;
   $('play').hidden = false;
   fillKeyTable(program);
+  enableRunControls(false);
 
-  // A shared link: the kept keys up to its moment, as the run's script.
+  // A shared link: the kept keys up to its moment, as the run's script; a keys file loaded, the
+  // same from its start.
   let scriptText = params.has('script') ? params.get('script') : undefined;
-  if (location.hash.startsWith('#keys=')) {
+  const linked = /^#(keys|replay)=/.exec(location.hash);
+  if (linked) {
     try {
-      scriptText = await unpackKeys(location.hash.slice('#keys='.length));
-    } catch {
-      fail('bad link: the keys after # cannot be read');
+      scriptText = await unpackKeys(location.hash.slice(linked[0].length));
+    } catch (error) {
+      fail('bad link: ' + (error instanceof LinkKeysError ? error.message :
+        'the keys after # cannot be read'));
       return;
     }
   }
-  const shared = location.hash.startsWith('#keys=');
+  const shared = linked?.[1] === 'keys';
 
   const phosphor = setUpPhosphor();
   const live = !params.has('headless') || ['0', 'false'].includes(params.get('headless'));
   let run = {press() {}, control() { return false; }, seek() {}, record() {},
-    keysText() { return null; }, keysUntil() { return null; }};
+    keysText() { return null; }, keysUntil() { return null; }, momentShown() { return null; },
+    readScreen() {}, checkScript() { return null; }};
   const timeline = startTimeline({
     control: (name) => run.control(name),
     seek: (us) => run.seek(us),
     keysUntil: (us) => run.keysUntil(us),
+    momentShown: () => run.momentShown(),
   }, backToPage, showMessage);
-  $('transport').hidden = !live;
+  $('transport').hidden = !live || EMBEDDED;
   setUpKeypad(program, () => run);
-  if (!live) $('keypad').hidden = true;
+  if (!live || EMBEDDED) $('keypad').hidden = true;
+  if (EMBEDDED) setUpEmbedded(() => run, timeline);
   setUpMenu();
 
   $('fullscreen').addEventListener('click', () => {
     toggleFullscreen();
     backToPage();
   });
+  const readScreen = () => run.readScreen();
+  keepPageKeys(program, readScreen);
+  setUpLoadKeys(() => run);
+  $('read-screen').addEventListener('click', readScreen);
   $('save').addEventListener('click', () => {
     savePicture(command);
     backToPage();
@@ -294,7 +484,8 @@ async function startProgram(command, program) {
     if (text !== null) downloadBlob(name, [text], 'text/plain');
     backToPage();
   });
-  new ResizeObserver(fitCanvas).observe($('stage'));
+  const resized = new ResizeObserver(fitCanvas);
+  for (const id of ['stage', 'play', 'keypad']) resized.observe($(id));
   window.addEventListener('resize', fitCanvas);
   document.addEventListener('fullscreenchange', fitCanvas);
   $('stage').addEventListener('pointerdown', backToPage);
@@ -312,16 +503,20 @@ async function startProgram(command, program) {
       document.body.dataset.startMs = String(performance.now());
       wanted = {width, height};
       run = window.Module.run ?? run;
+      enableRunControls(true);
       // Opened from a shared link: shown paused at its moment, and goes on at ▶.
       if (shared && live) run.control('pause');
       fitCanvas();
-      backToPage();
+      // A frame does not take the focus from the page it is on: keys go to the program once the
+      // frame has been clicked or tabbed into.
+      if (!EMBEDDED) backToPage();
     },
     onFirstFrame: () => {
       document.body.dataset.firstFrameMs = String(Math.round(performance.now()));
     },
     onSnapshot: addSnapshot,
     onText: addText,
+    onScreenText: showScreenText,
     // How the run's time goes when not as usual: "paused", "speed x4", "fast-forward".
     onStatus: (text) => {
       $('status').textContent = text;
@@ -347,12 +542,14 @@ async function startProgram(command, program) {
       document.body.dataset.endMs = String(performance.now());
       const lines = said.concat(message ? [message.replace(/\n$/, '')] : []);
       lines.push(program.name + ' ended with status ' + status + '.');
-      showMessage(lines.join('\n') + ' ');
-      const again = document.createElement('button');
-      again.type = 'button';
-      again.textContent = 'Start again';
-      again.addEventListener('click', () => location.reload());
-      $('message').append(again);
+      const text = lines.join('\n');
+      showMessage(text);
+      enableRunControls(false);
+      // The last picture stays on the canvas, to be saved; a keys file can still be replayed.
+      $('save').disabled = document.body.dataset.firstFrameMs === undefined;
+      $('load-keys').disabled = false;
+      givePageToMessage();
+      offerStartAgain(status, text);
       document.body.dataset.status = String(status);
     },
   };
@@ -362,7 +559,15 @@ async function startProgram(command, program) {
   document.body.append(script);
 }
 
+// The site kept for offline use, where the browser allows a service worker (a secure context:
+// https, or this machine).
+function keepSiteOffline() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  navigator.serviceWorker.register('sw.js').catch(() => {});
+}
+
 function main() {
+  keepSiteOffline();
   if (!params.has('program')) {
     showIndex();
     return;
@@ -371,7 +576,7 @@ function main() {
   if (!Object.hasOwn(PROGRAMS, command)) {
     showIndex();
     const names = Object.keys(PROGRAMS);
-    fail('bad parameter: program=' + command + ' (' + names.slice(0, -1).join(', ') + ' or ' +
+    fail(`unknown program '${command}' in 'program=' (` + names.slice(0, -1).join(', ') + ' or ' +
       names.at(-1) + ')');
     return;
   }

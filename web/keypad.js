@@ -11,17 +11,24 @@ const KEYPAD_LABELS = {
 const KEYPAD_REPEATS = new Set(['Up', 'Down', 'Left', 'Right', 'PgUp', 'PgDn', 'Backspace']);
 const REPEAT_DELAY_MS = 500;
 const REPEAT_EVERY_MS = 50;
+// A key that ends the program goes only when held this long: a tap beside Enter ends nothing.
+const HOLD_TO_END_MS = 500;
 
-// A button that never takes the focus (a focused button would take Enter and Space as clicks,
-// and the keys belong to the program): `down` on each press, `up` when it is let go.
-function pressButton(button, down, up = () => {}) {
+// A button acting as it is pressed: `down` on each press, `up` when it is let go. The on-screen
+// keys never take the focus (a keyboard has those keys); with `keyboard`, the button is in the
+// Tab order and Enter or Space on it is a press let go at once.
+function pressButton(button, down, up = () => {}, {keyboard = false} = {}) {
   let held = false;
-  button.tabIndex = -1;
+  if (!keyboard) button.tabIndex = -1;
   button.addEventListener('pointerdown', (event) => {
     event.preventDefault();
-    if (event.button !== 0 || held) return;
+    if (event.button !== 0 || held || button.disabled) return;
     held = true;
-    button.setPointerCapture?.(event.pointerId);
+    try {
+      button.setPointerCapture?.(event.pointerId);
+    } catch {
+      // The pointer is gone already: its release has been or will be seen.
+    }
     down();
   });
   const release = () => {
@@ -32,13 +39,22 @@ function pressButton(button, down, up = () => {}) {
   for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
     button.addEventListener(type, release);
   }
-  // Touch would otherwise also send mouse events and a click (and a click focuses).
-  button.addEventListener('click', (event) => event.preventDefault());
+  // Touch would otherwise also send mouse events and a click (and a click focuses). A click
+  // with no pointer behind it (detail 0) came from the keyboard.
+  button.addEventListener('click', (event) => {
+    event.preventDefault();
+    if (keyboard && event.detail === 0 && !button.disabled) {
+      down();
+      up();
+    }
+  });
   button.addEventListener('contextmenu', (event) => event.preventDefault());
 }
 
 // Fills `keypad` with the program's keys; `press(name)` delivers one.
 function buildKeypad(keypad, program, press) {
+  const ending = new Set(program.keys.filter((row) => /^end the program/.test(row.does))
+    .flatMap((row) => row.scriptKeys));
   const seen = new Set();
   for (const row of program.keys) {
     for (const name of row.scriptKeys) {
@@ -48,13 +64,35 @@ function buildKeypad(keypad, program, press) {
       button.type = 'button';
       button.dataset.key = name;
       button.textContent = KEYPAD_LABELS[name] ?? name;
+      // An arrow or a sign is spoken by the key's name.
+      if (/^\W$/.test(button.textContent)) button.setAttribute('aria-label', name);
       button.title = row.what + ': ' + row.does;
       let timer = null;
       const stop = () => {
         clearTimeout(timer);
         clearInterval(timer);
         timer = null;
+        button.classList.remove('holding');
       };
+      if (ending.has(name)) {
+        // Marked as such, and pressed only once held.
+        button.classList.add('ends');
+        const hint = document.createElement('small');
+        hint.textContent = 'hold';
+        button.append(' ', hint);
+        // The name spoken starts with what is written on the key.
+        button.setAttribute('aria-label', (KEYPAD_LABELS[name] ?? name) + ' hold: ends the program');
+        button.title += ' (hold to press)';
+        pressButton(button, () => {
+          button.classList.add('holding');
+          timer = setTimeout(() => {
+            button.classList.remove('holding');
+            press(name);
+          }, HOLD_TO_END_MS);
+        }, stop);
+        keypad.append(button);
+        continue;
+      }
       pressButton(button, () => {
         press(name);
         if (!KEYPAD_REPEATS.has(name)) return;

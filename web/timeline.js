@@ -39,9 +39,50 @@ async function packKeys(text) {
   return toBase64Url(packed);
 }
 
+// A link's keys inflate to a script, which the programs take up to 4 MiB: inflating stops there,
+// so that a small link cannot fill the tab's memory.
+const LARGEST_SCRIPT = 4 * 1024 * 1024;
+
+class LinkKeysError extends Error {}
+
+// The script a link's keys stand for; throws LinkKeysError saying what is wrong with them.
 async function unpackKeys(fragment) {
-  const bytes = await throughStream(fromBase64Url(fragment), new DecompressionStream('deflate-raw'));
-  return new TextDecoder().decode(bytes);
+  let packed;
+  try {
+    packed = fromBase64Url(fragment);
+  } catch {
+    throw new LinkKeysError('the keys after # are not base64url');
+  }
+  const reader = new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate-raw'))
+    .getReader();
+  const chunks = [];
+  let size = 0;
+  try {
+    for (;;) {
+      const {done, value} = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > LARGEST_SCRIPT) {
+        reader.cancel().catch(() => {});
+        throw new LinkKeysError('this link\'s keys are too long (more than 4 MiB of script)');
+      }
+      chunks.push(value);
+    }
+  } catch (error) {
+    if (error instanceof LinkKeysError) throw error;
+    throw new LinkKeysError('the keys after # cannot be read (not deflate data)');
+  }
+  const bytes = new Uint8Array(size);
+  let offset = 0;
+  for (const chunk of chunks) {
+    bytes.set(chunk, offset);
+    offset += chunk.length;
+  }
+  try {
+    return new TextDecoder('utf-8', {fatal: true}).decode(bytes);
+  } catch {
+    throw new LinkKeysError('the keys after # are not UTF-8 text');
+  }
 }
 
 // Chromium opens URLs up to 2 MB; a longer link could not be opened.
@@ -60,7 +101,7 @@ function startTimeline(run, backToPage, say) {
   for (const button of document.querySelectorAll('#transport button[data-control]')) {
     const held = button.dataset.held;
     pressButton(button, () => run.control(button.dataset.control),
-      () => held && run.control(held));
+      () => held && run.control(held), {keyboard: true});
   }
 
   const setRange = () => {
@@ -78,7 +119,10 @@ function startTimeline(run, backToPage, say) {
     // the page no repainting but the time's text, once a second.
     const atTheEnd = !dragging && at === furthest && range.value === range.max && range.max !== '0';
     if (!atTheEnd) setRange();
-    if (moment.value !== text) moment.value = text;
+    if (moment.value !== text) {
+      moment.value = text;
+      range.setAttribute('aria-valuetext', text);
+    }
     range.dataset.atUs = String(at);
     range.dataset.furthestUs = String(furthest);
     // How many times the run has said where it stands, for those who watch the page (its tests).
@@ -100,23 +144,37 @@ function startTimeline(run, backToPage, say) {
     backToPage();
   });
 
-  document.getElementById('share').addEventListener('click', async () => {
-    const shownAt = at;
+  // A link to the picture on the canvas now (which the moment last told may lag), with the kept
+  // keys up to it: {link, shownAt}, the link null when it would be too long to open.
+  const linkToShown = async () => {
+    const shownAt = run.momentShown() ?? at;
     const keys = run.keysUntil(shownAt) ?? '';
     const link = new URL(location.href);
     link.search = new URLSearchParams({program: new URLSearchParams(location.search).get('program'),
       'start-at': secondsText(shownAt)}).toString();
     link.hash = 'keys=' + await packKeys(keys);
+    return {link: link.href.length > LONGEST_LINK ? null : link, shownAt, length: link.href.length};
+  };
+
+  document.getElementById('share').addEventListener('click', async () => {
+    const {link, shownAt, length} = await linkToShown();
     const anchor = document.getElementById('share-link');
-    if (link.href.length > LONGEST_LINK) {
-      anchor.hidden = true;
+    const snippet = document.getElementById('share-embed');
+    if (link === null) {
+      anchor.hidden = snippet.hidden = true;
       anchor.removeAttribute('href');
-      say('The link to ' + minutesSeconds(shownAt) + ' would be ' + link.href.length +
+      say('The link to ' + minutesSeconds(shownAt) + ' would be ' + length +
         ' characters, too long to open; Save keys keeps the run instead.');
     } else {
       anchor.href = link.href;
       anchor.textContent = 'link to ' + minutesSeconds(shownAt);
-      anchor.hidden = false;
+      // The same moment for another page to show in a frame of its own.
+      const framed = new URL(link);
+      framed.searchParams.set('embed', '1');
+      const quoted = (text) => text.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;');
+      snippet.value = `<iframe src="${quoted(framed.href)}" width="720" height="522" ` +
+        `title="${quoted(document.title)}" style="border: 0" allow="fullscreen"></iframe>`;
+      anchor.hidden = snippet.hidden = false;
       navigator.clipboard?.writeText(link.href).catch(() => {});
     }
     backToPage();
@@ -131,8 +189,11 @@ function startTimeline(run, backToPage, say) {
     },
     status(text) {
       const paused = /paused/.test(text);
-      playPause.innerHTML = paused ? '&#x25B6;&#xFE0E;' : '||';
-      playPause.setAttribute('aria-pressed', paused ? 'true' : 'false');
+      for (const button of [playPause, document.getElementById('embed-play')]) {
+        button.innerHTML = paused ? '&#x25B6;&#xFE0E;' : '||';
+        button.setAttribute('aria-label', paused ? 'go on' : 'pause');
+      }
     },
+    linkToShown,
   };
 }

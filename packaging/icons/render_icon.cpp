@@ -1,6 +1,7 @@
-// Build-time tool: renders a program's start-up screen headless, as the program draws it, and
-// cuts its icons from that picture: PNG files for the desktop and the page, and the grey levels
-// the window shows as its icon, as a C++ source compiled into the program.
+// Build-time tool: has a program draw its mark for its icons (its own symbol, large and bold, by
+// its own drawing code) on a headless screen, and makes its icons of that picture on a dark
+// rounded square: PNG files for the desktop and the page, and the grey levels and opacity the
+// window shows as its icon, as a C++ source compiled into the program.
 //
 //   render_icon PROGRAM OUTPUT_DIR
 //
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -29,71 +29,66 @@
 namespace {
 
 template <class Program>
-void run_program(scr::Services& services) {
+void draw_mark(scr::Services& services) {
   Program program(services);
-  program.run();
+  program.draw_icon_mark();
 }
 
-// Where each program's picture is taken and what of it makes the icon.
+// Each program's mark and the square of the window's picture it fills.
 struct IconSource {
   std::string_view command;
-  std::function<void(scr::Services&)> body;
-  int at_ms;  // program time of the picture
-  icons::Crop crop;
+  void (*draw)(scr::Services&);
 };
 
 const IconSource kSources[] = {
-    // The map with two airports, the coastline and the ownship setting off.
-    {"flyboard", run_program<flyboard::Flyboard>, 2000, {420, 260, 512}},
-    // The start mark with the cross on it.
-    {"wayplot5", run_program<wayplot5::Wayplot5>, 1000, {186, 248, 128}},
-    // The runway below the horizon, the side marker beside it.
-    {"glidevue", run_program<glidevue::Glidevue>, 2000, {492, 430, 256}},
+    {"flyboard", draw_mark<flyboard::Flyboard>},
+    {"wayplot5", draw_mark<wayplot5::Wayplot5>},
+    {"glidevue", draw_mark<glidevue::Glidevue>},
 };
+// The square around the screen's centre that every mark fills, 1024 x 1024 device pixels of the
+// 1440 x 1044 the default window shows: a multiple of every icon size asked for.
+constexpr icons::Crop kMarkSquare{208, 10, 1024};
 
-// 32 to 256 for the desktop, 512 for the page's web app manifest (cmake/program.cmake). Each is
-// a multiple or a divisor of every crop's side above.
+// 32 to 256 for the desktop, 512 for the page's web app manifest (cmake/program.cmake).
 constexpr int kIconSizes[] = {32, 64, 128, 256, 512};
 constexpr int kWindowIconSize = 64;
 
-scr::Display::PageBits start_up_picture(const IconSource& source) {
-  scr::Script script = scr::parse_script("wait " + std::to_string(source.at_ms) + "\nquit\n");
-  scr::Display::PageBits page{};
-  script.commands.insert(script.commands.begin() + 1,
-                         scr::ScriptCommand::call([&page](scr::Services& s) {
-                           page = s.display().bits(s.display().visible_page());
-                         }));
-  scr::HeadlessPlatform platform(std::move(script));
+scr::Display::PageBits mark_picture(const IconSource& source) {
+  scr::HeadlessPlatform platform(scr::parse_script(""));
   scr::Services services(platform);
-  try {
-    source.body(services);
-  } catch (const scr::ProgramExit&) {
-    // the script's quit, right after the picture was taken
-  }
-  return page;
+  source.draw(services);
+  return services.display().bits(services.display().active_page());
 }
 
-void write_icon_png(const std::vector<uint8_t>& grey, int size, const std::string& path) {
-  std::vector<uint8_t> rgb;
-  for (const uint32_t pixel : scr::tinted_argb(grey, scr::phosphor_colour(scr::Phosphor::White))) {
-    for (const int shift : {16, 8, 0}) rgb.push_back(static_cast<uint8_t>(pixel >> shift));
+void write_icon_png(const icons::FramedIcon& icon, int size, const std::string& path) {
+  std::vector<uint8_t> rgba;
+  for (const uint32_t pixel :
+       scr::tinted_argb(icon.grey, scr::phosphor_colour(scr::Phosphor::White), icon.alpha)) {
+    for (const int shift : {16, 8, 0, 24}) rgba.push_back(static_cast<uint8_t>(pixel >> shift));
   }
   scr::write_png(
-      {size, size, scr::PngPicture::Format::Rgb8, {}, 3 * static_cast<std::size_t>(size), rgb},
+      {size, size, scr::PngPicture::Format::Rgba8, {}, 4 * static_cast<std::size_t>(size), rgba},
       path);
 }
 
-void write_window_icon_source(const std::vector<uint8_t>& grey, std::string_view command,
+void write_levels(std::ofstream& out, std::string_view name, const std::vector<uint8_t>& levels) {
+  out << "constexpr uint8_t " << name << "[" << kWindowIconSize << " * " << kWindowIconSize
+      << "] = {";
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    out << (i % 16 == 0 ? "\n    " : " ") << static_cast<int>(levels[i]) << ',';
+  }
+  out << "\n};\n\n";
+}
+
+void write_window_icon_source(const icons::FramedIcon& icon, std::string_view command,
                               const std::string& path) {
   std::ofstream out(path);
-  out << "// " << command << "'s window icon, cut from its start-up screen by render_icon.\n"
-      << "#include \"runner/built_icon.h\"\n\nnamespace {\n\nconstexpr uint8_t kGrey["
-      << kWindowIconSize << " * " << kWindowIconSize << "] = {";
-  for (std::size_t i = 0; i < grey.size(); ++i) {
-    out << (i % 16 == 0 ? "\n    " : " ") << static_cast<int>(grey[i]) << ',';
-  }
-  out << "\n};\n\n}  // namespace\n\nconst scr::ProgramIcon scr::kBuiltIcon{" << kWindowIconSize
-      << ", kGrey};\n";
+  out << "// " << command << "'s window icon, its mark drawn by render_icon.\n"
+      << "#include \"runner/built_icon.h\"\n\nnamespace {\n\n";
+  write_levels(out, "kGrey", icon.grey);
+  write_levels(out, "kAlpha", icon.alpha);
+  out << "}  // namespace\n\nconst scr::ProgramIcon scr::kBuiltIcon{" << kWindowIconSize
+      << ", kGrey, kAlpha};\n";
   if (!out.flush()) throw std::runtime_error("cannot write '" + path + "'");
 }
 
@@ -109,12 +104,12 @@ int main(int argc, char** argv) {
   for (const IconSource& source : kSources) {
     if (source.command != command) continue;
     try {
-      const scr::Display::PageBits page = start_up_picture(source);
+      const scr::Display::PageBits page = mark_picture(source);
       for (const int size : kIconSizes) {
-        write_icon_png(icons::icon_grey(page, source.crop, size), size,
+        write_icon_png(icons::framed_icon(page, kMarkSquare, size), size,
                        dir + "/" + std::string(command) + "-" + std::to_string(size) + ".png");
       }
-      write_window_icon_source(icons::icon_grey(page, source.crop, kWindowIconSize), command,
+      write_window_icon_source(icons::framed_icon(page, kMarkSquare, kWindowIconSize), command,
                                dir + "/" + std::string(command) + "_icon.cpp");
       return 0;
     } catch (const std::exception& e) {

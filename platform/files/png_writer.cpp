@@ -46,6 +46,8 @@ int png_colour_type(PngPicture::Format format) {
       return PNG_COLOR_TYPE_PALETTE;
     case PngPicture::Format::Rgb8:
       return PNG_COLOR_TYPE_RGB;
+    case PngPicture::Format::Rgba8:
+      return PNG_COLOR_TYPE_RGB_ALPHA;
     case PngPicture::Format::Gray1:
       break;
   }
@@ -54,7 +56,16 @@ int png_colour_type(PngPicture::Format format) {
 
 std::size_t bytes_per_row(const PngPicture& picture) {
   const auto width = static_cast<std::size_t>(picture.width);
-  return picture.format == PngPicture::Format::Rgb8 ? 3 * width : (width + 7) / 8;
+  switch (picture.format) {
+    case PngPicture::Format::Rgb8:
+      return 3 * width;
+    case PngPicture::Format::Rgba8:
+      return 4 * width;
+    case PngPicture::Format::Gray1:
+    case PngPicture::Format::Palette1:
+      break;
+  }
+  return (width + 7) / 8;
 }
 
 // Only trivially destructible locals live here, as libpng reports errors by longjmp.
@@ -76,7 +87,9 @@ bool encode_rows(std::string& bytes, const PngPicture& picture, ErrorText& error
     return false;
   }
   png_set_write_fn(png, &bytes, append_to_buffer, flush_nothing);
-  const int bit_depth = picture.format == PngPicture::Format::Rgb8 ? 8 : 1;
+  const bool bytes_a_channel =
+      picture.format == PngPicture::Format::Rgb8 || picture.format == PngPicture::Format::Rgba8;
+  const int bit_depth = bytes_a_channel ? 8 : 1;
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
                static_cast<png_uint_32>(picture.height), bit_depth, png_colour_type(picture.format),
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

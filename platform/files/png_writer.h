@@ -18,6 +18,7 @@ struct PngPicture {
     Gray1,     // 1 bit a pixel, the leftmost in the top bit: 0 black, 1 white
     Palette1,  // 1 bit a pixel as above, 0 and 1 naming the colours of `palette`
     Rgb8,      // red, green and blue bytes
+    Rgba8,     // red, green, blue and opacity bytes (not premultiplied)
   };
   int width = 0;
   int height = 0;

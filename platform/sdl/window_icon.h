@@ -1,4 +1,4 @@
-// The window's icon: the program's own, cut from its picture, in the phosphor's colour.
+// The window's icon: the program's own mark, in the phosphor's colour.
 #pragma once
 
 #include <SDL2/SDL.h>

@@ -24,6 +24,9 @@ void scr_page_status(const char* status);
 // A script's snapshot (720 x 348 RGBA) and text dump, handed to the page under their names.
 void scr_page_snapshot(const char* name, const void* rgba);
 void scr_page_text(const char* name, const char* text, int length);
+// The text on the visible page, 80 x 25 cells of a byte each, a line each, asked for by
+// scr_page_read_screen.
+void scr_page_screen_text(const char* text, int length);
 // The run is over: its exit status and what it said (may be empty).
 void scr_page_end(int status, const char* message);
 // The page's script text (malloc'd, for the caller to free) and its length in bytes, which
@@ -53,6 +56,10 @@ void scr_page_seek(double moment_us);         // show the run at that moment, pa
 void scr_page_record();                       // a recording of the canvas on / off
 // The kept keys as a script that replays the run natively, starting with `replay_command`.
 char* scr_page_keys_text(const char* replay_command);
+// Hands the page the text on the screen now (scr_page_screen_text), once.
+void scr_page_read_screen();
+// The program time of the picture the canvas shows now (microseconds), or -1 with no run.
+double scr_page_moment_shown();
 // The kept keys up to `moment_us` as script lines, for a link to that moment.
 char* scr_page_keys_until(double moment_us);
 }

@@ -65,7 +65,8 @@ mergeInto(LibraryManager.library, {
 
   scr_page_start__deps: ['$scrPage', '$stringToNewUTF8', 'free', 'scr_page_press',
     'scr_page_control', 'scr_page_seek', 'scr_page_record', 'scr_page_keys_text',
-    'scr_page_keys_until'],
+    'scr_page_keys_until', 'scr_page_moment_shown', 'scr_page_read_screen', 'scr_page_check_script',
+    'malloc'],
   scr_page_start: function (width, height) {
     for (const type of ['keydown', 'pointerdown']) {
       window.addEventListener(type, scrPage.allowAudio, {capture: true});
@@ -92,6 +93,22 @@ mergeInto(LibraryManager.library, {
       record: () => _scr_page_record(),
       keysText: (replayCommand) => takeText(withText(_scr_page_keys_text, replayCommand)),
       keysUntil: (momentUs) => takeText(_scr_page_keys_until(momentUs)),
+      readScreen: () => _scr_page_read_screen(),
+      // What a run would refuse in a script (a keys file), or null; NULs are the script's own.
+      checkScript: (text) => {
+        const length = lengthBytesUTF8(text);
+        const ptr = _malloc(length + 1);
+        try {
+          stringToUTF8(text, ptr, length + 1);
+          return takeText(_scr_page_check_script(ptr, length));
+        } finally {
+          _free(ptr);
+        }
+      },
+      momentShown: () => {
+        const us = _scr_page_moment_shown();
+        return us >= 0 ? us : null;
+      },
     };
     if (Module.onStart) Module.onStart(width, height);
   },
@@ -212,6 +229,12 @@ mergeInto(LibraryManager.library, {
     let s = '';
     for (let i = 0; i < length; ++i) s += String.fromCharCode(HEAPU8[text + i]);
     if (Module.onText) Module.onText(UTF8ToString(namePtr), s);
+  },
+
+  scr_page_screen_text: function (text, length) {
+    let s = '';
+    for (let i = 0; i < length; ++i) s += String.fromCharCode(HEAPU8[text + i]);
+    if (Module.onScreenText) Module.onScreenText(s);
   },
 
   scr_page_end: function (status, messagePtr) {

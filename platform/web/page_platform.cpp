@@ -93,11 +93,35 @@ class PageFrontEnd final : public FrontEnd {
   const KeyHistory* history() const { return history_; }
   // Where the run stood when the page was last told.
   int64_t moment_us() const { return moment_us_; }
+  // A wait of the program's from program time `from_us` to `until_us`: the screen stays as it
+  // is through it, whatever program time the loop shows it at.
+  void wait_begins(const Services& services, int64_t from_us, int64_t until_us) {
+    services_ = &services;
+    ++wait_serial_;
+    wait_ = {from_us, std::max(from_us, until_us)};
+  }
+  // The program time of the picture on the canvas. The moment last told lags the run by up to a
+  // quarter of a second, the picture by at most a frame: the moment told stands for the picture
+  // when it was told in the wait the picture was shown in (paused, rewinding, or live within a
+  // frame); else any moment inside that wait does. Not its very start: a run taken to that
+  // moment stops before what the program draws there.
+  void services_gone() { services_ = nullptr; }
+  // The text on the visible page, as the program last left it.
+  std::string screen_text() const {
+    if (services_ == nullptr) return {};
+    return services_->text().mirror_text(services_->display().visible_page());
+  }
+  int64_t moment_shown_us() const {
+    if (told_serial_ == shown_serial_ && moment_us_ != shown_in_.from_us) return moment_us_;
+    return std::min(shown_in_.from_us + 1, shown_in_.until_us);
+  }
 
   int64_t now_us() override { return real_now_us(); }
   void look(const Display& display, InputSink& input) override;
   bool present(const Display& display, PictureTracker& shown) override {
     picture_.show(display, shown);
+    shown_serial_ = wait_serial_;
+    shown_in_ = wait_;
     return true;
   }
   void sleep_until(int64_t wake_us) override;
@@ -111,6 +135,7 @@ class PageFrontEnd final : public FrontEnd {
   }
   void show_moment(int64_t at_us, int64_t furthest_us) override {
     moment_us_ = at_us;
+    told_serial_ = wait_serial_;
     scr_page_moment(static_cast<double>(at_us), static_cast<double>(furthest_us));
   }
   int64_t frame_interval_us() const override { return kFrameUs; }
@@ -133,6 +158,17 @@ class PageFrontEnd final : public FrontEnd {
   KeyHistory* history_;
   RecordingSwitch* recording_;
   int64_t moment_us_ = 0;
+  // Which wait each happened in (counted), to tell the picture's moment.
+  struct Wait {
+    int64_t from_us = 0;
+    int64_t until_us = 0;
+  };
+  const Services* services_ = nullptr;
+  uint64_t wait_serial_ = 0;
+  Wait wait_;
+  uint64_t told_serial_ = 0;
+  uint64_t shown_serial_ = 0;
+  Wait shown_in_;
   // Filled by the browser's event callbacks, which run outside the program's stack; emptied at
   // the loop's next look.
   std::deque<Event> pending_;
@@ -238,11 +274,38 @@ class UnpacedPagePlatform final : public Platform {
   unsigned steps_ = 0;
 };
 
+// The paced loop, telling the page's front end where each of the program's waits begins.
+class WaitTellingPlatform final : public Platform {
+ public:
+  WaitTellingPlatform(std::unique_ptr<Platform> inner, PageFrontEnd& front)
+      : inner_(std::move(inner)), front_(front) {}
+  int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override {
+    front_.wait_begins(services, services.now_us(), until_us);
+    try {
+      return inner_->advance(services, until_us, wake_on_key);
+    } catch (...) {
+      // The run ends or starts again: its services go.
+      front_.services_gone();
+      throw;
+    }
+  }
+  void start_tone(double frequency_hz, double seconds) override {
+    inner_->start_tone(frequency_hz, seconds);
+  }
+  void program_ended(int64_t at_us) override { inner_->program_ended(at_us); }
+
+ private:
+  std::unique_ptr<Platform> inner_;
+  PageFrontEnd& front_;
+};
+
 }  // namespace
 
 std::unique_ptr<Platform> make_page_platform(BackendContext context) {
   auto front = std::make_unique<PageFrontEnd>(context);
-  return make_paced_platform(std::move(front), std::move(context));
+  PageFrontEnd& told = *front;
+  return std::make_unique<WaitTellingPlatform>(
+      make_paced_platform(std::move(front), std::move(context)), told);
 }
 
 std::unique_ptr<Platform> make_page_unpaced(std::unique_ptr<Platform> inner,
@@ -297,6 +360,18 @@ EMSCRIPTEN_KEEPALIVE char* scr_page_keys_text(const char* replay_command) {
   if (!ended.entries().empty()) end_us = std::max(end_us, ended.entries().back().at_us);
   ended.ended(end_us, true);
   return malloc_copy(ended.text(replay_command));
+}
+
+EMSCRIPTEN_KEEPALIVE void scr_page_read_screen() {
+  if (auto* front = scr::PageFrontEnd::running()) {
+    const std::string text = front->screen_text();
+    scr_page_screen_text(text.data(), static_cast<int>(text.size()));
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE double scr_page_moment_shown() {
+  auto* front = scr::PageFrontEnd::running();
+  return front != nullptr ? static_cast<double>(front->moment_shown_us()) : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE char* scr_page_keys_until(double moment_us) {

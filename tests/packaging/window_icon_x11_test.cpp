@@ -91,17 +91,19 @@ TEST(WindowIcon, EachProgramsWindowShowsItsOwnIcon) {
     ASSERT_EQ(icon.size(), 2u + 64 * 64);
     EXPECT_EQ(icon[0], 64u);
     EXPECT_EQ(icon[1], 64u);
-    const scr::testing_support::RgbImage desktop =
-        scr::testing_support::read_png_rgb(std::string(ICON_DIR) + "/" + c.command + "-64.png");
-    ASSERT_EQ(desktop.rgb.size(), 64u * 64);
-    int differing = 0, lit = 0;
-    for (std::size_t i = 0; i < desktop.rgb.size(); ++i) {
+    const scr::testing_support::ArgbImage desktop =
+        scr::testing_support::read_png_argb(std::string(ICON_DIR) + "/" + c.command + "-64.png");
+    ASSERT_EQ(desktop.argb.size(), 64u * 64);
+    int differing = 0, bright = 0, clear = 0;
+    for (std::size_t i = 0; i < desktop.argb.size(); ++i) {
       const unsigned long argb = icon[2 + i] & 0xFFFFFFFFul;
-      differing += argb != (0xFF000000ul | desktop.rgb[i]);
-      lit += desktop.rgb[i] != 0;
+      differing += argb != desktop.argb[i];
+      bright += (desktop.argb[i] >> 24) == 0xFF && ((desktop.argb[i] >> 8) & 0xFF) >= 200;
+      clear += (argb >> 24) == 0;
     }
     EXPECT_EQ(differing, 0);
-    EXPECT_GT(lit, 64);  // a picture, not a black square
+    EXPECT_GT(bright, 64);  // a picture, not a dark square
+    EXPECT_GT(clear, 0);    // the rounded corners show the desktop through
   }
 }
 

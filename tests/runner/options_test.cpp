@@ -241,11 +241,15 @@ TEST(ParseOptions, ThePageTakesItsOptionsAndRefusesTheNativeOnes) {
       {{"--record-pixels=window"}, Host::Page, "'record-pixels' is not available in the browser"},
       {{"--record-keys=keys.txt"}, Host::Page, "'record-keys' is not available in the browser"},
       {{"--save-settings"}, Host::Page, "'save-settings' is not available in the browser"},
-      {{"--script=run.txt"}, Host::Page, "unknown option '--script'"},
-      {{"--program=flyboard"}, Host::Page, "unknown option '--program'"},
+      {{"--script=run.txt"}, Host::Page, "unknown parameter 'script='"},
+      {{"--program=flyboard"}, Host::Page, "unknown parameter 'program='"},
       {{"--program=flyboard"}, Host::Native, "unknown option '--program'"},
-      {{"--colour=red"}, Host::Page, "unknown option '--colour'"},
-      {{"--speed=fast"}, Host::Page, "option '--speed' needs a factor from 1/64 (0.015625) to 64"},
+      {{"--colour=red"}, Host::Page, "unknown parameter 'colour='"},
+      {{"--speed=fast"},
+       Host::Page,
+       "parameter 'speed=' needs a factor from 1/64 (0.015625) to 64"},
+      {{"--headless=yes"}, Host::Page, "parameter 'headless=' is a flag: 1 or 0, not 'yes'"},
+      {{"--phosphor=blue"}, Host::Page, "parameter 'phosphor=' needs "},
   };
   for (const Case& c : cases) {
     try {

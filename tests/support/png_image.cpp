@@ -45,4 +45,15 @@ RgbImage read_png_rgb(const std::string& path) {
   return out;
 }
 
+ArgbImage read_png_argb(const std::string& path) {
+  ArgbImage out;
+  const std::vector<unsigned char> bytes =
+      read_pixels(path, PNG_FORMAT_ARGB, out.width, out.height);
+  for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+    out.argb.push_back(uint32_t{bytes[i]} << 24 | uint32_t{bytes[i + 1]} << 16 |
+                       uint32_t{bytes[i + 2]} << 8 | bytes[i + 3]);
+  }
+  return out;
+}
+
 }  // namespace scr::testing_support

@@ -22,8 +22,17 @@ struct RgbImage {
   uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// Opacity and colour, 0xAARRGGBB a pixel (not premultiplied), rows top to bottom.
+struct ArgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> argb;
+  uint32_t at(int x, int y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
+};
+
 // Fail the calling test (and return an empty image) when the file is no readable PNG.
 GrayImage read_png(const std::string& path);
 RgbImage read_png_rgb(const std::string& path);
+ArgbImage read_png_argb(const std::string& path);
 
 }  // namespace scr::testing_support

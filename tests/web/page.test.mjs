@@ -5,8 +5,9 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {test} from 'node:test';
+import zlib from 'node:zlib';
 
-import {canvasBits, openPage, programUrl, runNative, SITE_DIR, snapshotBits, useBrowser,
+import {canvasBits, openPage, PNG, programUrl, runNative, SITE_DIR, snapshotBits, useBrowser,
   waitForStatus} from './support.mjs';
 
 const use = useBrowser();
@@ -70,7 +71,7 @@ for (const [what, viewport, parameters, width, keypad] of screens) {
     assert.deepEqual(shown.touchAction, ['none', 'none']);
     assert.equal(shown.keypad, keypad);
     // What does not fit the bar is in its menu, which opens.
-    if (view.width <= 960) {
+    if (view.width <= 1160) {
       assert.equal(await page.$eval('#phosphor', (s) => s.getBoundingClientRect().width), 0);
       await page.click('#menu');
       assert.ok(await page.$eval('#save-keys', (b) => b.getBoundingClientRect().width > 0));
@@ -203,9 +204,14 @@ function pngSize(file) {
 test('the site folder holds the site and nothing else; each program has a manifest and icons', () => {
   const programs = ['flyboard', 'wayplot5', 'glidevue'];
   const expected = ['index.html', 'app.js', 'keypad.js', 'timeline.js', 'style.css', 'page_tables.js',
-    ...programs.flatMap((p) => [`${p}.js`, `${p}.wasm`, `${p}.webmanifest`,
+    'sw.js', ...programs.flatMap((p) => [`${p}.js`, `${p}.wasm`, `${p}.webmanifest`,
       ...[32, 256, 512].map((size) => `icons/${p}-${size}.png`)])];
-  assert.deepEqual(filesUnder(SITE_DIR).sort(), expected.sort());
+  // Each file also compressed beside it, for servers that send it so.
+  assert.deepEqual(filesUnder(SITE_DIR).sort(), expected.flatMap((name) => [name, name + '.gz']).sort());
+  for (const name of expected) {
+    assert.ok(zlib.gunzipSync(fs.readFileSync(path.join(SITE_DIR, name + '.gz')))
+      .equals(fs.readFileSync(path.join(SITE_DIR, name))), name);
+  }
   for (const program of programs) {
     const manifest = JSON.parse(fs.readFileSync(path.join(SITE_DIR, `${program}.webmanifest`), 'utf8'));
     assert.equal(manifest.name, program.toUpperCase());
@@ -244,3 +250,86 @@ test('the page names its program\'s icon and manifest, and the browser finds the
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+// A tap: pressed and let go in one task of the page, with no time between.
+function tap(page, selector) {
+  return page.$eval(selector, (button) => {
+    const at = {bubbles: true, pointerId: 7, pointerType: 'touch', isPrimary: true, button: 0};
+    button.dispatchEvent(new PointerEvent('pointerdown', at));
+    button.dispatchEvent(new PointerEvent('pointerup', at));
+  });
+}
+
+const furthest = (page) => page.$eval('#timeline', (range) => Number(range.dataset.furthestUs));
+
+for (const [program, key] of [['flyboard', 'F2'], ['flyboard', 'Alt+Q'], ['glidevue', 'Esc']]) {
+  test(`on a phone, ${program}'s ${key} ends the program only when held, and says so`, async () => {
+    const {page, errors} = await openProgram({program}, PHONE);
+    const button = `#keypad button[data-key="${key}"]`;
+    assert.deepEqual(await page.$eval(button, (b) => [b.classList.contains('ends'), b.textContent]),
+      [true, key + ' hold']);
+    await tap(page, button);
+    // The run goes on a second after the tap.
+    const then = await furthest(page);
+    await page.waitForFunction((then) => Number(document.getElementById('timeline').dataset.furthestUs) >
+      then + 1_000_000, {timeout: 60000}, then);
+    assert.equal(await page.evaluate(() => document.body.dataset.status), undefined);
+    const box = await (await page.$(button)).boundingBox();
+    await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+    assert.equal(await waitForStatus(page), '0');
+    await page.touchscreen.touchEnd();
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+}
+
+for (const [what, viewport] of [['390 x 844', PHONE], ['360 x 640', {...PHONE, width: 360, height: 640}],
+  ['an 820 x 1180 tablet', {...PHONE, width: 820, height: 1180, deviceScaleFactor: 2}]]) {
+  test(`held upright (${what}): the picture at the top under the bar, then the timeline, then the keys`, async () => {
+    const {page, errors} = await openProgram({program: 'wayplot5'}, viewport);
+    await page.waitForFunction(() => document.getElementById('screen').style.width !== '', {timeout: 60000});
+    const box = (id) => page.$eval('#' + id, (e) => {
+      const r = e.getBoundingClientRect();
+      return {top: r.top, bottom: r.bottom, width: r.width};
+    });
+    const [bar, canvas, timeline, transport, keypad] =
+      await Promise.all(['bar', 'screen', 'timeline', 'transport', 'keypad'].map(box));
+    const shown = JSON.stringify({bar, canvas, timeline, transport, keypad});
+    assert.ok(canvas.top >= bar.bottom && canvas.top <= bar.bottom + 12, shown);
+    assert.ok(transport.top >= canvas.bottom && transport.top <= canvas.bottom + 12, shown);
+    assert.ok(timeline.top >= canvas.bottom, shown);
+    assert.ok(keypad.top >= transport.bottom && keypad.top <= transport.bottom + 4, shown);
+    assert.ok(keypad.bottom <= viewport.height, shown);
+    // As wide as the page, or as large as the page leaves room for under the keys.
+    assert.ok(canvas.width === Math.min(viewport.width, 1440) || keypad.bottom >= viewport.height - 8, shown);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+}
+
+for (const [phosphor, dim] of [['white', [0x51, 0x52, 0x53]], ['amber', [0x59, 0x3d, 0x00]],
+  ['green', [0x12, 0x59, 0x12]]]) {
+  test(`the screen's edge in ${phosphor}'s dim colour, outside the picture, none of the canvas`, async () => {
+    const {page, errors} = await openProgram({program: 'wayplot5', phosphor}, LAPTOP);
+    const canvas = await (await page.$('#screen')).boundingBox();
+    // Screen pixels from 4 left of the picture to 1 inside it, halfway down.
+    const strip = PNG.sync.read(await page.screenshot({clip: {x: Math.round(canvas.x) - 4,
+      y: Math.round(canvas.y + canvas.height / 2), width: 5, height: 1}}));
+    const pixel = (x) => [...strip.data.subarray(x * 4, x * 4 + 3)];
+    assert.deepEqual(pixel(0), [0, 0, 0]);
+    assert.deepEqual(pixel(1), dim);
+    assert.deepEqual(pixel(2), [0, 0, 0]);
+    assert.deepEqual(pixel(3), [0, 0, 0]);
+    // The canvas's own pixels are the picture's: lit or dark, nothing of the edge.
+    const colours = await page.evaluate(() => {
+      const screen = document.getElementById('screen');
+      const data = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+      const seen = new Set();
+      for (let i = 0; i < data.length; i += 4) seen.add(`${data[i]},${data[i + 1]},${data[i + 2]}`);
+      return [...seen];
+    });
+    assert.ok(!colours.includes(dim.join(',')), colours.join(' '));
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+}

@@ -12,6 +12,7 @@ import {after, before} from 'node:test';
 const require = createRequire(new URL('../../web/package.json', import.meta.url));
 const puppeteer = require('puppeteer-core');
 const {PNG} = require('pngjs');
+export {PNG};
 
 export const WEB_DIR = process.env.SCR_WEB_DIR;
 // What `make web` ships: the tests run against the site folder alone.

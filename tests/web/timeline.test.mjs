@@ -2,9 +2,13 @@
 // run's buttons, a shared link. Wherever it stops, the canvas is what a native headless run of
 // the page's kept keys ("Save keys") shows at that program time, pixel for pixel.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import {test} from 'node:test';
 
-import {canvasBits, openPage, programUrl, runNative, snapshotBits, useBrowser} from './support.mjs';
+import {canvasBits, openPage, programUrl, runNative, snapshotBits, useBrowser, waitForStatus}
+  from './support.mjs';
 
 const use = useBrowser();
 
@@ -190,3 +194,100 @@ test('a shared link opens at its moment, paused, with the same pixels; play goes
   }
   assert.deepEqual(errors, []);
 });
+
+test('Share while the run goes on links the picture on the canvas at the click', async () => {
+  const {page, errors} = await openReal(programUrl(use.server.url, {program: 'flyboard'}));
+  await flyAWhile(page);
+  const shares = [];
+  for (let i = 0; i < 3; ++i) {
+    const before = await page.$eval('#share-link', (a) => a.href);
+    // The look at the canvas and the click in one task of the page: no frame comes between.
+    const shown = await page.evaluate(() => {
+      const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 720, 348).data;
+      let bits = '';
+      for (let p = 0; p < data.length; p += 4) bits += data[p] + data[p + 1] + data[p + 2] > 192 ? 1 : 0;
+      document.getElementById('share').click();
+      return bits;
+    });
+    await page.waitForFunction((before) => document.getElementById('share-link').href !== before,
+      {timeout: 60000}, before);
+    shares.push({shown, link: await page.$eval('#share-link', (a) => a.href)});
+    await untilFurthest(page, (await timeline(page)).furthest + 700_000);
+  }
+  await page.close();
+  for (const {shown, link} of shares) {
+    const context = await use.browser.createBrowserContext();
+    try {
+      const opened = await openReal(link, context);
+      await expectCanvas(opened.page, shown, `the link ${new URL(link).search}`);
+      assert.deepEqual(opened.errors, []);
+    } finally {
+      await context.close();
+    }
+  }
+  assert.deepEqual(errors, []);
+});
+
+// A keys file dropped on the page, as a browser delivers one.
+function dropFile(page, name, text) {
+  return page.evaluate((name, text) => {
+    const files = new DataTransfer();
+    files.items.add(new File([text], name, {type: 'text/plain'}));
+    document.getElementById('stage').dispatchEvent(new DragEvent('drop', {bubbles: true, cancelable: true,
+      dataTransfer: files}));
+  }, name, text);
+}
+
+test('Load keys replays a saved keys file from its start, to the picture a native replay ends on', async () => {
+  const first = await openReal(programUrl(use.server.url, {program: 'flyboard'}));
+  await flyAWhile(first.page);
+  const saved = await savedKeys(first.page);
+  await first.page.close();
+  assert.match(saved.text, /\nkey /);
+
+  const context = await use.browser.createBrowserContext();
+  try {
+    const {page, errors} = await openReal(programUrl(use.server.url, {program: 'flyboard'}), context);
+    const [chooser] = await Promise.all([page.waitForFileChooser({timeout: 60000}), page.click('#load-keys')]);
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'scr-keys-')), saved.name);
+    fs.writeFileSync(file, saved.text);
+    await Promise.all([page.waitForNavigation({waitUntil: 'load'}), chooser.accept([file])]);
+    assert.match(page.url(), /#replay=/);
+    await page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined, {timeout: 60000});
+    // From the start, not paused: it plays to the file's quit, where the run ends.
+    assert.doesNotMatch(await status(page), /paused/);
+    assert.equal(await page.$eval('#timeline', (range) => Number(range.dataset.atUs) < 2_000_000), true);
+    const endUs = saved.text.split('\n').filter((line) => line.startsWith('wait '))
+      .reduce((sum, line) => sum + Math.round(Number(line.slice(5)) * 1000), 0);
+    assert.equal(await waitForStatus(page), '0');
+    await expectCanvas(page, nativeAt('flyboard', saved.text, endUs), 'the replay\'s end');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+const badFiles = [
+  // [what, the file, what the message says]
+  ['an unknown key on line 3', 'wait 100\nkey Left\nkey Nokey\n', /line 3: .*Nokey/],
+  ['a line too long on line 2', 'wait 1\ntype ' + 'a'.repeat(5000) + '\n', /line 2: line longer than 4096 bytes/],
+  ['a NUL on line 1', 'wait\0 1\n', /line 1: a NUL byte/],
+];
+for (const [what, text, said] of badFiles) {
+  test(`a keys file with ${what}, dropped on the page: a message naming the line, the run going on`, async () => {
+    const {page, errors} = await openReal(programUrl(use.server.url, {program: 'glidevue'}));
+    await page.evaluate(() => { window.stillThisPage = true; });
+    await dropFile(page, 'bad.txt', text);
+    await page.waitForFunction(() => document.getElementById('message').textContent !== '', {timeout: 60000});
+    const message = await page.$eval('#message', (m) => m.textContent);
+    assert.match(message, /^keys file bad\.txt: /);
+    assert.match(message, said);
+    assert.match(message, /the run goes on\.$/);
+    const then = (await timeline(page)).furthest;
+    await untilFurthest(page, then + 500_000);
+    assert.equal(await page.evaluate(() => window.stillThisPage), true);
+    assert.equal(await page.evaluate(() => document.body.dataset.status), undefined);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+}
