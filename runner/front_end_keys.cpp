@@ -67,12 +67,8 @@ constexpr std::array kRows{
                 .does = "this help over the picture, time still; any key closes",
                 .window = true,
                 .terminal = true},
-    FrontEndKey{.what = "Ctrl+Q",
-                .does = "quit at once, status 0",
-                .window = true,
-                .terminal = true,
-                .page = true},
-    FrontEndKey{.what = "Ctrl+C", .does = "quit at once, status 0", .terminal = true},
+    FrontEndKey{.what = "Ctrl+Q", .does = "quit at once, status 0", .window = true, .page = true},
+    FrontEndKey{.what = "Ctrl+Q or Ctrl+C", .does = "quit at once, status 0", .terminal = true},
     // Raw mode sends the byte where the terminal would stop the job.
     FrontEndKey{.what = "Ctrl+Z", .does = "stop, as a shell's job (fg goes on)", .terminal = true},
 };

@@ -7,6 +7,7 @@
 #include "platform/common/platform_settings.h"
 #include "runner/replay_command.h"
 #include "runner/restartable_run.h"
+#include "script/key_lines.h"
 #include "script/message_text.h"
 #include "services/services.h"
 
@@ -50,6 +51,13 @@ bool RunRecordings::open(const Options& options, const std::string& command, con
       }
       keys_claim_.emplace(*keys_file_, "--record-keys " + quoted_for_message(path));
       replay_command_ = replay_command(command, path);
+      // Said when it happens, not at the end: the person may want to stop and keep the run.
+      history_.on_full([this, path](int64_t from_us) {
+        std::ostream& out = messages_ != nullptr ? *messages_ : std::cerr;
+        out << command_ << ": --record-keys " << quoted_for_message(path) << ": the keys from "
+            << seconds_text(from_us) << " s on pass what a script holds ("
+            << (kMaxScriptBytes >> 20) << " MiB); the file keeps those before them\n";
+      });
     }
   } catch (const std::runtime_error& e) {
     return refuse(e.what());

@@ -42,6 +42,13 @@ constexpr Setting kSettings[] = {
      }},
     {"fullscreen", [](const Options& o) { return word(o.fullscreen ? "true" : "false"); },
      set_fullscreen},
+    // Written only where chosen: the terminal's answers choose otherwise.
+    {"terminal-graphics",
+     [](const Options& o) {
+       return o.terminal_graphics == TerminalGraphics::Auto
+                  ? std::nullopt
+                  : word(graphics_word(o.terminal_graphics));
+     }},
     {"mute", [](const Options& o) { return word(o.muted ? "true" : "false"); }, set_muted},
 };
 

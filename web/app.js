@@ -482,6 +482,8 @@ async function startProgram(command, program) {
     const name = command + '-' + localStamp(new Date()) + '.txt';
     const text = run.keysText(command + ' --headless --script ' + name);
     if (text !== null) downloadBlob(name, [text], 'text/plain');
+    const leftOut = text === null ? null : leftOutNote(text);
+    if (leftOut !== null) showMessage('Saved ' + name + ' without ' + leftOut);
     backToPage();
   });
   const resized = new ResizeObserver(fitCanvas);

@@ -56,6 +56,8 @@ int64_t PacedLoop::advance(Services& services, int64_t until_us, bool wake_on_ke
   wait_start_us_ = start;
   const int64_t target = std::max(until_us, start);
   const int64_t stop_at = std::min(target, max_time_us_);
+  wait_stop_us_ = stop_at;
+  note_drawing(services.display(), start);
   int64_t reached = start;
   if (mode_ == Mode::CatchingUp) {
     reached = catch_up(services, start, stop_at, wake_on_key);
@@ -166,21 +168,19 @@ int64_t PacedLoop::horizon(int64_t target, int64_t stop_at, int64_t real_now) co
 int64_t PacedLoop::play(Services& services, int64_t from, int64_t until, bool wake_on_key) {
   int64_t reached = from;
   if (from < script_from_us_) {
-    ScriptPlayer* const ahead[] = {ahead_player_ ? &*ahead_player_ : nullptr};
-    reached = play_together(ahead, services, from, std::min(until, script_from_us_), wake_on_key);
-    if (reached >= until || (wake_on_key && !services.keyboard().empty())) {
-      if (ahead_player_ && ahead_player_->done()) ahead_player_.reset();
-      return reached;
-    }
+    TimedPlayer* const kept[] = {kept_player_ ? &*kept_player_ : nullptr};
+    reached = play_together(kept, services, from, std::min(until, script_from_us_), wake_on_key);
+    kept_keys_played();
+    if (reached >= until || (wake_on_key && !services.keyboard().empty())) return reached;
   }
-  ScriptPlayer* const players[] = {ahead_player_ ? &*ahead_player_ : nullptr, &player_};
+  TimedPlayer* const players[] = {kept_player_ ? &*kept_player_ : nullptr, &player_};
   reached = play_together(players, services, reached, until, wake_on_key);
-  if (ahead_player_ && ahead_player_->done()) ahead_player_.reset();
+  kept_keys_played();
   return reached;
 }
 
 int64_t PacedLoop::next_due() const {
-  const int64_t ahead = ahead_player_ ? ahead_player_->next_due_us() : Platform::kForever;
+  const int64_t ahead = kept_player_ ? kept_player_->next_due_us() : Platform::kForever;
   return std::min(ahead, std::max(player_.next_due_us(), script_from_us_));
 }
 
@@ -216,10 +216,8 @@ void PacedLoop::key(Key key) {
     stop_rewind();
     return;
   }
+  take_over();
   services_->keyboard().press(key);
-  // The person takes over: the kept keys after this moment are not theirs any more.
-  ahead_player_.reset();
-  ahead_.clear();
 }
 
 void PacedLoop::control(Control control) {
@@ -323,11 +321,9 @@ void PacedLoop::set_fast_forward(bool on) {
 }
 
 void PacedLoop::say_status() {
-  std::string status =
-      mode_ == Mode::Rewinding
-          ? "rewinding " +
-                moment_text(frame_timing::boundary_us(std::max<int64_t>(rewind_index_, 0)))
-          : run_status(clock_.paused(), clock_.factor(), fast_forward_);
+  std::string status = mode_ == Mode::Rewinding
+                           ? "rewinding " + moment_text(rewind_moment_us())
+                           : run_status(clock_.paused(), clock_.factor(), fast_forward_);
   if (status == status_) return;
   status_ = std::move(status);
   front_->show_status(status_);

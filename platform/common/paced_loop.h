@@ -23,6 +23,7 @@
 #include "platform/common/replay.h"
 #include "platform/common/rewind_pictures.h"
 #include "script/key_history.h"
+#include "script/key_history_player.h"
 #include "script/picture_tracker.h"
 #include "script/run_view.h"
 #include "script/script_player.h"
@@ -97,14 +98,19 @@ class PacedLoop final : public Platform, private InputSink {
   bool can_go_back() const { return history_ != nullptr && run_ != nullptr; }
   int64_t catch_up(Services& services, int64_t from, int64_t stop_at, bool wake_on_key);
   void go_live(int64_t at_us);
+  void kept_keys_played();
+  void take_over();
   void start_rewind(int64_t real_now);
   void stop_rewind();
   void show_rewind(int64_t real_now);
   [[noreturn]] void restart(const Restart& restart);
+  int64_t unfinished_wait_stamp() const;
   void step_back();
   void step_forward(int64_t to_us);
   void tell_moment(int64_t real_now, bool now);
   int64_t rewind_view_time(int64_t real_now) const;
+  int64_t rewind_moment_us() const;
+  void note_drawing(const Display& display, int64_t wait_start_us);
 
   std::unique_ptr<FrontEnd> front_;
   SnapshotSink& sink_;
@@ -115,6 +121,7 @@ class PacedLoop final : public Platform, private InputSink {
   double start_speed_;
   Services* services_ = nullptr;  // while advance runs: where keys go
   int64_t wait_start_us_ = 0;     // where the wait advance is in began
+  int64_t wait_stop_us_ = 0;      // and where it ends, unless a key ends it sooner
   PictureTracker shown_;
   int64_t last_present_us_;
   bool fast_forward_ = false;
@@ -135,13 +142,18 @@ class PacedLoop final : public Platform, private InputSink {
   int64_t furthest_us_ = 0;  // the furthest it has ever been
   std::optional<Restart> pending_restart_;
   int64_t step_until_us_ = -1;  // paused: program time still to pass (a step, a seek forward)
-  // Catching up: to this moment, with these keys (none: with the script, at the start).
+  // Where the program last drew on what is shown (a wait's start), the page and its version then.
+  struct LastDrawing {
+    int page = -1;
+    uint64_t version = 0;
+    int64_t at_us = 0;
+  } drawn_;
+  // Catching up: to this moment, with the history's keys (none: with the script, at the start).
   int64_t catch_up_to_us_ = 0;
   bool paused_after_catch_up_ = false;
-  std::optional<ScriptPlayer> catch_up_player_;
-  // Kept keys after the moment gone back to, played at their times until the person types.
-  std::vector<StampedKeys> ahead_;
-  std::optional<ScriptPlayer> ahead_player_;
+  // After going back, the history's keys from the start: up to the moment as the run catches
+  // up, then the kept keys after it at their times, until they are played or the person types.
+  std::optional<KeyHistoryPlayer> kept_player_;
   int64_t script_from_us_ = 0;  // the script waits until the run is back where it had got to
   // Rewinding: from where, since when, how fast, and the frame shown.
   int64_t rewind_from_us_ = 0;

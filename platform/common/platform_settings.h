@@ -17,6 +17,11 @@ enum class Phosphor { White, Amber, Green };
 // as fits at the picture's aspect (picture_layout.h).
 enum class Scaling { Integer, Fit };
 
+// How the terminal draws the picture: as the terminal's answers at the start say (sixel where
+// its device attributes include 4, else kitty's graphics where it answers kitty's query, else
+// text), or one of them whatever it says.
+enum class TerminalGraphics { Auto, Sixel, Kitty, Text };
+
 // The range of the window's speed factor (program seconds per real second).
 constexpr double kMinSpeed = 1.0 / 64;
 constexpr double kMaxSpeed = 64.0;
@@ -27,6 +32,7 @@ struct PlatformSettings {
   std::optional<int> scale;  // window size: scale across, 1.5 x scale down
   Phosphor phosphor = Phosphor::White;
   Scaling scaling = Scaling::Integer;
+  TerminalGraphics terminal_graphics = TerminalGraphics::Auto;
   double speed = 1.0;                // the window's starting speed factor; headless runs ignore it
   std::optional<double> start_at_s;  // run up to here at full speed, then live
   bool escape_quits = false;         // set by the program, not the command line

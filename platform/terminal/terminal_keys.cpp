@@ -10,8 +10,9 @@ constexpr uint8_t kCtrlC = 3, kCtrlP = 16, kCtrlQ = 17, kCtrlR = 18, kCtrlZ = 26
 // xterm's 8-bit meta in UTF-8: Alt+A to Alt+Z are U+00C1 to U+00DA, Alt+a to Alt+z U+00E1 to
 // U+00FA, all two bytes with this first one.
 constexpr char kMetaLead = '\xc3';
-// A sequence longer than this is noise, not a key.
-constexpr std::size_t kMaxSequence = 32;
+// A sequence longer than this is noise, not a key nor a reply (xterm's device attributes take 36
+// bytes).
+constexpr std::size_t kMaxSequence = 128;
 
 // Final bytes of "ESC O x" and "CSI x" (xterm's cursor keys, Home, End and F1-F4).
 std::optional<Key> final_byte_key(char final) {
@@ -117,6 +118,16 @@ void private_reply(std::string_view parameters, char final, TerminalInput& out) 
   if (parameters.empty() || parameters[0] != '?') return;
   if (final == 'c') {
     out.attributes_answered = true;
+    // "?62;4;22c": the terminal's class, then what it has; 4 is sixel graphics.
+    std::string_view features = parameters.substr(1);
+    const std::size_t after_class = features.find(';');
+    features.remove_prefix(after_class == std::string_view::npos ? features.size()
+                                                                 : after_class + 1);
+    while (!features.empty()) {
+      const std::size_t end = features.find(';');
+      if (features.substr(0, end) == "4") out.attributes_say_sixel = true;
+      features.remove_prefix(end == std::string_view::npos ? features.size() : end + 1);
+    }
     return;
   }
   if (final != 'y' || parameters.back() != '$') return;
@@ -156,6 +167,18 @@ void csi_meaning(std::string_view parameters, char final, TerminalInput& out) {
   } else if (auto key = final_byte_key(final)) {
     out.events.emplace_back(*key);
   }
+}
+
+// The id the graphics query at the start uses, which no picture of the run does.
+constexpr std::string_view kKittyQueryReply = "Gi=31;OK";
+
+// "ESC _ ... ESC \\": a terminal's reply in an application program command (kitty's graphics
+// answer with one); the length of the whole, 0 while the end has not come yet.
+std::size_t application_command(std::string_view held, TerminalInput& out) {
+  const std::size_t end = held.find("\x1b\\", 2);
+  if (end == std::string_view::npos) return 0;
+  if (held.substr(2, end - 2) == kKittyQueryReply) out.kitty_graphics_answered = true;
+  return end + 2;
 }
 
 bool letter(char c) {
@@ -237,6 +260,12 @@ std::size_t KeyDecoder::sequence(TerminalInput& out) const {
       }
       if (c < 0x20 || c > 0x3F) return i;  // not a sequence after all: drop what came before
     }
+    return held_.size() >= kMaxSequence ? held_.size() : 0;
+  }
+  if (second == '_') {
+    const std::size_t length = application_command(held_, out);
+    if (length > 0) return length;
+    // A reply longer than any the queries get is noise.
     return held_.size() >= kMaxSequence ? held_.size() : 0;
   }
   if (second == 'O') {

@@ -357,7 +357,7 @@ EMSCRIPTEN_KEEPALIVE char* scr_page_keys_text(const char* replay_command) {
   // so that the replay lasts as long as the run has so far.
   scr::KeyHistory ended = *front->history();
   int64_t end_us = front->moment_us();
-  if (!ended.entries().empty()) end_us = std::max(end_us, ended.entries().back().at_us);
+  if (ended.first_ahead() > 0) end_us = std::max(end_us, ended.at_us(ended.first_ahead() - 1));
   ended.ended(end_us, true);
   return malloc_copy(ended.text(replay_command));
 }

@@ -62,7 +62,9 @@ async function savedKeys(page) {
 // The native picture at `atUs` of a run of the saved keys: their closing quit (and the wait to
 // it) give way to a wait to the moment and a snapshot.
 function nativeAt(program, saved, atUs) {
+  // The kept keys nobody took over follow the quit as comment lines.
   const lines = saved.split('\n').filter((line) => line !== '');
+  lines.length = lines.indexOf('quit') + 1;
   assert.equal(lines.pop(), 'quit', saved);
   if (lines.at(-1).startsWith('wait ')) lines.pop();
   let waited = 0;
@@ -74,6 +76,22 @@ function nativeAt(program, saved, atUs) {
   const run = runNative(program, lines.concat(['snap at.png', 'quit', '']).join('\n'));
   assert.equal(run.status, 0, run.stderr);
   return snapshotBits(run.snaps.get('at.png'), 0, 348);
+}
+
+// A saved script's keys at their program times ("12345 key Up"), the kept keys after its end
+// brought back in: their comment marks and the quit taken off.
+function keysBroughtBack(saved) {
+  const keys = [];
+  let at = 0;
+  let kept = false;
+  for (let line of saved.split('\n')) {
+    if (kept && line.startsWith('# ')) line = line.slice(2);
+    if (line.startsWith('# To play them too')) kept = true;
+    if (line.startsWith('wait ')) at += Math.round(Number(line.slice(5)) * 1000);
+    if (line.startsWith('key ')) keys.push(...line.slice(4).split(' ').map((k) => `${at} key ${k}`));
+    if (line.startsWith('type ')) keys.push(...[...line.slice(5)].map((c) => `${at} type ${c}`));
+  }
+  return keys;
 }
 
 async function expectCanvas(page, expected, what) {
@@ -155,9 +173,15 @@ test('the run\'s buttons: held rewind, pause, a frame back and on, back to the s
   const stepped = (await timeline(page)).at;
   await expectCanvas(page, nativeAt('flyboard', (await savedKeys(page)).text, stepped), 'stepped');
 
+  const before = (await savedKeys(page)).text;
   await page.click('#transport [data-control="start"]');
   await page.waitForFunction(() => document.getElementById('timeline').dataset.atUs === '0', {timeout: 60000});
   assert.match(await status(page), /^paused/);
+  // Back at the start, Save keys keeps every key as a kept one nobody took over yet.
+  const atStart = (await savedKeys(page)).text;
+  assert.match(atStart, /^# To play them too/m);
+  assert.ok(keysBroughtBack(atStart).length >= 4, atStart);
+  assert.deepEqual(keysBroughtBack(atStart), keysBroughtBack(before));
   assert.deepEqual(errors, []);
   await page.close();
 });
