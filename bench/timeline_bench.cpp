@@ -9,8 +9,8 @@
 #include "flyboard/flyboard.h"
 #include "platform/common/replay.h"
 #include "platform/common/rewind_pictures.h"
+#include "recording/frame_timing.h"
 #include "runner/restartable_run.h"
-#include "script/frame_timing.h"
 #include "script/key_history.h"
 #include "services/services.h"
 

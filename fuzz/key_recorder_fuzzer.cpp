@@ -21,9 +21,9 @@
 
 #include "fuzz/byte_reader.h"
 #include "fuzz/fuzz_check.h"
+#include "recording/key_recorder.h"
 #include "runner/script_file.h"
 #include "script/key_history.h"
-#include "script/key_recorder.h"
 #include "script/script.h"
 #include "services/platform.h"
 #include "services/services.h"

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "runner/runner.h"
+#include "services/program_info.h"
 
 namespace glidevue {
 

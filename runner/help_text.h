@@ -8,7 +8,7 @@
 
 #include "runner/key_tables.h"
 #include "runner/options.h"
-#include "runner/runner.h"
+#include "services/program_info.h"
 
 namespace scr {
 

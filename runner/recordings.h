@@ -12,12 +12,12 @@
 #include "platform/files/gif_recording.h"
 #include "platform/files/output_file.h"
 #include "platform/files/shortcut_recording.h"
+#include "recording/key_recorder.h"
+#include "recording/observed_platform.h"
+#include "recording/run_view.h"
 #include "runner/options.h"
 #include "runner/runner.h"
 #include "script/key_history.h"
-#include "script/key_recorder.h"
-#include "script/observed_platform.h"
-#include "script/run_view.h"
 #include "script/script.h"
 
 namespace scr {

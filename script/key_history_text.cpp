@@ -7,6 +7,7 @@
 
 #include "script/key_history.h"
 #include "script/key_lines.h"
+#include "script/run_limits.h"
 
 namespace scr {
 
@@ -43,7 +44,7 @@ std::string replay_lines(const std::string& replay_command, int64_t seconds) {
 }
 
 // The longest run --max-time takes, in seconds.
-constexpr int64_t kLongestRunS = 1'000'000'000;
+constexpr auto kLongestRunS = static_cast<int64_t>(kMaxTimeLimitS);
 
 // The note where keys are left out of a script: those from `from_us` on.
 std::string left_out_note(const char* which, int64_t from_us) {

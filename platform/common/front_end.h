@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "script/picture_tracker.h"
+#include "recording/picture_tracker.h"
 #include "services/display.h"
 #include "services/keyboard.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/pixel_rect.h"
+#include "recording/pixel_rect.h"
 
 namespace scr {
 

@@ -7,7 +7,7 @@
 #include "platform/common/platform_settings.h"
 #include "platform/common/run_messages.h"
 #include "platform/common/run_status.h"
-#include "script/frame_timing.h"
+#include "recording/frame_timing.h"
 #include "services/services.h"
 
 namespace scr {

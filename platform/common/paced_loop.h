@@ -22,10 +22,10 @@
 #include "platform/common/real_time_map.h"
 #include "platform/common/replay.h"
 #include "platform/common/rewind_pictures.h"
+#include "recording/picture_tracker.h"
+#include "recording/run_view.h"
 #include "script/key_history.h"
 #include "script/key_history_player.h"
-#include "script/picture_tracker.h"
-#include "script/run_view.h"
 #include "script/script_player.h"
 #include "services/platform.h"
 

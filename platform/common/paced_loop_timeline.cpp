@@ -5,7 +5,7 @@
 
 #include "platform/common/paced_loop.h"
 #include "platform/common/run_status.h"
-#include "script/frame_timing.h"
+#include "recording/frame_timing.h"
 #include "services/services.h"
 
 namespace scr {

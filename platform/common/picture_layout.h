@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/common/platform_settings.h"
-#include "script/pixel_rect.h"
+#include "recording/pixel_rect.h"
 
 namespace scr {
 

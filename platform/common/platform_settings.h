@@ -12,6 +12,8 @@
 namespace scr {
 
 enum class Phosphor { White, Amber, Green };
+// The page names a phosphor by its number, 0 to kPhosphorCount - 1 (page_tables.js lists them).
+constexpr int kPhosphorCount = 3;
 
 // Integer: the largest whole number of device pixels per screen pixel that fits; fit: as large
 // as fits at the picture's aspect (picture_layout.h).

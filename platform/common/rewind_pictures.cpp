@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "script/frame_timing.h"
+#include "recording/frame_timing.h"
 
 namespace scr {
 

@@ -164,7 +164,7 @@ class WindowFrontEnd final : public FrontEnd {
   PixelRect fitted_window(std::optional<int> scale, FrameBorders frame);
   std::optional<FrameBorders> measured_frame();
   void handle(const SDL_Event& event, const Display& display, InputSink& input);
-  void obey(WindowCommand command, const Display& display, InputSink& input);
+  void act(OwnAction action, const Display& display, InputSink& input);
   SDL_Surface* surface();
   bool prepare_whole(SDL_Surface* surface);
   void paint(SDL_Surface* surface, const Display::PageBits& page, const PixelRect& box);
@@ -339,7 +339,9 @@ void WindowFrontEnd::handle(const SDL_Event& event, const Display& display, Inpu
           input.picture_lost();
           return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          input.control(Control::LetGo);  // the release of a held key goes elsewhere
+          // The release of a held key goes elsewhere.
+          keys_.forget_held();
+          input.control(Control::LetGo);
           return;
         default:
           return;
@@ -350,7 +352,12 @@ void WindowFrontEnd::handle(const SDL_Event& event, const Display& display, Inpu
       if (closes_help(event, input)) return;
       const KeyOutcome outcome = keys_.translate(event);
       for (const Key key : outcome.keys) input.key(key);
-      obey(outcome.command, display, input);
+      if (!outcome.action) return;
+      if (const Control* control = std::get_if<Control>(&*outcome.action)) {
+        input.control(*control);
+      } else {
+        act(std::get<OwnAction>(*outcome.action), display, input);
+      }
       return;
     }
     default:
@@ -358,64 +365,27 @@ void WindowFrontEnd::handle(const SDL_Event& event, const Display& display, Inpu
   }
 }
 
-void WindowFrontEnd::obey(WindowCommand command, const Display& display, InputSink& input) {
-  switch (command) {
-    case WindowCommand::None:
-      return;
-    case WindowCommand::Quit:
-      input.control(Control::Quit);
-      return;
-    case WindowCommand::TogglePause:
-      input.control(Control::TogglePause);
-      return;
-    case WindowCommand::SpeedUp:
-      input.control(Control::SpeedUp);
-      return;
-    case WindowCommand::SpeedDown:
-      input.control(Control::SpeedDown);
-      return;
-    case WindowCommand::SpeedReset:
-      input.control(Control::SpeedReset);
-      return;
-    case WindowCommand::FastForwardStart:
-      input.control(Control::FastForwardStart);
-      return;
-    case WindowCommand::FastForwardStop:
-      input.control(Control::FastForwardStop);
-      return;
-    case WindowCommand::RewindStart:
-      input.control(Control::RewindStart);
-      return;
-    case WindowCommand::RewindStop:
-      input.control(Control::RewindStop);
-      return;
-    case WindowCommand::ToggleHelp:
+// The window's own keys; what is asked of the run goes to the loop.
+void WindowFrontEnd::act(OwnAction action, const Display& display, InputSink& input) {
+  switch (action) {
+    case OwnAction::ToggleHelp:
       toggle_help(input);
       return;
-    case WindowCommand::ToggleMute:
-      input.control(Control::ToggleMute);
-      return;
-    case WindowCommand::HeldKeysLetGo:
-      input.control(Control::LetGo);
-      return;
-    case WindowCommand::ToStart:
-      input.control(Control::ToStart);
-      return;
-    case WindowCommand::ToggleFullscreen:
+    case OwnAction::ToggleFullscreen:
       toggle_fullscreen();
       input.picture_lost();
       return;
-    case WindowCommand::ToggleScaling:
+    case OwnAction::ToggleScaling:
       scaling_ = scaling_ == Scaling::Integer ? Scaling::Fit : Scaling::Integer;
       input.picture_lost();
       return;
-    case WindowCommand::ToggleRecording:
+    case OwnAction::ToggleRecording:
       if (recording_ != nullptr) {
         recording_on_ = recording_->toggle();
         update_title();
       }
       return;
-    case WindowCommand::Screenshot: {
+    case OwnAction::Screenshot: {
       std::string message;
       try {
         message = screenshot_message(save_screenshot(display.bits(display.visible_page()), command_,
@@ -428,6 +398,8 @@ void WindowFrontEnd::obey(WindowCommand command, const Display& display, InputSi
       show_message(message);
       return;
     }
+    case OwnAction::Suspend:  // a terminal's
+      return;
   }
 }
 

@@ -29,9 +29,9 @@
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_keys.h"
 #include "platform/web/page_picture.h"
+#include "recording/observed_platform.h"
+#include "recording/picture_tracker.h"
 #include "script/key_history.h"
-#include "script/observed_platform.h"
-#include "script/picture_tracker.h"
 #include "services/services.h"
 
 namespace scr {
@@ -53,8 +53,9 @@ void tell_page_the_size(const PlatformSettings& settings) {
 class PageFrontEnd final : public FrontEnd {
  public:
   explicit PageFrontEnd(const BackendContext& context)
-      : picture_(context.settings.phosphor),
+      : picture_(context.settings, context.player.program),
         escape_quits_(context.settings.escape_quits),
+        keys_(context.settings.escape_quits),
         history_(context.history),
         recording_(context.recording) {
     // Before the page hears of the start, so that what it asks then is queued.
@@ -155,6 +156,7 @@ class PageFrontEnd final : public FrontEnd {
   static inline PageFrontEnd* running_ = nullptr;
   PagePicture picture_;
   bool escape_quits_;
+  PageKeyTranslator keys_;
   KeyHistory* history_;
   RecordingSwitch* recording_;
   int64_t moment_us_ = 0;
@@ -182,7 +184,7 @@ EM_BOOL PageFrontEnd::on_key(int event_type, const EmscriptenKeyboardEvent* even
                        event->altKey != 0,  event->ctrlKey != 0,
                        event->metaKey != 0, event->shiftKey != 0,
                        event->repeat != 0,  event_type == EMSCRIPTEN_EVENT_KEYUP};
-  const PageKeyOutcome outcome = translate_browser_key(key, self->escape_quits_);
+  const PageKeyOutcome outcome = self->keys_.translate(key);
   self->queue_outcome(outcome);
   // Still inside the key's event handler, which the browser requires for full screen.
   if (outcome.fullscreen) scr_page_toggle_fullscreen();
@@ -197,7 +199,9 @@ void PageFrontEnd::queue_outcome(const PageKeyOutcome& outcome) {
 
 // The release of a held key goes elsewhere once the page has lost the focus.
 EM_BOOL PageFrontEnd::on_blur(int, const EmscriptenFocusEvent*, void* self_ptr) {
-  static_cast<PageFrontEnd*>(self_ptr)->queue(Control::LetGo);
+  auto* self = static_cast<PageFrontEnd*>(self_ptr);
+  self->keys_.forget_held();
+  self->queue(Control::LetGo);
   return EM_FALSE;
 }
 
@@ -238,8 +242,9 @@ constexpr unsigned kStepsPerClockLook = 256;
 
 class UnpacedPagePlatform final : public Platform {
  public:
-  UnpacedPagePlatform(std::unique_ptr<Platform> inner, const PlatformSettings& settings)
-      : inner_(std::move(inner)), picture_(settings.phosphor) {
+  UnpacedPagePlatform(std::unique_ptr<Platform> inner, const PlatformSettings& settings,
+                      std::string_view command)
+      : inner_(std::move(inner)), picture_(settings, command) {
     tell_page_the_size(settings);
     slice_end_ms_ = emscripten_get_now() + kWorkSliceMs;
   }
@@ -309,8 +314,9 @@ std::unique_ptr<Platform> make_page_platform(BackendContext context) {
 }
 
 std::unique_ptr<Platform> make_page_unpaced(std::unique_ptr<Platform> inner,
-                                            const PlatformSettings& settings) {
-  return std::make_unique<UnpacedPagePlatform>(std::move(inner), settings);
+                                            const PlatformSettings& settings,
+                                            std::string_view command) {
+  return std::make_unique<UnpacedPagePlatform>(std::move(inner), settings, command);
 }
 
 }  // namespace scr
@@ -348,6 +354,10 @@ EMSCRIPTEN_KEEPALIVE void scr_page_seek(double moment_us) {
 
 EMSCRIPTEN_KEEPALIVE void scr_page_record() {
   if (auto* front = scr::PageFrontEnd::running()) front->toggle_recording();
+}
+
+EMSCRIPTEN_KEEPALIVE void scr_page_save_picture() {
+  if (const auto* picture = scr::PagePicture::showing()) picture->save();
 }
 
 EMSCRIPTEN_KEEPALIVE char* scr_page_keys_text(const char* replay_command) {

@@ -200,6 +200,26 @@ TEST_F(WindowControls, FastForwardWhileCtrlRightIsHeld) {
   EXPECT_GE(elapsed, milliseconds(230));  // the last quarter second or so at speed 1
 }
 
+// Ctrl let go before the key it held: the key's repeats are still the window's, not the
+// program's; once the key is let go, a new press of it is the program's again.
+TEST_F(WindowControls, AKeyHeldSinceAWindowKeyIsNotTheProgramsUntilLetGo) {
+  Options options;
+  options.max_time_s = 0.3;
+  Script script = at_times({{30, [](Services&) {
+                               push_key(SDLK_RIGHT, KMOD_LCTRL);
+                               push_key(SDLK_LCTRL, KMOD_NONE, SDL_KEYUP);
+                               for (int i = 0; i < 3; ++i) {
+                                 push_key(SDLK_RIGHT, KMOD_NONE, SDL_KEYDOWN, true);
+                               }
+                               push_key(SDLK_RIGHT, KMOD_NONE, SDL_KEYUP);
+                               push_key(SDLK_RIGHT);
+                             }}});
+  KeyLog log;
+  EXPECT_EQ(run(options, std::move(script), std::ref(log)), 0);
+  ASSERT_EQ(log.keys.size(), 1u);
+  EXPECT_EQ(log.keys[0].first, std::string("\0M", 2));  // Right
+}
+
 TEST_F(WindowControls, CtrlQEndsTheProgramAtOnce) {
   Script script = at_times({{30, [](Services&) { push_key(SDLK_q, KMOD_LCTRL); }}});
   KeyLog log;

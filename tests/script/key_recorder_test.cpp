@@ -1,5 +1,5 @@
 // A run's keys written as a script, and that script read back.
-#include "script/key_recorder.h"
+#include "recording/key_recorder.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/files/gif_recording.h"
-#include "script/frame_timing.h"
+#include "recording/frame_timing.h"
 #include "services/services.h"
 #include "tests/support/gif_image.h"
 #include "tests/support/timeline_run.h"

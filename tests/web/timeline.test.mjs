@@ -186,6 +186,33 @@ test('the run\'s buttons: held rewind, pause, a frame back and on, back to the s
   await page.close();
 });
 
+// Ctrl let go before Left at the end of a rewind: the rest of Left's hold (its repeats) is the
+// rewind's, so the keys kept from before play on instead of plain Left keys taking over.
+test('Ctrl let go before Left after a rewind: Left\'s repeats reach nothing, the kept keys play on', async () => {
+  const {page, errors} = await openReal(programUrl(use.server.url, {program: 'flyboard'}));
+  await flyAWhile(page);
+  const from = (await timeline(page)).furthest;
+  await page.keyboard.down('Control');
+  await page.keyboard.down('ArrowLeft');
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('rewinding'),
+    {timeout: 60000});
+  await page.waitForFunction((from) => Number(document.getElementById('timeline').dataset.atUs) < from - 2_000_000,
+    {timeout: 60000}, from);
+  await page.keyboard.up('Control');
+  await page.waitForFunction(() => !document.getElementById('status').textContent.startsWith('rewinding'),
+    {timeout: 60000});
+  // Pressed again while held: what the browser sends as the key repeats.
+  for (let i = 0; i < 5; ++i) await page.keyboard.down('ArrowLeft');
+  await page.keyboard.up('ArrowLeft');
+  await untilFurthest(page, from + 500_000);
+  const {text} = await savedKeys(page);
+  assert.doesNotMatch(text, /^key .*\bLeft\b/m, text);
+  // Up and Page Up came after the moment rewound to: kept, they played again.
+  assert.match(text, /^key .*\bPgUp\b/m, text);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('a shared link opens at its moment, paused, with the same pixels; play goes on', async () => {
   const {page, errors} = await openReal(programUrl(use.server.url, {program: 'flyboard'}));
   await flyAWhile(page);

@@ -43,6 +43,12 @@ TEST(PageTables, HoldTheProgramsThePagesKeysAndItsParameters) {
            "'terminal': {flag: true, readByThePage: false}",
            "'speed': {flag: false, readByThePage: false}",
            "'record-pixels': {flag: false, readByThePage: false}",
+           // The keys named in the buttons' titles, as the page's keys are bound.
+           "'pause': 'Pause or Ctrl+P',",
+           "'rewind': 'Ctrl+Left',",
+           "'fullscreen': 'Alt+Enter',",
+           "'record': 'Shift+F12',",
+           "phosphors: ['white', 'amber', 'green'],",
        }) {
     EXPECT_NE(script.find(part), std::string::npos) << part << "\n" << script;
   }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "script/run_view.h"
+#include "recording/run_view.h"
 #include "services/display.h"
 #include "services/platform.h"
 
