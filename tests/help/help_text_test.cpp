@@ -101,6 +101,26 @@ TEST(HelpText, ShowsTheProgramItsKeysTheWindowsAndTheTerminalsKeysAndTheScriptCo
   }
 }
 
+// The help over the picture (F10) lists the program's keys and that front end's, from the rows
+// --help lists them with, and no other front end's.
+TEST(HelpText, TheHelpOverThePictureIsTheProgramsAndTheFrontEndsKeys) {
+  for (const ProgramInfo* info : kPrograms) {
+    for (const FrontEndKind front_end : {FrontEndKind::Window, FrontEndKind::Terminal}) {
+      const std::string help = "\n" + keys_help_text(*info, front_end);
+      for (const ProgramKey& key : info->keys) {
+        EXPECT_TRUE(shows_row(help, key.what, key.does)) << key.what;
+      }
+      for (const HelpRow& row : front_end_keys(front_end)) {
+        EXPECT_TRUE(shows_row(help, row.what, row.does)) << row.what;
+      }
+      const bool window = front_end == FrontEndKind::Window;
+      EXPECT_EQ(help.find("\n  Ctrl+S  ") != std::string::npos, window);   // the window's only
+      EXPECT_EQ(help.find("\n  Ctrl+Z  ") != std::string::npos, !window);  // the terminal's only
+      EXPECT_EQ(help.find("\n  --"), std::string::npos) << "no options";
+    }
+  }
+}
+
 // The page's help lists what the page does and nothing only a native program has.
 TEST(HelpText, ThePagesHelpShowsOnlyThePagesKeysAndParameters) {
   for (const ProgramInfo* info : kPrograms) {
