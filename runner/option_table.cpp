@@ -169,7 +169,7 @@ std::vector<OptionRow> make_rows() {
       {.name = "max-time",
        .value = "S",
        .applies = Applies::Both,
-       .help = "end, status 0, after S s of program time (headless " +
+       .help = "end, status 0, after S s of program time (0 to 1e9;\ndefault: no limit; headless " +
                whole_text(kHeadlessMaxTimeS) + ")",
        .set =
            [](Options& o, std::string_view v) {
@@ -223,6 +223,16 @@ std::vector<OptionRow> make_rows() {
            [](Options& o, std::string_view v) {
              o.phosphor = one_of(v, kPhosphorWords, "white, amber or green");
            }},
+      {.name = "mute",
+       .value = "",
+       .applies = Applies::Both,
+       .help = "start with the tone off (Ctrl+M turns it on and off)",
+       .set = [](Options& o, std::string_view) { o.muted = true; }},
+      {.name = "save-dir",
+       .value = "DIR",
+       .applies = Applies::Native,
+       .help = "F12, Shift+F12 folder (default Pictures/" + std::string(kSettingsFolder) + ")",
+       .set = [](Options& o, std::string_view v) { o.save_dir = file_name(v, "a folder name"); }},
       {.name = "record",
        .value = "FILE",
        .applies = Applies::Native,
@@ -247,9 +257,9 @@ std::vector<OptionRow> make_rows() {
       {.name = "save-settings",
        .value = "",
        .applies = Applies::Native,
-       .help = "keep phosphor, scaling, scale, full screen and\nterminal graphics in " +
-               std::string(kSettingsFolder) + "/" + std::string(kSettingsFile) +
-               "\nunder $XDG_CONFIG_HOME (default ~/.config)",
+       .help =
+           "keep phosphor, scaling, scale, full screen, terminal\ngraphics, mute in ~/.config/" +
+           std::string(kSettingsFolder) + "/" + std::string(kSettingsFile),
        .set = [](Options& o, std::string_view) { o.save_settings = true; }},
       {.name = "help",
        .value = "",
