@@ -18,6 +18,33 @@ int overlay_scale(PixelSize window) {
   return std::max(1, std::min(by_height, by_width));
 }
 
+std::string latin1_of(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    // The length of the character starting here, and its first bits.
+    const std::size_t length = byte >= 0xF0 && byte < 0xF5   ? 4
+                               : byte >= 0xE0 && byte < 0xF0 ? 3
+                               : byte >= 0xC2 && byte < 0xE0 ? 2
+                                                             : 1;
+    uint32_t code = length == 4 ? byte & 0x07u : length == 3 ? byte & 0x0Fu : byte & 0x1Fu;
+    bool whole = length > 1 && i + length <= text.size();
+    for (std::size_t k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      whole = (next & 0xC0u) == 0x80u;
+      code = code << 6 | (next & 0x3Fu);
+    }
+    if (!whole) {
+      out += text[i++];
+      continue;
+    }
+    const bool dash = code == 0x2013 || code == 0x2014 || code == 0x2212;
+    out += code <= 0xFF ? static_cast<char>(code) : dash ? '-' : '?';
+    i += length;
+  }
+  return out;
+}
+
 std::vector<std::string> wrapped_lines(std::string_view text, int columns) {
   const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
   std::vector<std::string> lines;

@@ -19,6 +19,10 @@ inline constexpr int kGlyphHeight = 14;
 // large as the screen's own at the window's size, never below 1.
 int overlay_scale(PixelSize window);
 
+// UTF-8 `text` (the loop's statuses, messages) in the glyphs' Latin-1: a dash as "-", what
+// Latin-1 has not as "?"; a byte that starts no UTF-8 character is kept as it is.
+std::string latin1_of(std::string_view text);
+
 // `text` cut into lines at its '\n' and where a line is longer than `columns` characters (at a
 // blank or a '/' where there is one in the line's second half).
 std::vector<std::string> wrapped_lines(std::string_view text, int columns);

@@ -1,6 +1,10 @@
 #include "platform/common/screen_overlay.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+
+#include "platform/common/overlay_text.h"
 
 namespace scr {
 namespace {
@@ -26,15 +30,17 @@ OverlayBox box_of(std::vector<std::string> lines, int scale, PixelSize window, b
 }  // namespace
 
 bool ScreenOverlay::set_status(std::string_view status) {
-  if (status == status_) return false;
-  status_ = status;
+  std::string shown = latin1_of(status);
+  if (shown == status_) return false;
+  status_ = std::move(shown);
   return true;
 }
 
 bool ScreenOverlay::set_message(std::string_view message, int64_t now_us) {
   message_until_us_ = now_us + kMessageUs;
-  if (message == message_) return false;
-  message_ = message;
+  std::string shown = latin1_of(message);
+  if (shown == message_) return false;
+  message_ = std::move(shown);
   return true;
 }
 
