@@ -1,10 +1,6 @@
 #include "platform/common/screen_overlay.h"
 
 #include <algorithm>
-#include <string>
-#include <utility>
-
-#include "platform/common/overlay_text.h"
 
 namespace scr {
 namespace {
@@ -15,7 +11,7 @@ constexpr int kPadding = 4;
 OverlayBox box_of(std::vector<std::string> lines, int scale, PixelSize window, bool bottom) {
   const int pad = kPadding * scale;
   std::size_t longest = 0;
-  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  for (const std::string& line : lines) longest = std::max(longest, text_columns(line));
   const int64_t text_width = static_cast<int64_t>(longest) * kGlyphWidth * scale;
   const int width = static_cast<int>(std::min<int64_t>(window.width, text_width + 2 * pad));
   const int height = static_cast<int>(std::min<int64_t>(
@@ -30,17 +26,15 @@ OverlayBox box_of(std::vector<std::string> lines, int scale, PixelSize window, b
 }  // namespace
 
 bool ScreenOverlay::set_status(std::string_view status) {
-  std::string shown = latin1_of(status);
-  if (shown == status_) return false;
-  status_ = std::move(shown);
+  if (status == status_) return false;
+  status_ = status;
   return true;
 }
 
 bool ScreenOverlay::set_message(std::string_view message, int64_t now_us) {
   message_until_us_ = now_us + kMessageUs;
-  std::string shown = latin1_of(message);
-  if (shown == message_) return false;
-  message_ = std::move(shown);
+  if (message == message_) return false;
+  message_ = message;
   return true;
 }
 
@@ -71,7 +65,7 @@ std::vector<OverlayBox> ScreenOverlay::layout(PixelSize window) const {
     // down; those that do not fit below are left out.
     std::vector<std::string> lines = wrapped_lines(help_, 1 << 20);
     std::size_t longest = 0;
-    for (const std::string& line : lines) longest = std::max(longest, line.size());
+    for (const std::string& line : lines) longest = std::max(longest, text_columns(line));
     int help_scale = scale;
     while (help_scale > 1 &&
            (static_cast<int64_t>(longest) * kGlyphWidth * help_scale > window.width ||

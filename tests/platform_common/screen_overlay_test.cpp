@@ -8,24 +8,6 @@
 namespace scr {
 namespace {
 
-// The statuses and messages come as UTF-8; the glyphs are Latin-1's.
-TEST(ScreenOverlay, TextInTheGlyphsLatin1) {
-  const struct {
-    std::string_view utf8, latin1;
-  } cases[] = {
-      {"demo \u2014 any key takes over", "demo - any key takes over"},
-      {"paused, speed x1/2", "paused, speed x1/2"},
-      {"caf\u00e9 \u00c9t\u00e9", "caf\xe9 \xc9t\xe9"},
-      {"\u20ac5 \U0001F600", "?5 ?"},
-      // Bytes that start no UTF-8 character stay, a cut-off one too.
-      {"\xe9t\xe9 \xe2\x80", "\xe9t\xe9 \xe2\x80"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(latin1_of(c.utf8), c.latin1) << c.utf8;
-  ScreenOverlay overlay;
-  EXPECT_TRUE(overlay.set_status("demo \u2014 any key takes over"));
-  EXPECT_FALSE(overlay.set_status("demo - any key takes over"));  // the same shown
-}
-
 TEST(ScreenOverlay, AMessageStaysTwoSeconds) {
   ScreenOverlay overlay;
   EXPECT_FALSE(overlay.message_until_us().has_value());
