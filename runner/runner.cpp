@@ -143,6 +143,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBod
     context.history = recordings.history();
     context.run = replay_run(body);
     context.view = &view;
+    // A script's run ends with the program; a person's keeps the end to go back from.
+    context.hold_end = !options.script_path;
     platform = backend.create(std::move(context));
   } catch (const BackendUnavailable& e) {
     std::cerr << command << ": " << e.what() << '\n';

@@ -38,6 +38,9 @@ struct BackendContext {
   KeyHistory* history = nullptr;
   ProgramRun run;
   RunView* view = nullptr;  // the recordings' view of the run, told of going back
+  // A program that ends itself leaves its last picture until a key closes it (ended_hold.h),
+  // where the front end keeps a picture; a run the person does not watch ends at once.
+  bool hold_end = false;
 };
 
 // The backend cannot run here; the message says why and what to use instead.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/common/ended_hold.h"
 #include "platform/common/platform_settings.h"
 #include "platform/common/run_status.h"
 #include "script/frame_timing.h"
@@ -306,7 +307,8 @@ void PacedLoop::set_fast_forward(bool on) {
 
 void PacedLoop::say_status() {
   std::string status =
-      mode_ == Mode::Rewinding
+      mode_ == Mode::Ended ? ended_note_
+      : mode_ == Mode::Rewinding
           ? "rewinding " +
                 moment_text(frame_timing::boundary_us(std::max<int64_t>(rewind_index_, 0)))
           : run_status(clock_.paused(), clock_.factor(), fast_forward_);
@@ -322,10 +324,12 @@ std::unique_ptr<Platform> make_paced_platform(std::unique_ptr<FrontEnd> front,
   // Whole microseconds, within what the clock holds (the option's range is checked before).
   const int64_t start_at_us =
       start_at_s > 0 && start_at_s < 9e12 ? std::llround(start_at_s * 1e6) : 0;
-  return std::make_unique<PacedLoop>(
+  auto loop = std::make_unique<PacedLoop>(
       std::move(front), std::move(context.script), context.sink, std::move(context.player),
       LoopSettings{max_time_us(settings), settings.speed, start_at_us},
       LoopTimeline{context.history, std::move(context.run), context.view});
+  if (context.hold_end) loop->hold_end_with(ended_note(context.title));
+  return loop;
 }
 
 }  // namespace scr

@@ -52,7 +52,10 @@ class PacedLoop final : public Platform, private InputSink {
 
   int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override;
   void start_tone(double frequency_hz, double seconds) override;
-  void program_ended(int64_t at_us) override { player_.program_ended(at_us); }
+  void program_ended(int64_t at_us) override;
+  // When the program ends itself, its last picture stays with `note` (ended_hold.h) until a key
+  // closes it; without a note the run ends at once.
+  void hold_end_with(std::string note) { ended_note_ = std::move(note); }
 
   FrontEnd& front() { return *front_; }
   double speed() const { return clock_.factor(); }
@@ -67,6 +70,7 @@ class PacedLoop final : public Platform, private InputSink {
     Live,        // paced by the real clock
     CatchingUp,  // at full speed, nothing shown, up to a moment
     Rewinding,   // the program stands still while pictures of its past are shown
+    Ended,       // the program has ended itself; its last picture is held (ended_hold.h)
   };
   struct Restart {
     int64_t moment_us;
@@ -104,6 +108,9 @@ class PacedLoop final : public Platform, private InputSink {
   void tell_moment(int64_t real_now, bool now);
   int64_t rewind_view_time(int64_t real_now) const;
 
+  // The end held (ended_hold.cpp).
+  void hold_end(Services& services, int64_t at_us);
+
   std::unique_ptr<FrontEnd> front_;
   SnapshotSink& sink_;
   PlayerSettings player_settings_;
@@ -120,6 +127,7 @@ class PacedLoop final : public Platform, private InputSink {
   int64_t next_look_real_us_ = 0;
   int64_t next_look_program_us_ = 0;
   std::string status_;
+  std::string ended_note_;
 
   // The timeline.
   KeyHistory* history_;
