@@ -74,6 +74,7 @@ HeldControl held_control(Control control) {
     case Control::FastForwardStart:
     case Control::FastForwardToggle:
     case Control::Quit:
+    case Control::EndProgram:
       break;
   }
   return HeldControl::Closes;
@@ -84,6 +85,14 @@ void PacedLoop::program_ended(int64_t at_us) {
   // A run that is being ended (a signal, a closed window) ends at once.
   if (ended_note_.empty() || services_ == nullptr || quit_ || stop_requested()) return;
   hold_end(*services_, at_us);
+}
+
+// The front end ended the program (Escape where it reads no keys): held as the program's own end.
+void PacedLoop::hold_end_of(Services& services, int64_t at_us) {
+  quit_ = false;
+  program_ends_ = false;
+  if (ended_note_.empty() || stop_requested()) return;
+  hold_end(services, at_us);
 }
 
 // The program has ended itself at `at_us`: its last picture stays, with the note, until a key

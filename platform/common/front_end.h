@@ -33,6 +33,8 @@ enum class Control {
   Resumed,            // the process was stopped (a terminal's suspend) and goes on: the real
                       // time it stood still is not the run's
   Quit,               // end the run at once, status 0
+  EndProgram,         // Escape in a program that reads no keys: the program's own end, which a
+                      // window or a terminal holds as one the program came to itself
 };
 // Paused, RewindStart and RewindToggle step back one frame, FastForwardStart and
 // FastForwardToggle one frame on.

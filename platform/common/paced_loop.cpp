@@ -140,6 +140,7 @@ void PacedLoop::end_now(Services& services, int64_t reached, int64_t stop_at, in
     end = std::clamp(clock_.program_time_at(real_now), reached, stop_at);
     end = play(services, reached, end, false);
   }
+  if (program_ends_) hold_end_of(services, end);
   throw ProgramExit{0, end};
 }
 
@@ -293,6 +294,10 @@ void PacedLoop::control(Control control) {
       break;
     case Control::Quit:
       quit_ = true;
+      break;
+    case Control::EndProgram:
+      quit_ = true;
+      program_ends_ = true;
       break;
   }
   say_status();

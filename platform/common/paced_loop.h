@@ -110,6 +110,7 @@ class PacedLoop final : public Platform, private InputSink {
 
   // The end held (ended_hold.cpp).
   void hold_end(Services& services, int64_t at_us);
+  void hold_end_of(Services& services, int64_t at_us);
 
   std::unique_ptr<FrontEnd> front_;
   SnapshotSink& sink_;
@@ -128,6 +129,7 @@ class PacedLoop final : public Platform, private InputSink {
   int64_t next_look_program_us_ = 0;
   std::string status_;
   std::string ended_note_;
+  bool program_ends_ = false;  // the front end ends the program as it would end itself
 
   // The timeline.
   KeyHistory* history_;

@@ -110,7 +110,7 @@ std::optional<WindowCommand> KeyTranslator::window_key(const SDL_KeyboardEvent& 
     return (mod & KMOD_SHIFT) != 0 ? WindowCommand::ToggleRecording : WindowCommand::Screenshot;
   }
   if (sym == SDLK_PAUSE) return WindowCommand::TogglePause;
-  if (sym == SDLK_ESCAPE && escape_quits_) return WindowCommand::Quit;
+  if (sym == SDLK_ESCAPE && escape_quits_) return WindowCommand::EndProgram;
   if (!ctrl_chord(mod)) return std::nullopt;
   switch (sym) {
     case SDLK_p:

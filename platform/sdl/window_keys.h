@@ -18,6 +18,7 @@ enum class WindowCommand {
   Screenshot,
   ToggleRecording,  // Shift+F12
   Quit,
+  EndProgram,  // Escape in a program that reads no keys
   TogglePause,
   SpeedUp,
   SpeedDown,

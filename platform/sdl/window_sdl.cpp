@@ -281,6 +281,9 @@ void WindowFrontEnd::obey(WindowCommand command, const Display& display, InputSi
     case WindowCommand::Quit:
       input.control(Control::Quit);
       return;
+    case WindowCommand::EndProgram:
+      input.control(Control::EndProgram);
+      return;
     case WindowCommand::TogglePause:
       input.control(Control::TogglePause);
       return;

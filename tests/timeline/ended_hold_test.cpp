@@ -116,6 +116,30 @@ TEST(EndedHold, ItStaysUntilAnotherKeyClosesIt) {
   }
 }
 
+// Escape where the program reads no keys ends it as it would end itself: held, where the hold is.
+TEST(EndedHold, TheFrontEndsEndOfTheProgramIsHeldToo) {
+  for (const bool holds : {true, false}) {
+    SCOPED_TRACE(holds ? "held" : "not held");
+    Held t(
+        [](FakeFrontEnd& f) {
+          f.control_at(500'000, Control::EndProgram);
+          f.key_at(2'000'000, Key::character('x'));
+        },
+        {}, holds);
+    const int64_t end = t.run();
+    EXPECT_GE(end, 500'000);
+    EXPECT_LT(end, 520'000);
+    EXPECT_EQ(t.status(), 0);
+    EXPECT_EQ(t.notes(), holds ? 1 : 0);
+    if (holds) {
+      EXPECT_GE(t.front().now_us(), 2'000'000);
+    } else {
+      EXPECT_LT(t.front().now_us(), 600'000);
+    }
+    EXPECT_EQ(t.last_picture(), t.headless_picture(end));
+  }
+}
+
 // From the held end, rewinding and back to the start go on as from a live run; the run ends
 // itself again, held again, and a key closes it with the program's end where it came.
 TEST(EndedHold, GoingBackFromTheEnd) {
