@@ -23,6 +23,7 @@
 #include "script/observed_platform.h"
 #include "script/run_view.h"
 #include "services/services.h"
+#include "tests/platform_sdl/window_run.h"
 #include "wayplot5/wayplot5.h"
 
 namespace scr {
@@ -30,20 +31,9 @@ namespace {
 
 const ProgramBody kWayplot5 = [](Services& s) { wayplot5::Wayplot5(s).run(); };
 
-void push_key(SDL_Keycode sym, Uint16 mod, Uint32 type = SDL_KEYDOWN) {
-  SDL_Event event{};
-  event.type = type;
-  event.key.keysym.sym = sym;
-  event.key.keysym.mod = mod;
-  SDL_PushEvent(&event);
-}
-
-SDL_Window* the_window() {
-  for (Uint32 id = 1; id < 1000; ++id) {
-    if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
-  }
-  return nullptr;
-}
+using testing_support::push_key;
+using testing_support::push_text;
+using testing_support::the_window;
 
 // Counts the program's own ends on their way to the loop, which holds them.
 class EndCounter final : public Platform {
@@ -137,10 +127,7 @@ TEST(WindowEndedHold, GoneBackFromTheEndAndClosedByAKey) {
     // The run goes on from the moment shown to its end, held again: another key closes it.
     if (!wait_for([&] { return starts == 3 && ends.ends == 3; })) return;
     push_key(SDLK_x, KMOD_NONE);
-    SDL_Event text{};
-    text.type = SDL_TEXTINPUT;
-    SDL_strlcpy(text.text.text, "x", sizeof(text.text.text));
-    SDL_PushEvent(&text);
+    push_text("x");
     acted = true;
   });
   std::string title;
