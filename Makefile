@@ -94,6 +94,7 @@ web/node_modules/.package-lock.json: web/package.json web/package-lock.json
 # The browser build's figures: CPU in real time, an hour headless against native, sizes, load.
 bench-web: build web web-test-deps
 	SCR_WEB_DIR=$(abspath $(WEB_DIR)) SCR_NATIVE_DIR=$(abspath $(BUILD_DIR)) node bench/web/page_bench.mjs
+	SCR_WEB_DIR=$(abspath $(WEB_DIR)) SCR_NATIVE_DIR=$(abspath $(BUILD_DIR)) node bench/web/fast_forward_bench.mjs
 	SCR_WEB_DIR=$(abspath $(WEB_DIR)) SCR_NATIVE_DIR=$(abspath $(BUILD_DIR)) node bench/web/going_back_bench.mjs
 
 # The site alone ($(WEB_DIR)/site/), on HOST and PORT (HOST=0.0.0.0 for other machines, a phone

@@ -15,8 +15,8 @@
 #include "glidevue/glidevue.h"
 #include "platform/files/gif_recording.h"
 #include "platform/headless/headless.h"
+#include "recording/observed_platform.h"
 #include "runner/runner.h"
-#include "script/observed_platform.h"
 #include "services/services.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Cost of what the terminal sends: a whole 1440 x 1044 frame of FLYBOARD's picture as sixel,
-// and one step of its flight as changed cells.
+// and one step of its flight as changed cells; the same in kitty's graphics and as the text
+// picture at 160 x 50 cells.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -8,6 +9,7 @@
 #include "flyboard/flyboard.h"
 #include "platform/headless/headless.h"
 #include "platform/terminal/terminal_frames.h"
+#include "platform/terminal/terminal_painter.h"
 #include "services/services.h"
 
 namespace {
@@ -59,15 +61,52 @@ void BM_SixelWholeRandomFrame(benchmark::State& state) {
 BENCHMARK(BM_SixelWholeRandomFrame)->Unit(benchmark::kMillisecond);
 
 // One flight step at velocity 4 while turning: find the changed cells and encode them.
+void BM_PainterFlightStep(benchmark::State& state, scr::TerminalGraphics graphics,
+                          bool edits = true);
 void BM_SixelFlightStep(benchmark::State& state) {
+  BM_PainterFlightStep(state, scr::TerminalGraphics::Sixel);
+}
+BENCHMARK(BM_SixelFlightStep)->Unit(benchmark::kMicrosecond);
+
+// What the terminal of `graphics` sends for FLYBOARD's whole picture, or for each flight step as
+// above.
+std::unique_ptr<scr::TerminalPainter> painter_for(scr::TerminalGraphics graphics,
+                                                  bool edits = true) {
+  auto painter = scr::make_painter(graphics, {{0x000000, 0xFFFFFF}, true, edits});
+  if (graphics == scr::TerminalGraphics::Text) {
+    painter->lay_out(scr::terminal_geometry(160, 50, {}), {160, 50, {}});
+  } else {
+    painter->lay_out(kGeometry, {100, 50, {1600, 1150}});
+  }
+  return painter;
+}
+
+void BM_PainterWholeFlyboardFrame(benchmark::State& state, scr::TerminalGraphics graphics) {
+  Program p;
+  const auto painter = painter_for(graphics);
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    painter->whole(p.shown(), out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK_CAPTURE(BM_PainterWholeFlyboardFrame, kitty, scr::TerminalGraphics::Kitty)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PainterWholeFlyboardFrame, text, scr::TerminalGraphics::Text)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PainterFlightStep(benchmark::State& state, scr::TerminalGraphics graphics, bool edits) {
   Program p;
   auto& fb = p.flyboard;
   auto& flight = fb.state();
   flight.turn_rate = 3;
   flight.velocity = 4;
-  const scr::ScaleMap map(kGeometry.picture);
-  scr::Display::PageBits before = p.shown();
+  const auto painter = painter_for(graphics, edits);
   std::string out;
+  painter->whole(p.shown(), out);
+  scr::Display::PageBits before = p.shown();
   std::size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -79,14 +118,19 @@ void BM_SixelFlightStep(benchmark::State& state) {
     }
     out.clear();
     state.ResumeTiming();
-    scr::append_cells(p.shown(), map, kGeometry,
-                      scr::changed_cells(before, p.shown(), map, kGeometry.cell), {}, out);
+    painter->changes(before, p.shown(), out);
     bytes += out.size();
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] =
       benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SixelFlightStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PainterFlightStep, kitty, scr::TerminalGraphics::Kitty)
+    ->Unit(benchmark::kMicrosecond);
+// Where the terminal cannot edit its image: the changes placed over it.
+BENCHMARK_CAPTURE(BM_PainterFlightStep, kitty_placed, scr::TerminalGraphics::Kitty, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PainterFlightStep, text, scr::TerminalGraphics::Text)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "flyboard/flyboard.h"
 #include "platform/common/replay.h"
 #include "platform/common/rewind_pictures.h"
+#include "recording/frame_timing.h"
 #include "runner/restartable_run.h"
-#include "script/frame_timing.h"
 #include "script/key_history.h"
 #include "services/services.h"
 
@@ -36,7 +36,7 @@ scr::KeyHistory turning(int minutes) {
 
 // Going back to the end of a ten-minute run: the longest catching up such a run can need.
 void BM_GoBackInATenMinuteRun(benchmark::State& state) {
-  const scr::Script keys = turning(10).script();
+  const scr::Script keys = turning(10).script_until(10 * kMinuteUs);
   for (auto _ : state) {
     int64_t waits = 0;
     scr::replay(flyboard_run(), keys, 10 * kMinuteUs,
@@ -49,7 +49,7 @@ BENCHMARK(BM_GoBackInATenMinuteRun)->Unit(benchmark::kMillisecond);
 // Rewinding from the end of a ten-minute run: one replay gives ten seconds of pictures (600 at
 // 60 a second, shown at 30 a second of real time while rewinding at twice the speed).
 void BM_RewindStretchAtTenMinutes(benchmark::State& state) {
-  const scr::Script keys = turning(10).script();
+  const scr::Script keys = turning(10).script_until(10 * kMinuteUs);
   const int64_t last = scr::frame_timing::first_index_at_or_after(10 * kMinuteUs);
   int64_t pictures = 0;
   for (auto _ : state) {
@@ -71,9 +71,7 @@ void BM_KeyHistoryOfAnHour(benchmark::State& state) {
       history.arrive(scr::Key::character('a'));
       history.stamp(at);
     }
-    bytes = history.entries().capacity() * sizeof(scr::StampedKeys);
-    for (const scr::StampedKeys& e : history.entries())
-      bytes += e.keys.capacity() * sizeof(scr::Key);
+    bytes = history.bytes();
     benchmark::DoNotOptimize(bytes);
   }
   state.counters["MB"] = static_cast<double>(bytes) / (1 << 20);

@@ -35,7 +35,7 @@ set(scr_never_sleeping
   "std::terminate*" "virtual thunk to std::__2::*" "__toread" "__shgetc"
   "scr::Display::*" "scr::TextGrid::*" "scr::parse_*" "scr::format_number*" "scr::help_text*"
   "scr::usage_text*" "scr::append_help_row*" "scr::option_*" "scr::find_option*"
-  "scr::front_end_keys*" "scr::decimal_double*"
+  "scr::front_end_keys*" "scr::decimal_double*" "scr::PadTranslator::*" "scr::pad_help_*"
   "scr::quoted_for_message*" "scr::Keyboard::press*"
   "scr::Keyboard::set_handler*" "scr::PageSink::*" "scr::PagePicture::*" "scr::ScriptError::*"
   "scr::IllegalFunctionCall::*" "flyboard::TableReader::*" "flyboard::TableError::*")

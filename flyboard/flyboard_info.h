@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "runner/runner.h"
+#include "services/program_info.h"
 
 namespace flyboard {
 
@@ -18,12 +18,21 @@ inline constexpr std::array kKeys{
     scr::ProgramKey{"F2", "end the program, at any time", "F2"},
 };
 
+// On a game controller: B closes a list, and outside one ends the program, so it is held.
+inline constexpr std::array kPad{
+    scr::PadKey{scr::PadGroup::Arrows, "Up Down Left Right"},
+    scr::PadKey{scr::PadGroup::A, "Enter"},
+    scr::PadKey{scr::PadGroup::Shoulders, "PgUp PgDn"},
+    scr::PadKey{scr::PadGroup::B, "Alt+Q", true},
+};
+
 inline constexpr scr::ProgramInfo kProgramInfo{
     .name = "FLYBOARD",
     .command = "flyboard",
     .summary = "demonstration flight display: menu bar, coastline map and ownship",
     .escape_quits = false,
     .keys = kKeys,
+    .pad = kPad,
 };
 
 }  // namespace flyboard

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (event.type == SDL_TEXTINPUT) FUZZ_CHECK(outcome.keys.size() <= sizeof event.text.text);
     if (event.type == SDL_KEYDOWN) FUZZ_CHECK(outcome.keys.size() <= 1);
     if (event.type == SDL_KEYUP) FUZZ_CHECK(outcome.keys.empty());
-    if (outcome.command != WindowCommand::None) FUZZ_CHECK(outcome.keys.empty());
+    if (outcome.action) FUZZ_CHECK(outcome.keys.empty());
   }
   return 0;
 }

@@ -3,12 +3,17 @@
 
 #include <array>
 
-#include "runner/runner.h"
+#include "services/program_info.h"
 
 namespace glidevue {
 
 inline constexpr std::array kKeys{
     scr::ProgramKey{"Escape", "end the program (it reads no other keys)", "Esc"},
+};
+
+// On a game controller: B, held, ends the program.
+inline constexpr std::array kPad{
+    scr::PadKey{scr::PadGroup::B, "Esc", true},
 };
 
 inline constexpr scr::ProgramInfo kProgramInfo{
@@ -17,6 +22,7 @@ inline constexpr scr::ProgramInfo kProgramInfo{
     .summary = "approach display: a runway in perspective, a missed approach, again",
     .escape_quits = true,
     .keys = kKeys,
+    .pad = kPad,
 };
 
 }  // namespace glidevue

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/common/pad_controls.h"
 #include "runner/key_tables.h"
 #include "runner/options.h"
 
@@ -61,6 +62,10 @@ std::string help_text(const ProgramInfo& info, Host host) {
   if (!info.keys.empty()) {
     text += "\nKeys of " + std::string(info.name) + ":\n";
     for (const ProgramKey& key : info.keys) append_help_row(text, key.what, key.does);
+    // Natively one line, for the help to stay short: the manual page lists the buttons in full.
+    if (native && !info.pad.empty()) {
+      append_help_row(text, "game controller", pad_help_brief(info.pad));
+    }
   }
   if (native) {
     text += "\nKeys of the window (never passed to the program):\n";
@@ -70,6 +75,8 @@ std::string help_text(const ProgramInfo& info, Host host) {
   } else {
     text += "\nKeys of the page (never passed to the program):\n";
     append_help_rows(text, front_end_keys(FrontEndKind::Page));
+    text += "\nA game controller's buttons:\n";
+    for (const PadHelpRow& row : pad_help_rows(info.pad)) append_help_row(text, row.what, row.does);
   }
   text += std::string("\nScript commands (") + (native ? "--script" : "script=") +
           "; one a line, a blank and # start a comment):\n";

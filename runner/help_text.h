@@ -6,8 +6,9 @@
 #include <span>
 #include <string>
 
+#include "runner/key_tables.h"
 #include "runner/options.h"
-#include "runner/runner.h"
+#include "services/program_info.h"
 
 namespace scr {
 

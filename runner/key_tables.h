@@ -5,30 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/common/front_end_keys.h"
 #include "runner/help_row.h"
+#include "services/program_info.h"
 
 namespace scr {
 
-// A key (or keys) a program reads.
-struct ProgramKey {
-  std::string_view what;  // "Page Up / Page Down"
-  std::string_view does;
-  // The same keys as a script's `key` line names them, blank-separated ("PgUp PgDn").
-  std::string_view script_keys;
-};
-
-// The front ends where a person presses keys; a key of one of them never reaches the program.
-enum class FrontEndKind { Window, Terminal, Page };
-
-struct FrontEndKey {
-  std::string_view what;
-  std::string_view does;
-  bool window = false;
-  bool terminal = false;
-  bool page = false;
-};
-
-// The rows of one front end's keys, in the table's order.
+// The lines of help of one front end's keys (platform/common/front_end_keys.h), in the table's
+// order.
 std::vector<HelpRow> front_end_keys(FrontEndKind front_end);
 
 }  // namespace scr

@@ -68,6 +68,10 @@ std::string_view word_for(T meaning, const Word<T> (&words)[N]) {
 }
 
 constexpr Word<Scaling> kScalingWords[] = {{"integer", Scaling::Integer}, {"fit", Scaling::Fit}};
+constexpr Word<TerminalGraphics> kGraphicsWords[] = {{"auto", TerminalGraphics::Auto},
+                                                     {"sixel", TerminalGraphics::Sixel},
+                                                     {"kitty", TerminalGraphics::Kitty},
+                                                     {"text", TerminalGraphics::Text}};
 constexpr Word<Phosphor> kPhosphorWords[] = {
     {"white", Phosphor::White}, {"amber", Phosphor::Amber}, {"green", Phosphor::Green}};
 
@@ -116,8 +120,16 @@ std::vector<OptionRow> make_rows() {
       {.name = "terminal",
        .value = "",
        .applies = Applies::Native,
-       .help = "in the terminal (sixel graphics) instead of a window",
+       .help = "in the terminal (sixel, kitty graphics or text)",
        .set = [](Options& o, std::string_view) { o.terminal = true; }},
+      {.name = "terminal-graphics",
+       .value = "G",
+       .applies = Applies::Native,
+       .help = "auto (as the terminal answers), sixel, kitty or text",
+       .set =
+           [](Options& o, std::string_view v) {
+             o.terminal_graphics = one_of(v, kGraphicsWords, "auto, sixel, kitty or text");
+           }},
       {.name = "bell",
        .value = "",
        .applies = Applies::Native,
@@ -213,10 +225,9 @@ std::vector<OptionRow> make_rows() {
       {.name = "save-settings",
        .value = "",
        .applies = Applies::Native,
-       .help =
-           "keep phosphor, scaling, scale and full screen for the\nwindow and the terminal in " +
-           std::string(kSettingsFolder) + "/" + std::string(kSettingsFile) +
-           "\nunder $XDG_CONFIG_HOME (default ~/.config)",
+       .help = "keep phosphor, scaling, scale, full screen and\nterminal graphics in " +
+               std::string(kSettingsFolder) + "/" + std::string(kSettingsFile) +
+               "\nunder $XDG_CONFIG_HOME (default ~/.config)",
        .set = [](Options& o, std::string_view) { o.save_settings = true; }},
       {.name = "help",
        .value = "",
@@ -241,6 +252,10 @@ const std::vector<OptionRow>& option_rows() {
 
 std::string_view phosphor_word(Phosphor phosphor) {
   return word_for(phosphor, kPhosphorWords);
+}
+
+std::string_view graphics_word(TerminalGraphics graphics) {
+  return word_for(graphics, kGraphicsWords);
 }
 
 std::string_view scaling_word(Scaling scaling) {

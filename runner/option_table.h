@@ -42,5 +42,6 @@ std::string option_usage(const OptionRow& row, Host host);
 // The word the command line takes for a value, to write it as it would be typed.
 std::string_view phosphor_word(Phosphor phosphor);
 std::string_view scaling_word(Scaling scaling);
+std::string_view graphics_word(TerminalGraphics graphics);
 
 }  // namespace scr

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/common/platform_settings.h"
+#include "script/run_limits.h"
 
 namespace scr {
 
@@ -28,9 +29,6 @@ struct Options : PlatformSettings {
 
 // Where a program runs: natively (headless, in a window or a terminal) or on the web page.
 enum class Host { Native, Page };
-
-// The longest run --max-time takes (the speed's range is the window's).
-inline constexpr double kMaxTimeLimitS = 1e9;
 
 class OptionError : public std::runtime_error {
  public:

@@ -7,6 +7,7 @@
 #include "platform/common/platform_settings.h"
 #include "runner/replay_command.h"
 #include "runner/restartable_run.h"
+#include "script/key_lines.h"
 #include "script/message_text.h"
 #include "services/services.h"
 
@@ -50,6 +51,13 @@ bool RunRecordings::open(const Options& options, const std::string& command, con
       }
       keys_claim_.emplace(*keys_file_, "--record-keys " + quoted_for_message(path));
       replay_command_ = replay_command(command, path);
+      // Said when it happens, not at the end: the person may want to stop and keep the run.
+      history_.on_full([this, path](int64_t from_us) {
+        std::ostream& out = messages_ != nullptr ? *messages_ : std::cerr;
+        out << command_ << ": --record-keys " << quoted_for_message(path) << ": the keys from "
+            << seconds_text(from_us) << " s on pass what a script holds ("
+            << (kMaxScriptBytes >> 20) << " MiB); the file keeps those before them\n";
+      });
     }
   } catch (const std::runtime_error& e) {
     return refuse(e.what());
@@ -71,20 +79,23 @@ bool RunRecordings::open(const Options& options, const std::string& command, con
 }
 
 bool RunRecordings::start() {
+  const auto pending = [](std::optional<OutputFile>& file) {
+    const std::string path = file->path();
+    try {
+      auto made = std::make_unique<PendingFile>(std::move(*file));
+      file.reset();
+      return made;
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error("cannot write " + quoted_for_message(path) + ": " + e.what());
+    }
+  };
   try {
     if (gif_file_) {
-      gif_ = std::make_unique<GifRecording>(std::move(*gif_file_), look_, 0, command_,
+      gif_pending_ = pending(gif_file_);
+      gif_ = std::make_unique<GifRecording>(gif_pending_->take(), look_, 0, command_,
                                             GifRecording::OnFailure::EndRun);
-      gif_file_.reset();
     }
-    if (keys_file_) {
-      try {
-        keys_file_->truncate();
-      } catch (const std::runtime_error& e) {
-        throw std::runtime_error("cannot write " + quoted_for_message(keys_file_->path()) + ": " +
-                                 e.what());
-      }
-    }
+    if (keys_file_) keys_pending_ = pending(keys_file_);
   } catch (const std::runtime_error& e) {
     std::cerr << command_ << ": " << e.what() << '\n';
     discard();
@@ -98,6 +109,11 @@ void RunRecordings::discard() {
   if (keys_file_) keys_file_->discard();
   gif_file_.reset();
   keys_file_.reset();
+  gif_.reset();
+  if (gif_pending_) gif_pending_->abandon();
+  if (keys_pending_) keys_pending_->abandon();
+  gif_pending_.reset();
+  keys_pending_.reset();
   let_go();
 }
 
@@ -149,20 +165,43 @@ int RunRecordings::complete(int status, bool cut_short) {
     }
   }
   if (gif_ && gif_->failed()) status = 2;
-  if (keys_file_) {
-    try {
-      keys_file_->write(history_.text(replay_command_));
-      keys_file_->close();
-    } catch (const std::runtime_error& e) {
-      *messages_ << command_ << ": cannot write " << quoted_for_message(keys_file_->path()) << ": "
-                 << e.what() << '\n';
-      status = 2;
-    }
-  }
+  if (!commit_files()) status = 2;
   // The recorder lets go of the keyboard while the services it belongs to still exist.
   detach_keys();
   let_go();
   return status;
+}
+
+bool RunRecordings::commit_files() {
+  bool whole = true;
+  const auto commit = [&](std::unique_ptr<PendingFile>& file, const auto& fill) {
+    if (!file) return;
+    try {
+      fill(*file);
+      file->commit();
+    } catch (const std::runtime_error& e) {
+      *messages_ << command_ << ": cannot write " << quoted_for_message(file->path()) << ": "
+                 << e.what() << '\n';
+      file->abandon();
+      whole = false;
+    }
+    file.reset();
+  };
+  // A recording that failed has said why; its file keeps what it held.
+  if (gif_ && gif_->failed() && gif_pending_) gif_pending_->abandon();
+  if (gif_ && !gif_->stopped()) {
+    // Ended between two starts of the program, with no screen to end on: the frames so far,
+    // closed as they are.
+    platform_->remove(*gif_);
+    gif_.reset();
+  }
+  commit(gif_pending_, [](PendingFile&) {});
+  commit(keys_pending_, [this](PendingFile& file) {
+    OutputFile out = file.take();
+    out.write(history_.text(replay_command_));
+    out.close();
+  });
+  return whole;
 }
 
 void RunRecordings::complete_at_exit() {

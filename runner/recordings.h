@@ -11,13 +11,14 @@
 
 #include "platform/files/gif_recording.h"
 #include "platform/files/output_file.h"
+#include "platform/files/pending_file.h"
 #include "platform/files/shortcut_recording.h"
+#include "recording/key_recorder.h"
+#include "recording/observed_platform.h"
+#include "recording/run_view.h"
 #include "runner/options.h"
 #include "runner/runner.h"
 #include "script/key_history.h"
-#include "script/key_recorder.h"
-#include "script/observed_platform.h"
-#include "script/run_view.h"
 #include "script/script.h"
 
 namespace scr {
@@ -34,8 +35,9 @@ class RunRecordings {
   // why on standard error: the run must not start. `script_name` names the script in messages.
   bool open(const Options& options, const std::string& command, const Script& script,
             const std::string& script_name);
-  // The run can start, its platform is there: empties the files and starts the recording.
-  // Returns false, having said why and discarded the files, when that fails.
+  // The run can start, its platform is there: starts the recording, into new files that take
+  // the names once the run is over and they are complete (the names keep what they held until
+  // then). Returns false, having said why and discarded the files, when that fails.
   bool start();
   // The run never started: removes only the files made for it.
   void discard();
@@ -62,6 +64,8 @@ class RunRecordings {
   // Ends every recording where the run ended (or, cut short, where time last passed) and writes
   // the key script.
   int complete(int status, bool cut_short);
+  // The files' new contents take their names; false, having said why, when one could not.
+  bool commit_files();
   static void complete_at_exit();
   void let_go();
 
@@ -72,6 +76,9 @@ class RunRecordings {
   std::optional<OutputClaim> gif_claim_;
   std::optional<OutputClaim> keys_claim_;
   std::string replay_command_;
+  // The files take their new contents only once complete (before the recording that fills one).
+  std::unique_ptr<PendingFile> gif_pending_;
+  std::unique_ptr<PendingFile> keys_pending_;
   std::unique_ptr<GifRecording> gif_;
   KeyHistory history_;
   std::unique_ptr<KeyRecorder> keys_;

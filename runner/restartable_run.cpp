@@ -4,7 +4,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "script/key_recorder.h"
+#include "recording/key_recorder.h"
 #include "services/services.h"
 
 namespace scr {

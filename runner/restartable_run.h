@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/common/replay.h"
+#include "recording/observed_platform.h"
 #include "runner/runner.h"
 #include "script/key_history.h"
-#include "script/observed_platform.h"
 #include "services/platform.h"
 
 namespace scr {

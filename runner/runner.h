@@ -7,20 +7,10 @@
 #include <span>
 #include <string_view>
 
-#include "platform/common/program_icon.h"
-#include "runner/key_tables.h"
+#include "services/program_info.h"
 #include "services/services.h"
 
 namespace scr {
-
-struct ProgramInfo {
-  std::string_view name;             // "FLYBOARD", the window title
-  std::string_view command;          // "flyboard"
-  std::string_view summary;          // one line for --help
-  bool escape_quits = false;         // in a window, Escape ends a program that reads no keys
-  std::span<const ProgramKey> keys;  // the program's own keys
-  ProgramIcon icon{};                // the window's icon (runner/built_icon.h)
-};
 
 using ProgramBody = std::function<void(Services&)>;
 

@@ -1,7 +1,8 @@
-// The browser's run_program. The page turns its URL parameters into command-line options
-// (`speed=2` becomes `--speed=2`, see web/app.js), so they are checked by the same parser as
-// the native command line; the script comes from the page as text. Every way a run ends is
-// told to the page, with the status and what the program said.
+// A run on the web page. The page turns its URL parameters into command-line options
+// (`speed=2` becomes `--speed=2`, see web/app.js), so they are checked by the same parser as the
+// native command line; the script comes from the page as text; snapshots and the Record button's
+// recording go to the page. Every way a run ends is told to the page, with the status and what
+// the program said.
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
@@ -13,19 +14,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless/headless.h"
 #include "platform/web/page_bridge.h"
-#include "platform/web/page_platform.h"
 #include "platform/web/page_recording.h"
 #include "platform/web/page_sink.h"
-#include "runner/help_text.h"
-#include "runner/options.h"
+#include "recording/observed_platform.h"
 #include "runner/restartable_run.h"
+#include "runner/run_host.h"
 #include "runner/runner.h"
 #include "runner/script_file.h"
 #include "script/key_history.h"
-#include "script/observed_platform.h"
-#include "script/run_view.h"
 #include "script/script.h"
 
 namespace scr {
@@ -37,62 +34,65 @@ int end_run(int status, const std::string& message) {
   return status;
 }
 
+class PageHost final : public RunHost {
+ public:
+  explicit PageHost(std::string_view command) : command_(command) {}
+
+  Host where() const override { return Host::Page; }
+  int answer(const std::string& text) override { return end_run(0, text); }
+  // The options a page cannot do are refused, rather than left silently undone; said as the
+  // page's address says it ("parameter 'speed='"), not as a command line would.
+  int bad_options(const std::string& reason) override { return end_run(2, reason); }
+  std::optional<Script> script(const Options& options) override;
+  bool claim(const Options& options, const Script&) override {
+    recording_.emplace(options.phosphor);
+    return true;
+  }
+  SnapshotSink& sink() override { return sink_; }
+  void equip(BackendContext& context) override {
+    context.history = &history_;
+    context.recording = &*recording_;
+  }
+  int unavailable(const std::string& reason) override { return end_run(2, reason); }
+  int run(std::unique_ptr<Platform> platform, const ProgramBody& body, RunView& view,
+          const Options&) override {
+    ObservedPlatform observed(*platform, &view);
+    observed.add(*recording_);
+    std::ostringstream err;
+    const int status = run_keeping_keys(observed, history_, body, err, command_);
+    return end_run(status, err.str());
+  }
+
+ private:
+  std::string command_;
+  PageSink sink_;
+  // The keys the program saw, kept for going back in the run.
+  KeyHistory history_;
+  // The Record button's recording, of what the canvas shows.
+  std::optional<PageRecording> recording_;
+};
+
+std::optional<Script> PageHost::script(const Options&) {
+  int length = 0;
+  char* text = scr_page_script(&length);
+  if (text == nullptr) return Script{};
+  const std::string script_text(text, static_cast<std::size_t>(length));
+  std::free(text);
+  try {
+    check_script_text(script_text);
+    return parse_script(script_text);
+  } catch (const ScriptError& e) {
+    end_run(2, std::string("bad script: ") + e.what());
+  } catch (const ScriptReadError& e) {
+    end_run(2, std::string("bad script: ") + e.what());
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-int run_program(int argc, char** argv, const ProgramInfo& info, const ProgramBody& body) {
-  std::vector<std::string_view> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-
-  Options options;
-  // The options a page cannot do are refused, rather than left silently undone.
-  try {
-    options = parse_options(args, Host::Page);
-  } catch (const OptionError& e) {
-    // Said as the page's address says it ("parameter 'speed='"), not as a command line would.
-    return end_run(2, e.what());
-  }
-  if (options.help) return end_run(0, help_text(info, Host::Page));
-  if (options.version) return end_run(0, version_text(info));
-
-  Script script;
-  int script_length = 0;
-  if (char* text = scr_page_script(&script_length)) {
-    const std::string script_text(text, static_cast<std::size_t>(script_length));
-    std::free(text);
-    try {
-      check_script_text(script_text);
-      script = parse_script(script_text);
-    } catch (const ScriptError& e) {
-      return end_run(2, std::string("bad script: ") + e.what());
-    } catch (const ScriptReadError& e) {
-      return end_run(2, std::string("bad script: ") + e.what());
-    }
-  }
-
-  options.escape_quits = info.escape_quits;
-  const PlayerSettings player{std::string(info.command), info.escape_quits};
-  PageSink sink;
-  std::unique_ptr<Platform> platform;
-  // The keys the program saw, kept for going back in the run.
-  KeyHistory history;
-  BackendContext context(options, std::move(script), sink, player, info.name);
-  context.history = &history;
-  context.run = replay_run(body);
-  RunView view;
-  context.view = &view;
-  // The Record button's recording, of what the canvas shows.
-  PageRecording recording(options.phosphor);
-  if (options.headless) {
-    platform = make_page_unpaced(make_headless_platform(std::move(context)), options);
-  } else {
-    context.recording = &recording;
-    platform = make_page_platform(std::move(context));
-  }
-  ObservedPlatform observed(*platform, &view);
-  if (!options.headless) observed.add(recording);
-  std::ostringstream err;
-  const int status = run_keeping_keys(observed, history, body, err, std::string(info.command));
-  return end_run(status, err.str());
+std::unique_ptr<RunHost> make_run_host(std::string_view command) {
+  return std::make_unique<PageHost>(command);
 }
 
 }  // namespace scr

@@ -34,6 +34,13 @@ constexpr Setting kSettings[] = {
      }},
     {"fullscreen", [](const Options& o) { return word(o.fullscreen ? "true" : "false"); },
      set_fullscreen},
+    // Written only where chosen: the terminal's answers choose otherwise.
+    {"terminal-graphics",
+     [](const Options& o) {
+       return o.terminal_graphics == TerminalGraphics::Auto
+                  ? std::nullopt
+                  : word(graphics_word(o.terminal_graphics));
+     }},
 };
 
 const Setting* setting_named(std::string_view key) {

@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace scr {
+#include "script/script.h"  // kMaxScriptBytes, kMaxScriptLineBytes
 
-constexpr std::size_t kMaxScriptBytes = std::size_t{4} << 20;
-constexpr std::size_t kMaxScriptLineBytes = 4096;  // not counting the line's end
+namespace scr {
 
 // Why the text could not be read (a system error, or larger than kMaxScriptBytes).
 class ScriptReadError : public std::runtime_error {

@@ -6,88 +6,84 @@
 
 namespace scr {
 
-namespace {
-
-// Characters that read as typed text in a "type" line: a blank would be hard to see there.
-bool typed(Key key) {
-  return !key.is_extended() && key.ch > ' ' && key.ch < 0x7F;
-}
-
-// Keys that arrived at the same time, as lines of "type" (runs of characters) and "key".
-void write_keys(const std::vector<Key>& keys, std::string& out) {
-  std::size_t i = 0;
-  while (i < keys.size()) {
-    if (typed(keys[i])) {
-      out += "type ";
-      for (; i < keys.size() && typed(keys[i]); ++i) out += static_cast<char>(keys[i].ch);
-      out += '\n';
-      continue;
-    }
-    std::string line = "key";
-    for (; i < keys.size() && !typed(keys[i]); ++i) {
-      if (std::optional<std::string> name = key_name(keys[i])) {
-        line += ' ' + *name;
-      } else {
-        // Keys no script can name do not come from any keyboard this runs on; say so.
-        out += "# a key without a name: " + std::to_string(keys[i].ch) + " " +
-               std::to_string(keys[i].scan) + '\n';
-      }
-    }
-    if (line.size() > 3) out += line + '\n';
-  }
-}
-
-// The replay command on one comment line: control characters (a file name may hold any) shown
-// as \xNN.
-std::string one_line(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      out += c;
-      continue;
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += "\\x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 15];
-  }
-  return out;
-}
-
-// A script's wait is at most a year; longer stretches are written as several.
-constexpr int64_t kLongestWaitUs = int64_t{365} * 24 * 3600 * 1'000'000;
-// The longest run --max-time takes, in seconds.
-constexpr int64_t kLongestRunS = 1'000'000'000;
-
-}  // namespace
-
-std::string wait_text(int64_t us) {
-  std::string text = std::to_string(us / 1000);
-  int64_t fraction = us % 1000;
-  if (fraction == 0) return text;
-  std::string digits = std::to_string(1000 + fraction).substr(1);
-  while (digits.back() == '0') digits.pop_back();
-  return text + "." + digits;
-}
-
 void KeyHistory::arrive(Key key) {
   if (recording_) arrived_.push_back(key);
 }
 
 void KeyHistory::stamp(int64_t reached_us) {
   if (arrived_.empty()) return;
-  if (!entries_.empty() && entries_.back().at_us == reached_us) {
-    entries_.back().keys.insert(entries_.back().keys.end(), arrived_.begin(), arrived_.end());
-  } else {
-    entries_.push_back({reached_us, std::move(arrived_)});
-  }
+  // Keys are recorded only while none is kept ahead (the timeline sees to it), so the new ones
+  // go at the end of the list; any kept after them would not be the run's any more.
+  if (has_ahead()) take_over(reached_us);
+  keys_.insert(keys_.end(), arrived_.begin(), arrived_.end());
   arrived_.clear();
+  if (!moments_.empty() && moments_.back().at_us == reached_us) {
+    lines_bytes_ -= last_lines_bytes_;
+    moments_.back().keys_end = static_cast<uint32_t>(keys_.size());
+  } else {
+    moments_.push_back({reached_us, static_cast<uint32_t>(keys_.size())});
+  }
+  first_ahead_ = moments_.size();
+  count_last_moment();
+}
+
+std::span<const Key> KeyHistory::keys(std::size_t moment) const {
+  const uint32_t begin = moment == 0 ? 0 : moments_[moment - 1].keys_end;
+  return std::span<const Key>(keys_).subspan(begin, moments_[moment].keys_end - begin);
+}
+
+std::size_t KeyHistory::bytes() const {
+  return sizeof(*this) + moments_.capacity() * sizeof(Moment) + keys_.capacity() * sizeof(Key) +
+         arrived_.capacity() * sizeof(Key);
+}
+
+std::size_t KeyHistory::first_after(int64_t at_us) const {
+  const auto it = std::upper_bound(moments_.begin(), moments_.end(), at_us,
+                                   [](int64_t at, const Moment& m) { return at < m.at_us; });
+  return static_cast<std::size_t>(it - moments_.begin());
+}
+
+std::vector<StampedKeys> KeyHistory::stamped(std::size_t from, std::size_t to) const {
+  std::vector<StampedKeys> out;
+  for (std::size_t i = from; i < to; ++i) {
+    const std::span<const Key> k = keys(i);
+    out.push_back({moments_[i].at_us, std::vector<Key>(k.begin(), k.end())});
+  }
+  return out;
+}
+
+// The bytes of the last moment's lines, where a script of the past would be if it were written
+// now: a recording that would pass what a script holds is told of at once.
+void KeyHistory::count_last_moment() {
+  const std::size_t last = first_ahead_ - 1;
+  const int64_t before = last > 0 ? moments_[last - 1].at_us : 0;
+  last_lines_bytes_ = key_lines_bytes(before, moments_[last].at_us, keys(last));
+  lines_bytes_ += last_lines_bytes_;
+  const bool full = lines_bytes_ > kKeyLinesBudget;
+  if (full && !full_ && on_full_) on_full_(moments_[last].at_us);
+  full_ = full;
+}
+
+void KeyHistory::count_all_moments() {
+  lines_bytes_ = 0;
+  last_lines_bytes_ = 0;
+  int64_t before = 0;
+  for (std::size_t i = 0; i < first_ahead_; ++i) {
+    last_lines_bytes_ = key_lines_bytes(before, moments_[i].at_us, keys(i));
+    lines_bytes_ += last_lines_bytes_;
+    before = moments_[i].at_us;
+  }
+  full_ = lines_bytes_ > kKeyLinesBudget;
 }
 
 void KeyHistory::time_passed(int64_t wait_start_us, int64_t reached_us) {
   last_wait_start_us_ = wait_start_us;
   stamp(reached_us);
+  // The kept keys the run has passed have played again: they are its past now.
+  while (first_ahead_ < moments_.size() && moments_[first_ahead_].at_us <= reached_us) {
+    ++first_ahead_;
+    count_last_moment();
+  }
 }
 
 void KeyHistory::ended(int64_t end_us, bool by_platform) {
@@ -100,63 +96,28 @@ void KeyHistory::ended(int64_t end_us, bool by_platform) {
   if (by_platform) quit_us_ = end_us > last_wait_start_us_ ? end_us : last_wait_start_us_ + 1;
 }
 
-namespace {
+void KeyHistory::go_back(int64_t moment_us, int64_t unfinished_us) {
+  stamp(unfinished_us);
+  // The run made its waits again up to the moment: none of those after it so far.
+  last_wait_start_us_ = std::min(last_wait_start_us_, moment_us);
+  first_ahead_ = first_after(moment_us);
+  count_all_moments();
+}
 
-// Waits from `written` on to `at_us`, appended to `body`.
-void wait_until(int64_t at_us, int64_t& written, std::string& body) {
-  while (at_us > written) {
-    const int64_t wait = std::min(at_us - written, kLongestWaitUs);
-    body += "wait " + wait_text(wait) + '\n';
-    written += wait;
+void KeyHistory::take_over(int64_t at_us) {
+  const std::size_t keep = std::max(first_ahead_, first_after(at_us));
+  if (keep == moments_.size()) return;
+  moments_.resize(keep);
+  keys_.resize(keep == 0 ? 0 : moments_.back().keys_end);
+  // Those up to there have played: the run's past.
+  while (first_ahead_ < keep) {
+    ++first_ahead_;
+    count_last_moment();
   }
 }
 
-// The entries stamped up to `until_us` as script lines; `written` is where their waits end.
-std::string entry_lines(const std::vector<StampedKeys>& entries, int64_t until_us,
-                        int64_t& written) {
-  std::string body;
-  for (const StampedKeys& entry : entries) {
-    if (entry.at_us > until_us) break;
-    wait_until(entry.at_us, written, body);
-    write_keys(entry.keys, body);
-  }
-  return body;
-}
-
-}  // namespace
-
-std::string KeyHistory::lines_until(int64_t moment_us) const {
-  int64_t written = 0;
-  return entry_lines(entries_, moment_us, written);
-}
-
-std::string KeyHistory::text(const std::string& replay_command) const {
-  int64_t written = 0;
-  std::string body = entry_lines(entries_, INT64_MAX, written);
-  if (quit_us_) {
-    wait_until(*quit_us_, written, body);
-    body += "quit\n";
-  }
-  // Whole seconds, and one more, so that a replay's own end comes after the recorded one; no
-  // more than the option takes, which no run outlasts.
-  const int64_t end = std::max(quit_us_.value_or(end_us_.value_or(written)), written);
-  const int64_t seconds = std::min((end + 999'999) / 1'000'000 + 1, kLongestRunS);
-  return "# replay: " + one_line(replay_command) + " --max-time " + std::to_string(seconds) + '\n' +
-         body;
-}
-
-std::vector<StampedKeys> KeyHistory::cut_after(int64_t moment_us) {
-  const auto first_after = std::find_if(entries_.begin(), entries_.end(),
-                                        [&](const StampedKeys& e) { return e.at_us > moment_us; });
-  std::vector<StampedKeys> after(std::make_move_iterator(first_after),
-                                 std::make_move_iterator(entries_.end()));
-  entries_.erase(first_after, entries_.end());
-  arrived_.clear();
-  return after;
-}
-
-Script KeyHistory::script() const {
-  return script_of(entries_);
+Script KeyHistory::script_until(int64_t until_us) const {
+  return script_of(stamped(0, first_after(until_us)));
 }
 
 Script script_of(const std::vector<StampedKeys>& entries) {

@@ -1,6 +1,7 @@
 // The runner's script language: timed key presses, snapshots and text dumps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,6 +15,11 @@
 namespace scr {
 
 class Services;
+
+// The most the programs read as a script: its bytes, and those of a line (not counting its end).
+// What writes scripts (the keys' recording) stays within them.
+constexpr std::size_t kMaxScriptBytes = std::size_t{4} << 20;
+constexpr std::size_t kMaxScriptLineBytes = 4096;
 
 struct ScriptCommand {
   enum class Kind { Wait, Keys, Snap, SnapPage, Text, Quit, Hook };

@@ -25,6 +25,17 @@ bool goes_to_trap(const Keyboard& keyboard, Key key) {
   return n >= 1 && n <= Keyboard::kTrapKeys && keyboard.trap_on(n);
 }
 
+}  // namespace
+
+bool give_key(Keyboard& keyboard, Key key, bool& entered) {
+  const bool to_trap = goes_to_trap(keyboard, key);
+  if (!to_trap && !keyboard.has_room()) return false;
+  if (keyboard.press(key) && !to_trap) entered = true;
+  return true;
+}
+
+namespace {
+
 // "PROGRAM: script line N", the start of every message about a line.
 std::string about_line(const PlayerSettings& settings, int line) {
   const std::string where = "script line " + std::to_string(line);
@@ -99,17 +110,17 @@ void ScriptPlayer::program_ended(int64_t at_us) const {
 }
 
 int64_t ScriptPlayer::play(Services& services, int64_t from, int64_t until, bool wake_on_key) {
-  ScriptPlayer* const self[] = {this};
+  TimedPlayer* const self[] = {this};
   return play_together(self, services, from, until, wake_on_key);
 }
 
-int64_t play_together(std::span<ScriptPlayer* const> players, Services& services, int64_t from,
+int64_t play_together(std::span<TimedPlayer* const> players, Services& services, int64_t from,
                       int64_t until, bool wake_on_key) {
   int64_t at = from;
   for (;;) {
     // What is due by now runs now; then time moves on to the next command's own time.
     bool key_entered = false;
-    for (ScriptPlayer* player : players) {
+    for (TimedPlayer* player : players) {
       if (player != nullptr && player->run_due(services, at)) key_entered = true;
     }
     if (key_entered && wake_on_key) return at;
@@ -119,9 +130,9 @@ int64_t play_together(std::span<ScriptPlayer* const> players, Services& services
   }
 }
 
-int64_t next_due_of(std::span<ScriptPlayer* const> players) {
+int64_t next_due_of(std::span<TimedPlayer* const> players) {
   int64_t due = Platform::kForever;
-  for (const ScriptPlayer* player : players) {
+  for (const TimedPlayer* player : players) {
     if (player != nullptr) due = std::min(due, player->next_due_us());
   }
   return due;
@@ -146,14 +157,11 @@ bool ScriptPlayer::run_due(Services& services, int64_t time_us) {
             next_ = script_.commands.size();
             throw ProgramExit{0, time_us};
           }
-          // As from the keyboard, a key for a trap needs no room in the buffer. Any other key
-          // waits for room, and every later key and command behind it.
-          const bool to_trap = goes_to_trap(keyboard, key);
-          if (!to_trap && !keyboard.has_room()) {
+          // Every later key and command waits behind one that waits for room.
+          if (!give_key(keyboard, key, key_entered)) {
             waiting_for_room_ = true;
             return key_entered;
           }
-          if (keyboard.press(key) && !to_trap) key_entered = true;
         }
         next_key_ = 0;
         waiting_for_room_ = false;

@@ -30,22 +30,37 @@ class ScriptFailure : public std::runtime_error {
   int64_t at_us;
 };
 
-class ScriptPlayer {
+// What puts keys and commands into a run at their program times: a script, or the kept keys of
+// a key history (key_history_player.h); several play side by side (play_together).
+class TimedPlayer {
+ public:
+  virtual ~TimedPlayer() = default;
+  // Time at which the next command is due (Platform::kForever when none is left). Keys that
+  // wait for room in the buffer are due again at every later point.
+  virtual int64_t next_due_us() const = 0;
+  // Runs the commands due at or before `time_us`; returns true if a key went into the buffer.
+  virtual bool run_due(Services& services, int64_t time_us) = 0;
+  virtual bool done() const = 0;
+};
+
+// A key given to the program as from the keyboard: a key for a trap needs no room in the buffer,
+// any other waits for room. Returns false, giving nothing, when it must wait; `entered` says
+// whether it went into the buffer.
+bool give_key(Keyboard& keyboard, Key key, bool& entered);
+
+class ScriptPlayer final : public TimedPlayer {
  public:
   // The sink must outlive the player.
   ScriptPlayer(Script script, SnapshotSink& sink, PlayerSettings settings = {});
 
-  // Time at which the next command is due (Platform::kForever when none is left). Keys that
-  // wait for room in the buffer are due again at every later point.
-  int64_t next_due_us() const;
-  // Runs the commands due at or before `time_us`; returns true if a key went into the buffer.
+  int64_t next_due_us() const override;
   // May throw ProgramExit ("quit", Escape with escape_quits) or ScriptFailure.
-  bool run_due(Services& services, int64_t time_us);
+  bool run_due(Services& services, int64_t time_us) override;
   // Program time passes from `from` to `until`: each command runs at its own due time, so that a
   // key arrives at the time the script names however the platform's clock goes. Returns the
   // time reached: `until`, or earlier where, with wake_on_key, a key went into the buffer.
   int64_t play(Services& services, int64_t from, int64_t until, bool wake_on_key);
-  bool done() const;
+  bool done() const override;
   // The run time is over at `end_us`: ProgramExit{0} if only waits are left, else ScriptFailure
   // naming the first line not reached.
   [[noreturn]] void end_of_run_time(int64_t end_us) const;
@@ -69,9 +84,9 @@ class ScriptPlayer {
 
 // The same for several scripts played side by side (nulls are skipped), each command at its own
 // time and, at the same time, in the order of the players.
-int64_t play_together(std::span<ScriptPlayer* const> players, Services& services, int64_t from,
+int64_t play_together(std::span<TimedPlayer* const> players, Services& services, int64_t from,
                       int64_t until, bool wake_on_key);
 // When the first of them has a command due (Platform::kForever when none has).
-int64_t next_due_of(std::span<ScriptPlayer* const> players);
+int64_t next_due_of(std::span<TimedPlayer* const> players);
 
 }  // namespace scr

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "services/display_internals.h"
+
 namespace scr {
 namespace {
 
@@ -28,7 +30,24 @@ int32_t round_single(float v) {
 }  // namespace
 
 Display::Display() {
-  fill_.stack.reserve(256);
+  scratch_->fill.stack.reserve(256);
+}
+
+namespace display_internals {
+
+ScratchBox::ScratchBox() : scratch_(std::make_unique<Scratch>()) {}
+ScratchBox::~ScratchBox() = default;
+ScratchBox::ScratchBox(const ScratchBox& other)
+    : scratch_(std::make_unique<Scratch>(*other.scratch_)) {}
+ScratchBox& ScratchBox::operator=(const ScratchBox& other) {
+  if (this != &other) *scratch_ = *other.scratch_;
+  return *this;
+}
+
+}  // namespace display_internals
+
+Display::Wide Display::resolve(Point p) const {
+  return resolve_from(p, {last_.x, last_.y});
 }
 
 Display::Wide Display::resolve_from(Point p, Wide origin) {

@@ -5,16 +5,40 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "services/display_internals.h"
 #include "services/types.h"
 
 namespace scr {
+
+// What the display keeps inside for speed (display_internals.h), known here only by name.
+namespace display_internals {
+struct Wide;
+struct FillSeed;
+struct TurtleOp;
+struct TurtleProgram;
+struct StampKey;
+struct TurtleStamp;
+struct Scratch;
+
+// The scratch owned by one display, copied with it.
+class ScratchBox {
+ public:
+  ScratchBox();
+  ~ScratchBox();
+  ScratchBox(const ScratchBox& other);
+  ScratchBox& operator=(const ScratchBox& other);
+  Scratch* operator->() const { return scratch_.get(); }
+
+ private:
+  std::unique_ptr<Scratch> scratch_;
+};
+}  // namespace display_internals
 
 class Display {
  public:
@@ -62,16 +86,11 @@ class Display {
   using TurtleProgram = display_internals::TurtleProgram;
   using StampKey = display_internals::StampKey;
   using TurtleStamp = display_internals::TurtleStamp;
-  static constexpr int kStampValues = display_internals::kStampValues;
-  static constexpr int kStampRows = display_internals::kStampRows;
-  static constexpr int kStampSets = display_internals::kStampSets;
-  static constexpr int kStampWays = display_internals::kStampWays;
-  static constexpr int kStampCandidates = display_internals::kStampCandidates;
 
   PageBits& active() { return pages_[active_]; }
   static bool lit(int colour) { return (colour & 0xFF) != 0; }
   // First point (relative to the last point) and second point (relative to the first).
-  Wide resolve(Point p) const { return resolve_from(p, {last_.x, last_.y}); }
+  Wide resolve(Point p) const;
   static Wide resolve_from(Point p, Wide origin);
   // Stores the last point, saturated to 16 bits; the turtle pen restarts from it.
   void set_last(Wide p);
@@ -126,8 +145,8 @@ class Display {
   int64_t pen_x_ = 0, pen_y_ = 0;  // 1/256 pixel
   bool pen_valid_ = false;         // false once a point operation has moved the last point
 
-  display_internals::TurtleCache turtle_cache_;
-  display_internals::FillScratch fill_;
+  // The turtle's cache and the fill's scratch.
+  display_internals::ScratchBox scratch_;
 };
 
 }  // namespace scr

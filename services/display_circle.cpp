@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "services/display.h"
+#include "services/display_internals.h"
 
 namespace scr {
 namespace {

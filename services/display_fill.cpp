@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "services/display.h"
+#include "services/display_internals.h"
 
 namespace scr {
 namespace {
@@ -112,32 +113,32 @@ bool Display::fill_within_window(Wide start, bool region, bool paint_lit) {
   int top = start.y, bottom = start.y, pending = 0;
   bool escaped = false;
   const auto reach = [&](int y, uint64_t seeds, uint64_t in_region) {
-    const uint64_t reached = runs_holding(seeds | fill_.rows[y], in_region);
-    fill_.rows[y] = reached;
+    const uint64_t reached = runs_holding(seeds | scratch_->fill.rows[y], in_region);
+    scratch_->fill.rows[y] = reached;
     escaped |= leaves(y, reached);
     top = std::min(top, y);
     bottom = std::max(bottom, y);
-    if (!fill_.queued[y]) {
-      fill_.queued[y] = true;
-      fill_.pending[pending++] = static_cast<int16_t>(y);
+    if (!scratch_->fill.queued[y]) {
+      scratch_->fill.queued[y] = true;
+      scratch_->fill.pending[pending++] = static_cast<int16_t>(y);
     }
   };
   reach(start.y, uint64_t{1} << (63 - (start.x - 8 * b)), region_of(start.y));
   while (pending > 0 && !escaped) {
-    const int y = fill_.pending[--pending];
-    fill_.queued[y] = false;
-    const uint64_t reached = fill_.rows[y];
+    const int y = scratch_->fill.pending[--pending];
+    scratch_->fill.queued[y] = false;
+    const uint64_t reached = scratch_->fill.rows[y];
     for (const int n : {y - 1, y + 1}) {
       if (n < 0 || n >= kHeight) continue;
       const uint64_t in_region = region_of(n);
-      const uint64_t gained = reached & in_region & ~fill_.rows[n];
+      const uint64_t gained = reached & in_region & ~scratch_->fill.rows[n];
       if (gained != 0) reach(n, gained, in_region);
     }
   }
-  for (; pending > 0; --pending) fill_.queued[fill_.pending[pending - 1]] = false;
+  for (; pending > 0; --pending) scratch_->fill.queued[scratch_->fill.pending[pending - 1]] = false;
   for (int y = top; y <= bottom; ++y) {
-    const uint64_t reached = fill_.rows[y];
-    fill_.rows[y] = 0;
+    const uint64_t reached = scratch_->fill.rows[y];
+    scratch_->fill.rows[y] = 0;
     if (escaped || reached == 0) continue;
     uint8_t* row = page + y * kBytesPerRow;
     const uint64_t w = window(row, b);
@@ -148,13 +149,13 @@ bool Display::fill_within_window(Wide start, bool region, bool paint_lit) {
 
 void Display::fill_by_runs(Wide s, bool region, bool paint_lit) {
   const uint8_t* page = active().data();
-  fill_.stack.clear();
+  scratch_->fill.stack.clear();
   const auto s16 = [](int v) { return static_cast<int16_t>(v); };
   // The start has no source row: an empty run on a row that does not exist.
-  fill_.stack.push_back({s16(s.x), s16(s.y), -1, 1, 0});
-  while (!fill_.stack.empty()) {
-    const FillSeed seed = fill_.stack.back();
-    fill_.stack.pop_back();
+  scratch_->fill.stack.push_back({s16(s.x), s16(s.y), -1, 1, 0});
+  while (!scratch_->fill.stack.empty()) {
+    const FillSeed seed = scratch_->fill.stack.back();
+    scratch_->fill.stack.pop_back();
     const Row row = page + seed.y * kBytesPerRow;
     if (next_with(row, seed.x, seed.x, region) != seed.x) continue;  // filled since it was seen
     const int left = previous_with(row, seed.x, 0, !region) + 1;
@@ -174,7 +175,7 @@ void Display::fill_by_runs(Wide s, bool region, bool paint_lit) {
         uint64_t starts = in_region & ~((in_region >> 1) | (uint64_t{previous_in_region} << 63));
         while (starts != 0) {
           const int at = std::countl_zero(starts);
-          fill_.stack.push_back({s16(x + at), s16(y), seed.y, s16(left), s16(right)});
+          scratch_->fill.stack.push_back({s16(x + at), s16(y), seed.y, s16(left), s16(right)});
           starts &= ~(uint64_t{1} << (63 - at));
         }
         previous_in_region = (in_region >> (64 - count)) & 1;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "services/display.h"
+#include "services/display_internals.h"
 
 namespace scr {
 namespace {

@@ -1,6 +1,6 @@
 // What the display keeps inside for speed, out of its contract (display.h): the turtle strings
 // read once into operations, the stamps that replay a string's pixels, and the fill's scratch.
-// Only the display's own files use these.
+// Only the display's own files include this.
 #pragma once
 
 #include <array>
@@ -96,6 +96,11 @@ struct FillScratch {
   std::array<uint64_t, kHeight> rows{};
   std::array<int16_t, kHeight> pending{};
   std::array<bool, kHeight> queued{};
+};
+
+struct Scratch {
+  TurtleCache turtle;
+  FillScratch fill;
 };
 
 }  // namespace scr::display_internals

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "services/display.h"
+#include "services/display_internals.h"
 
 namespace scr {
 namespace {

@@ -10,10 +10,17 @@
 #include <utility>
 
 #include "services/display.h"
+#include "services/display_internals.h"
 #include "services/display_turtle_motion.h"
 #include "services/text_scan.h"
 
 namespace scr {
+
+using display_internals::kStampCandidates;
+using display_internals::kStampRows;
+using display_internals::kStampSets;
+using display_internals::kStampValues;
+using display_internals::kStampWays;
 namespace {
 
 using namespace turtle;
@@ -206,14 +213,14 @@ void Display::compile_commands(std::string_view commands, std::vector<TurtleOp>&
 }
 
 const Display::TurtleProgram& Display::turtle_program(std::string_view commands) {
-  for (const TurtleProgram& program : turtle_cache_.programs)
+  for (const TurtleProgram& program : scratch_->turtle.programs)
     if (program.text == commands) return program;
-  if (turtle_cache_.programs.size() < kProgramSlots) {
-    turtle_cache_.programs.emplace_back();
-    turtle_cache_.next_program_slot = turtle_cache_.programs.size() - 1;
+  if (scratch_->turtle.programs.size() < kProgramSlots) {
+    scratch_->turtle.programs.emplace_back();
+    scratch_->turtle.next_program_slot = scratch_->turtle.programs.size() - 1;
   }
-  TurtleProgram& slot = turtle_cache_.programs[turtle_cache_.next_program_slot];
-  turtle_cache_.next_program_slot = (turtle_cache_.next_program_slot + 1) % kProgramSlots;
+  TurtleProgram& slot = scratch_->turtle.programs[scratch_->turtle.next_program_slot];
+  scratch_->turtle.next_program_slot = (scratch_->turtle.next_program_slot + 1) % kProgramSlots;
   // Empty text with no operations is a true reading of "", should anything below throw.
   slot.text.clear();
   slot.ops.clear();
@@ -221,7 +228,7 @@ const Display::TurtleProgram& Display::turtle_program(std::string_view commands)
   try {
     compile_commands(commands, slot.ops);
     slot.text.assign(commands);
-    slot.id = ++turtle_cache_.readings;
+    slot.id = ++scratch_->turtle.readings;
     slot.value_count = 0;
     bool draws = false;
     for (const TurtleOp& op : slot.ops) {

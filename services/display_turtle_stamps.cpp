@@ -11,9 +11,16 @@
 #include <utility>
 
 #include "services/display.h"
+#include "services/display_internals.h"
 #include "services/display_turtle_motion.h"
 
 namespace scr {
+
+using display_internals::kStampCandidates;
+using display_internals::kStampRows;
+using display_internals::kStampSets;
+using display_internals::kStampValues;
+using display_internals::kStampWays;
 
 using namespace turtle;
 
@@ -80,37 +87,37 @@ const Display::TurtleStamp* Display::stamp_for(const TurtleProgram& program,
   std::array<std::size_t, 2> sets{static_cast<std::size_t>(hash % kStampSets),
                                   static_cast<std::size_t>((hash >> 8) % kStampSets)};
   if (sets[1] == sets[0]) sets[1] ^= 1;
-  if (!turtle_cache_.stamps.empty()) {
+  if (!scratch_->turtle.stamps.empty()) {
     for (const std::size_t set : sets) {
       for (std::size_t way = 0; way < kStampWays; ++way) {
-        const TurtleStamp& stamp = turtle_cache_.stamps[set * kStampWays + way];
+        const TurtleStamp& stamp = scratch_->turtle.stamps[set * kStampWays + way];
         if (stamp.occupied && stamp.key == key) return fits(stamp) ? &stamp : nullptr;
       }
     }
   }
-  if (turtle_cache_.stamps.empty()) {
-    turtle_cache_.stamps.resize(kStampSets * kStampWays);
-    turtle_cache_.scratch.assign(kScratchSide * kScratchBytesPerRow, 0);
+  if (scratch_->turtle.stamps.empty()) {
+    scratch_->turtle.stamps.resize(kStampSets * kStampWays);
+    scratch_->turtle.scratch.assign(kScratchSide * kScratchBytesPerRow, 0);
   }
   // A free way in either set; once both are full, a call seen before takes the next in turn of
   // one of them.
   TurtleStamp* slot = nullptr;
   for (const std::size_t set : sets) {
     for (std::size_t way = 0; way < kStampWays && !slot; ++way) {
-      TurtleStamp& stamp = turtle_cache_.stamps[set * kStampWays + way];
+      TurtleStamp& stamp = scratch_->turtle.stamps[set * kStampWays + way];
       if (!stamp.occupied) slot = &stamp;
     }
   }
   if (!slot) {
     uint64_t& candidate =
-        turtle_cache_.candidates[static_cast<std::size_t>((hash >> 32) % kStampCandidates)];
+        scratch_->turtle.candidates[static_cast<std::size_t>((hash >> 32) % kStampCandidates)];
     if (candidate != hash) {
       candidate = hash;
       return nullptr;
     }
     const std::size_t set = sets[(hash >> 48) & 1];
-    uint8_t& next_way = turtle_cache_.next_way[set];
-    slot = &turtle_cache_.stamps[set * kStampWays + next_way];
+    uint8_t& next_way = scratch_->turtle.next_way[set];
+    slot = &scratch_->turtle.stamps[set * kStampWays + next_way];
     next_way = static_cast<uint8_t>((next_way + 1) % kStampWays);
   }
   TurtleStamp& stamp = *slot;
@@ -134,7 +141,7 @@ void Display::record_stamp(const TurtleProgram& program, std::span<const int16_t
   int32_t min_x = 0, max_x = 0, min_y = 0, max_y = 0;
   int32_t top = INT32_MAX, bottom = INT32_MIN;  // rows with lines
   bool drew = false, draw_lit = false;
-  uint8_t* scratch = turtle_cache_.scratch.data();
+  uint8_t* scratch = scratch_->turtle.scratch.data();
   const auto record = [&]() -> bool {
     for (const TurtleOp& op : program.ops) {
       int n = op.number;

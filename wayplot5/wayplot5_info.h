@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "runner/runner.h"
+#include "services/program_info.h"
 
 namespace wayplot5 {
 
@@ -15,12 +15,19 @@ inline constexpr std::array kKeys{
     scr::ProgramKey{"Enter", "at a question: use the number typed", "Enter"},
 };
 
+// On a game controller: the keys of a question but the number's own.
+inline constexpr std::array kPad{
+    scr::PadKey{scr::PadGroup::A, "Enter"},
+    scr::PadKey{scr::PadGroup::B, "Backspace"},
+};
+
 inline constexpr scr::ProgramInfo kProgramInfo{
     .name = "WAYPLOT5",
     .command = "wayplot5",
     .summary = "dead-reckoning plot: a cross moves along its course off the plot",
     .escape_quits = false,
     .keys = kKeys,
+    .pad = kPad,
 };
 
 }  // namespace wayplot5

@@ -19,7 +19,15 @@ const PAGE_KEYS = PAGE_TABLES.pageKeys.concat([
   {what: 'Read the screen (Alt+R)', does: 'the screen\'s 80 × 25 text, read out once by a screen reader'},
   {what: 'Tab / Shift+Tab', does: 'from the picture to the controls and back (no program reads Tab)'},
 ]);
-const PHOSPHORS = ['white', 'amber', 'green'];
+// The phosphors by their numbers, as the program names them.
+const PHOSPHORS = PAGE_TABLES.phosphors;
+
+// The keys in the buttons' titles, from the table the keys are bound by: a button names its
+// control (data-control) or its own action (data-keys).
+for (const element of document.querySelectorAll('[title*="{keys}"]')) {
+  const keys = PAGE_TABLES.keysOf[element.dataset.keys ?? element.dataset.control] ?? '';
+  element.title = element.title.replace('{keys}', keys);
+}
 
 const $ = (id) => document.getElementById(id);
 const params = new URLSearchParams(location.search);
@@ -120,7 +128,7 @@ function showIndex() {
 
 function fillKeyTable(program) {
   const table = $('key-table');
-  for (const {what, does} of program.keys.concat(PAGE_KEYS)) {
+  for (const {what, does} of program.keys.concat(program.pad, PAGE_KEYS)) {
     const row = table.insertRow();
     row.insertCell().textContent = what;
     row.insertCell().textContent = does;
@@ -207,21 +215,6 @@ function downloadBlob(name, parts, type) {
   const url = URL.createObjectURL(new Blob(parts, {type}));
   download(name, url);
   setTimeout(() => URL.revokeObjectURL(url), 60000);
-}
-
-// The visible page as the default window shows it, as F12 saves it natively: each screen pixel
-// 2 x 3 in the phosphor's colour (1440 x 1044), or the screen's own pixels with
-// screenshot-pixels=screen; whatever size the canvas is shown at.
-function savePicture(command) {
-  const screen = $('screen');
-  const [across, down] = params.get('screenshot-pixels') === 'screen' ? [1, 1] : [2, 3];
-  const picture = document.createElement('canvas');
-  picture.width = screen.width * across;
-  picture.height = screen.height * down;
-  const context = picture.getContext('2d');
-  context.imageSmoothingEnabled = false;
-  context.drawImage(screen, 0, 0, picture.width, picture.height);
-  download(command + '-' + localStamp(new Date()) + '.png', picture.toDataURL('image/png'));
 }
 
 function addSnapshot(name, dataUrl) {
@@ -356,6 +349,7 @@ function setUpKeypad(program, run) {
 
 function setUpPhosphor() {
   const select = $('phosphor');
+  for (const name of PHOSPHORS) select.add(new Option(name, name));
   const asked = params.get('phosphor');
   const kept = stored.get('phosphor');
   // The URL's choice is this visit's; the one kept applies where the URL names none.
@@ -447,7 +441,7 @@ async function startProgram(command, program) {
 
   const phosphor = setUpPhosphor();
   const live = !params.has('headless') || ['0', 'false'].includes(params.get('headless'));
-  let run = {press() {}, control() { return false; }, seek() {}, record() {},
+  let run = {press() {}, control() { return false; }, seek() {}, record() {}, savePicture() {},
     keysText() { return null; }, keysUntil() { return null; }, momentShown() { return null; },
     readScreen() {}, checkScript() { return null; }};
   const timeline = startTimeline({
@@ -470,8 +464,9 @@ async function startProgram(command, program) {
   keepPageKeys(program, readScreen);
   setUpLoadKeys(() => run);
   $('read-screen').addEventListener('click', readScreen);
+  // The picture is made by the program, as F12 makes it natively.
   $('save').addEventListener('click', () => {
-    savePicture(command);
+    run.savePicture();
     backToPage();
   });
   $('record').addEventListener('click', () => {
@@ -482,6 +477,8 @@ async function startProgram(command, program) {
     const name = command + '-' + localStamp(new Date()) + '.txt';
     const text = run.keysText(command + ' --headless --script ' + name);
     if (text !== null) downloadBlob(name, [text], 'text/plain');
+    const leftOut = text === null ? null : leftOutNote(text);
+    if (leftOut !== null) showMessage('Saved ' + name + ' without ' + leftOut);
     backToPage();
   });
   const resized = new ResizeObserver(fitCanvas);
@@ -504,6 +501,7 @@ async function startProgram(command, program) {
       wanted = {width, height};
       run = window.Module.run ?? run;
       enableRunControls(true);
+      GAMEPADS.whenConnected(() => window.Module.run?.wake());
       // Opened from a shared link: shown paused at its moment, and goes on at ▶.
       if (shared && live) run.control('pause');
       fitCanvas();
@@ -515,9 +513,10 @@ async function startProgram(command, program) {
       document.body.dataset.firstFrameMs = String(Math.round(performance.now()));
     },
     onSnapshot: addSnapshot,
+    onPicture: download,
     onText: addText,
     onScreenText: showScreenText,
-    // How the run's time goes when not as usual: "paused", "speed x4", "fast-forward".
+    // How the run's time goes when not as usual: "paused", "speed x4", "▶▶ 32 ×", "◀◀ 1:23.4".
     onStatus: (text) => {
       $('status').textContent = text;
       timeline.status(text);
@@ -538,6 +537,7 @@ async function startProgram(command, program) {
     toggleFullscreen,
     takePhosphor: phosphor.take,
     phosphorShown: () => PHOSPHORS.indexOf($('phosphor').value),
+    readPads: GAMEPADS.read,
     onEnd: (status, message) => {
       document.body.dataset.endMs = String(performance.now());
       const lines = said.concat(message ? [message.replace(/\n$/, '')] : []);

@@ -39,6 +39,13 @@ async function packKeys(text) {
   return toBase64Url(packed);
 }
 
+// The note a script of the kept keys has where some would have passed what a script holds (see
+// key_history.h), without its comment mark; null when it has none.
+function leftOutNote(script) {
+  const note = /^# Left out: (.*)$/m.exec(script);
+  return note === null ? null : note[1];
+}
+
 // A link's keys inflate to a script, which the programs take up to 4 MiB: inflating stops there,
 // so that a small link cannot fill the tab's memory.
 const LARGEST_SCRIPT = 4 * 1024 * 1024;
@@ -145,10 +152,14 @@ function startTimeline(run, backToPage, say) {
   });
 
   // A link to the picture on the canvas now (which the moment last told may lag), with the kept
-  // keys up to it: {link, shownAt}, the link null when it would be too long to open.
+  // keys up to it: {link, shownAt}, the link null when it would be too long to open, or when the
+  // keys would pass what a script holds (`leftOut` says which are left out): a link with only
+  // some of them would open to another run than this one.
   const linkToShown = async () => {
     const shownAt = run.momentShown() ?? at;
     const keys = run.keysUntil(shownAt) ?? '';
+    const leftOut = leftOutNote(keys);
+    if (leftOut !== null) return {link: null, shownAt, leftOut};
     const link = new URL(location.href);
     link.search = new URLSearchParams({program: new URLSearchParams(location.search).get('program'),
       'start-at': secondsText(shownAt)}).toString();
@@ -157,14 +168,16 @@ function startTimeline(run, backToPage, say) {
   };
 
   document.getElementById('share').addEventListener('click', async () => {
-    const {link, shownAt, length} = await linkToShown();
+    const {link, shownAt, length, leftOut} = await linkToShown();
     const anchor = document.getElementById('share-link');
     const snippet = document.getElementById('share-embed');
     if (link === null) {
       anchor.hidden = snippet.hidden = true;
       anchor.removeAttribute('href');
-      say('The link to ' + minutesSeconds(shownAt) + ' would be ' + length +
-        ' characters, too long to open; Save keys keeps the run instead.');
+      say(leftOut !== undefined
+        ? 'No link to ' + minutesSeconds(shownAt) + ': it would leave out ' + leftOut
+        : 'The link to ' + minutesSeconds(shownAt) + ' would be ' + length +
+          ' characters, too long to open; Save keys keeps the run instead.');
     } else {
       anchor.href = link.href;
       anchor.textContent = 'link to ' + minutesSeconds(shownAt);

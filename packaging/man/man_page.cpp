@@ -1,6 +1,7 @@
 #include "packaging/man/man_page.h"
 
 #include "packaging/man/roff_text.h"
+#include "platform/common/pad_controls.h"
 #include "runner/help_text.h"
 #include "runner/key_tables.h"
 #include "runner/option_table.h"
@@ -66,6 +67,13 @@ std::string keys_section(const scr::ProgramInfo& info) {
       ".SS Keys of the terminal\n"
       "With \\fB\\-\\-terminal\\fR, the terminal's own keys never reach the program.\n";
   out += key_rows(scr::front_end_keys(scr::FrontEndKind::Terminal));
+  out +=
+      ".SS A game controller\n"
+      "In the window, a game controller plugged in before or during the run stands for these "
+      "keys.\n";
+  for (const scr::PadHelpRow& row : scr::pad_help_rows(info.pad)) {
+    out += tagged(roff_bold(row.what), row.does);
+  }
   return out;
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "packaging/man/program_prose.h"
-#include "runner/runner.h"
+#include "services/program_info.h"
 
 namespace man {
 

@@ -8,9 +8,9 @@
 
 #include "platform/common/platform_settings.h"
 #include "platform/common/replay.h"
+#include "recording/observed_platform.h"
+#include "recording/run_view.h"
 #include "script/key_history.h"
-#include "script/observed_platform.h"
-#include "script/run_view.h"
 #include "script/script.h"
 #include "script/script_player.h"
 #include "script/snapshot_sink.h"

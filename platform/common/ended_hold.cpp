@@ -112,7 +112,9 @@ void PacedLoop::hold_end(Services& services, int64_t at_us) {
   for (;;) {
     const int64_t now = front_->now_us();
     HeldInput input(loop, mode_ == Mode::Rewinding);
-    front_->look(services.display(), input);
+    leave_out_standing_still(now);
+    front_->look(display_shown(services.display()), input);
+    leave_out_standing_still(front_->now_us());
     if (input.closes() || quit_ || stop_requested()) return;
     if (pending_restart_) restart(*pending_restart_);
     if (mode_ == Mode::Rewinding) {

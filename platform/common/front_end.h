@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "script/picture_tracker.h"
+#include "recording/picture_tracker.h"
 #include "services/display.h"
 #include "services/keyboard.h"
 
@@ -57,7 +57,8 @@ class FrontEnd {
 
   // Microseconds of a monotonic real clock.
   virtual int64_t now_us() = 0;
-  // Hands over everything that arrived since the last look, without waiting.
+  // Hands over everything that arrived since the last look, without waiting. `display` shows
+  // what the person sees (a screenshot's picture): while rewinding, a picture of the past.
   virtual void look(const Display& display, InputSink& input) = 0;
   // Shows the visible page; `shown` is what the viewer sees now, to be updated by what was sent
   // (shown.take). Returns false when the front end cannot take a picture yet (a terminal that
@@ -66,11 +67,15 @@ class FrontEnd {
   // Sleeps until real time `wake_us`, or less: input arriving, or the front end's own business
   // (output drained), ends the sleep early.
   virtual void sleep_until(int64_t wake_us) = 0;
+  // Lets the front end's own event loop run (a browser's, which takes no input and shows nothing
+  // until it is given back the thread), while the run hurries without sleeping: at least once a
+  // frame of real time.
+  virtual void yield() {}
   // A tone of `seconds` of real time; a tone still sounding is finished first. Never blocks.
   virtual void start_tone(double frequency_hz, double seconds) = 0;
   // A pause holds the tone; the tone goes on when the pause ends.
   virtual void hold_tone(bool held) = 0;
-  // How the run's time goes when not as usual ("paused", "speed x4", "fast-forward"; empty when
+  // How the run's time goes when not as usual ("paused", "speed x4", "▶▶ 32 ×"; empty when
   // as usual), to show where the person looks: a title, a status line.
   virtual void show_status(std::string_view status) = 0;
   // Where the run stands in program time and the furthest it has been, a few times a second and

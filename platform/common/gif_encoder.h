@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/common/gif_lzw.h"
-#include "script/screen_recorder.h"
+#include "recording/screen_recorder.h"
 
 namespace scr {
 

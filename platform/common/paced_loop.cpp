@@ -7,21 +7,19 @@
 #include "platform/common/ended_hold.h"
 #include "platform/common/platform_settings.h"
 #include "platform/common/run_status.h"
-#include "script/frame_timing.h"
+#include "recording/frame_timing.h"
 #include "services/services.h"
 
 namespace scr {
 
 namespace {
 
-// While fast-forwarding, the input is looked at this often in real time, besides every
-// kFastForwardLookUs of program time: often enough for the key's release, seldom enough not to
-// slow the program down.
-constexpr int64_t kFastForwardLookRealUs = 2'000;
-
-int64_t saturating_add(int64_t a, int64_t b) {
-  return a > Platform::kForever - b ? Platform::kForever : a + b;
-}
+// Fast-forward starts at this many times the speed factor.
+constexpr double kFastForwardFactor = 4;
+// A fast-forward no further behind its rate than this much of it keeps up.
+constexpr int64_t kKeepingUpRealUs = 50'000;
+// At most 60 pictures a second while fast-forwarding.
+constexpr int64_t kFastForwardFrameUs = 16'667;
 
 }  // namespace
 
@@ -46,6 +44,8 @@ PacedLoop::PacedLoop(std::unique_ptr<FrontEnd> front, Script script, SnapshotSin
     catch_up_to_us_ = std::min(settings.start_at_us, max_time_us_);
     if (view_ != nullptr) view_->hide();
   }
+  progress_told_real_us_ = front_->now_us();
+  rewind_pictures_.watch([this](int64_t replay_us) { look_while_replaying(replay_us); });
   say_status();
 }
 
@@ -55,6 +55,8 @@ int64_t PacedLoop::advance(Services& services, int64_t until_us, bool wake_on_ke
   wait_start_us_ = start;
   const int64_t target = std::max(until_us, start);
   const int64_t stop_at = std::min(target, max_time_us_);
+  wait_stop_us_ = stop_at;
+  note_drawing(services.display(), start);
   int64_t reached = start;
   if (mode_ == Mode::CatchingUp) {
     reached = catch_up(services, start, stop_at, wake_on_key);
@@ -69,7 +71,7 @@ int64_t PacedLoop::advance(Services& services, int64_t until_us, bool wake_on_ke
     at_us_ = reached;
     furthest_us_ = std::max(furthest_us_, reached);
     int64_t now = front_->now_us();
-    if (look_due(now, reached)) look(services, now, reached);
+    if (look_due(now, reached)) look(display_shown(services.display()), now, reached);
     now = front_->now_us();
     if (quit_ || stop_requested()) end_now(services, reached, stop_at, now);
     if (pending_restart_) restart(*pending_restart_);
@@ -104,14 +106,21 @@ int64_t PacedLoop::advance(Services& services, int64_t until_us, bool wake_on_ke
       if (target >= max_time_us_) player_.end_of_run_time(stop_at);
       return target;
     }
-    wake = std::min(wake, clock_.real_time_of(stop_at));
-    // A key still waiting for room is due again only once the program has read a key.
-    const int64_t script_due = next_due();
-    if (script_due > reached && script_due < stop_at) {
-      wake = std::min(wake, clock_.real_time_of(script_due));
+    if (fast_forward_) {
+      wake = std::min(wake, fast_forward_wake(now, reached));
+    } else {
+      wake = std::min(wake, clock_.real_time_of(stop_at));
+      // A key still waiting for room is due again only once the program has read a key.
+      const int64_t script_due = next_due();
+      if (script_due > reached && script_due < stop_at) {
+        wake = std::min(wake, clock_.real_time_of(script_due));
+      }
     }
     if (stepping) wake = now;
-    if (wake > now) front_->sleep_until(wake);
+    if (wake > now) {
+      front_->sleep_until(wake);
+      next_look_real_us_ = 0;  // what ended the sleep is looked at before the run goes on
+    }
   }
 }
 
@@ -120,16 +129,6 @@ void PacedLoop::start_tone(double frequency_hz, double seconds) {
   // it in.
   if (fast_forward_ || mode_ != Mode::Live || step_until_us_ >= 0) return;
   front_->start_tone(frequency_hz, seconds / clock_.factor());
-}
-
-bool PacedLoop::look_due(int64_t real_now, int64_t reached) const {
-  return !fast_forward_ || real_now >= next_look_real_us_ || reached >= next_look_program_us_;
-}
-
-void PacedLoop::look(const Services& services, int64_t real_now, int64_t reached) {
-  front_->look(services.display(), *this);
-  next_look_real_us_ = real_now + kFastForwardLookRealUs;
-  next_look_program_us_ = saturating_add(reached, kFastForwardLookUs);
 }
 
 // The person ended the run (or a signal did): it ends at the program time the clock has reached,
@@ -144,18 +143,23 @@ void PacedLoop::end_now(Services& services, int64_t reached, int64_t stop_at, in
   throw ProgramExit{0, end};
 }
 
-// Program time the run may reach by `real_now`: the clock's, or during fast-forward as far as the
-// machine allows through a wait that ends (a wait for a key hurries only to the script's next
-// command, as nothing else could end it sooner), but never past the next look at the input. A
-// wait too short to sleep is not slept.
-int64_t PacedLoop::horizon(int64_t target, int64_t stop_at, int64_t real_now) const {
-  const int64_t clock_time = clock_.program_time_at(real_now);
+// Program time the run may reach by `real_now`: the clock's, or during fast-forward as far as its
+// rate has taken it (a wait for a key jumps to the next key the script or the kept keys type, or
+// to the run's time limit, as nothing else could end it sooner), but never past the next look at
+// the input. A wait too short
+// to sleep is not slept.
+int64_t PacedLoop::horizon(int64_t target, int64_t stop_at, int64_t real_now) {
   if (fast_forward_) {
-    const int64_t end = target != Platform::kForever ? stop_at : next_due();
-    const int64_t hurried =
-        end == Platform::kForever ? clock_time : std::max(clock_time, std::min(end, stop_at));
-    return std::min(hurried, next_look_program_us_);
+    const int64_t rate_time = fast_forward_time(real_now, at_us_);
+    // The time limit ends a wait for a key too.
+    const int64_t next_key =
+        target == Platform::kForever ? std::min(next_due(), stop_at) : Platform::kForever;
+    fast_forward_goal_us_ = next_key == Platform::kForever
+                                ? rate_time
+                                : std::max(rate_time, std::min(next_key, stop_at));
+    return std::min(fast_forward_goal_us_, next_look_program_us_);
   }
+  const int64_t clock_time = clock_.program_time_at(real_now);
   const bool not_worth_a_sleep =
       clock_.real_time_of(stop_at) - real_now < front_->shortest_sleep_us();
   return not_worth_a_sleep && stop_at < max_time_us_ ? stop_at : clock_time;
@@ -166,21 +170,19 @@ int64_t PacedLoop::horizon(int64_t target, int64_t stop_at, int64_t real_now) co
 int64_t PacedLoop::play(Services& services, int64_t from, int64_t until, bool wake_on_key) {
   int64_t reached = from;
   if (from < script_from_us_) {
-    ScriptPlayer* const ahead[] = {ahead_player_ ? &*ahead_player_ : nullptr};
-    reached = play_together(ahead, services, from, std::min(until, script_from_us_), wake_on_key);
-    if (reached >= until || (wake_on_key && !services.keyboard().empty())) {
-      if (ahead_player_ && ahead_player_->done()) ahead_player_.reset();
-      return reached;
-    }
+    TimedPlayer* const kept[] = {kept_player_ ? &*kept_player_ : nullptr};
+    reached = play_together(kept, services, from, std::min(until, script_from_us_), wake_on_key);
+    kept_keys_played();
+    if (reached >= until || (wake_on_key && !services.keyboard().empty())) return reached;
   }
-  ScriptPlayer* const players[] = {ahead_player_ ? &*ahead_player_ : nullptr, &player_};
+  TimedPlayer* const players[] = {kept_player_ ? &*kept_player_ : nullptr, &player_};
   reached = play_together(players, services, reached, until, wake_on_key);
-  if (ahead_player_ && ahead_player_->done()) ahead_player_.reset();
+  kept_keys_played();
   return reached;
 }
 
 int64_t PacedLoop::next_due() const {
-  const int64_t ahead = ahead_player_ ? ahead_player_->next_due_us() : Platform::kForever;
+  const int64_t ahead = kept_player_ ? kept_player_->next_due_us() : Platform::kForever;
   return std::min(ahead, std::max(player_.next_due_us(), script_from_us_));
 }
 
@@ -188,7 +190,7 @@ int64_t PacedLoop::next_due() const {
 // none is waiting).
 int64_t PacedLoop::picture_wake(const Display& display, int64_t& real_now) {
   if (!shown_.may_have_changed(display)) return Platform::kForever;
-  const int64_t due = last_present_us_ + front_->frame_interval_us();
+  const int64_t due = last_present_us_ + picture_interval_us();
   // One due within a sleep too short to take is shown now rather than woken for.
   if (due - front_->shortest_sleep_us() > real_now) return due;
   if (front_->present(display, shown_)) {
@@ -212,17 +214,23 @@ void PacedLoop::key(Key key) {
   // Where no key is seen let go, any key ends a fast-forward or a rewind; a rewind's key goes no
   // further (the run it was typed into is going back).
   if (!front_->sees_key_release()) set_fast_forward(false);
+  if (mode_ == Mode::CatchingUp) {
+    typed_while_catching_up_.push_back(key);
+    return;
+  }
   if (mode_ == Mode::Rewinding) {
     stop_rewind();
     return;
   }
+  take_over();
   services_->keyboard().press(key);
-  // The person takes over: the kept keys after this moment are not theirs any more.
-  ahead_player_.reset();
-  ahead_.clear();
 }
 
 void PacedLoop::control(Control control) {
+  if (mode_ == Mode::CatchingUp) {
+    control_while_catching_up(control);
+    return;
+  }
   const bool toggles = control == Control::FastForwardToggle || control == Control::RewindToggle;
   if (!front_->sees_key_release() && !toggles) {
     set_fast_forward(false);
@@ -259,10 +267,10 @@ void PacedLoop::control(Control control) {
     case Control::FastForwardToggle:
       if (clock_.paused()) {
         step_forward(-1);
-      } else if (control == Control::FastForwardStart) {
-        set_fast_forward(true);
+      } else if (control == Control::FastForwardToggle && fast_forward_) {
+        fast_forward_rate_.double_rate();  // where releases are not seen, a further press
       } else {
-        set_fast_forward(!fast_forward_);
+        set_fast_forward(true);
       }
       break;
     case Control::FastForwardStop:
@@ -273,7 +281,7 @@ void PacedLoop::control(Control control) {
       if (clock_.paused()) {
         step_back();
       } else if (mode_ == Mode::Rewinding) {
-        if (control == Control::RewindToggle) stop_rewind();
+        if (control == Control::RewindToggle) rewind_rate_.double_rate();
       } else {
         start_rewind(now);
       }
@@ -307,16 +315,49 @@ void PacedLoop::set_fast_forward(bool on) {
   if (on == fast_forward_) return;
   // The clock has been following the fast-forward since its start; it goes on at its factor.
   fast_forward_ = on;
+  if (on) {
+    fast_forward_rate_.start(kFastForwardFactor * clock_.factor(), front_->now_us(),
+                             front_->sees_key_release());
+    fast_forward_from_us_ = at_us_;
+    fast_forward_target_us_ = at_us_;
+  }
   say_status();
 }
 
+// Where the fast-forward's rate has taken the run by `real_now`. While the run keeps up, the rate
+// doubles as it is held; once the machine cannot follow, it sets the pace.
+int64_t PacedLoop::fast_forward_time(int64_t real_now, int64_t reached) {
+  const double lag = static_cast<double>(fast_forward_target_us_ - reached);
+  fast_forward_rate_.go_to(
+      real_now, lag <= fast_forward_rate_.rate() * static_cast<double>(kKeepingUpRealUs));
+  const double covered = fast_forward_rate_.covered_us();
+  fast_forward_target_us_ =
+      covered < static_cast<double>(Platform::kForever - fast_forward_from_us_)
+          ? fast_forward_from_us_ + static_cast<int64_t>(covered)
+          : Platform::kForever;
+  say_status();
+  return std::max(fast_forward_target_us_, reached);
+}
+
+// Short of where the fast-forward is going the run goes on at once; there, it waits for the next
+// look.
+int64_t PacedLoop::fast_forward_wake(int64_t real_now, int64_t reached) const {
+  return reached < fast_forward_goal_us_ ? real_now : next_look_real_us_;
+}
+
+// During fast-forward no more pictures than a display shows: the run's time goes to the program.
+int64_t PacedLoop::picture_interval_us() const {
+  const int64_t frame = front_->frame_interval_us();
+  return fast_forward_ ? std::max(frame, kFastForwardFrameUs) : frame;
+}
+
 void PacedLoop::say_status() {
-  std::string status =
-      mode_ == Mode::Ended ? ended_note_
-      : mode_ == Mode::Rewinding
-          ? "rewinding " +
-                moment_text(frame_timing::boundary_us(std::max<int64_t>(rewind_index_, 0)))
-          : run_status(clock_.paused(), clock_.factor(), fast_forward_);
+  if (mode_ == Mode::CatchingUp) return;  // its progress is told as it goes
+  std::string status = mode_ == Mode::Ended ? ended_note_
+                       : mode_ == Mode::Rewinding
+                           ? rewinding_status(rewind_moment_us())
+                           : run_status(clock_.paused(), clock_.factor(),
+                                        fast_forward_ ? fast_forward_rate_.rate() : 0);
   if (status == status_) return;
   status_ = std::move(status);
   front_->show_status(status_);

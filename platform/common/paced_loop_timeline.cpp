@@ -5,7 +5,7 @@
 
 #include "platform/common/paced_loop.h"
 #include "platform/common/run_status.h"
-#include "script/frame_timing.h"
+#include "recording/frame_timing.h"
 #include "services/services.h"
 
 namespace scr {
@@ -14,7 +14,7 @@ namespace {
 
 // How often the moment is told to a front end while nothing jumps.
 constexpr int64_t kMomentIntervalUs = 250'000;
-// Rewinding goes back this many times faster than the run goes forward.
+// Rewinding starts going back this many times faster than the run goes forward.
 constexpr double kRewindFactor = 2;
 
 // The frame boundary at or before `us`.
@@ -27,9 +27,12 @@ int64_t frame_at_or_before(int64_t us) {
 // Up to the moment at full speed, showing nothing: with the script at the start (--start-at),
 // with the kept keys after going back. The first wait that reaches the moment goes on live.
 int64_t PacedLoop::catch_up(Services& services, int64_t from, int64_t stop_at, bool wake_on_key) {
-  ScriptPlayer& player = catch_up_player_ ? *catch_up_player_ : player_;
+  TimedPlayer* const player[] = {kept_player_ ? static_cast<TimedPlayer*>(&*kept_player_)
+                                              : static_cast<TimedPlayer*>(&player_)};
   const int64_t until = std::min(stop_at, catch_up_to_us_);
-  const int64_t reached = player.play(services, from, until, wake_on_key);
+  const int64_t reached = play_together(player, services, from, until, wake_on_key);
+  at_us_ = reached;
+  look_while_catching_up(services.display(), reached);
   if (reached >= catch_up_to_us_) go_live(reached);
   return reached;
 }
@@ -37,9 +40,7 @@ int64_t PacedLoop::catch_up(Services& services, int64_t from, int64_t stop_at, b
 void PacedLoop::go_live(int64_t at_us) {
   mode_ = Mode::Live;
   at_us_ = at_us;
-  catch_up_player_.reset();
-  if (!ahead_.empty()) ahead_player_.emplace(script_of(ahead_), sink_, player_settings_);
-  if (history_ != nullptr) history_->set_recording(true);
+  kept_keys_played();
   if (view_ != nullptr) view_->show_from(at_us, resume_view_us_);
   const int64_t now = front_->now_us();
   clock_.restart(at_us, now);
@@ -53,6 +54,24 @@ void PacedLoop::go_live(int64_t at_us) {
   last_present_us_ = now - front_->frame_interval_us();
   say_status();
   tell_moment(now, true);
+  // Keys typed while the run was not there yet reach it now, as the person's own.
+  for (const Key key : std::exchange(typed_while_catching_up_, {})) this->key(key);
+}
+
+// Once the kept keys have all played again, the keys that come are new: the history records them.
+void PacedLoop::kept_keys_played() {
+  if (kept_player_ && !kept_player_->done()) return;
+  kept_player_.reset();
+  if (history_ != nullptr) history_->set_recording(true);
+}
+
+// The person typed a key of their own: the kept keys after this moment are not theirs any more,
+// and their keys are recorded from here on.
+void PacedLoop::take_over() {
+  if (!kept_player_) return;
+  kept_player_.reset();
+  history_->take_over(at_us_);
+  history_->set_recording(true);
 }
 
 void PacedLoop::start_rewind(int64_t real_now) {
@@ -61,10 +80,10 @@ void PacedLoop::start_rewind(int64_t real_now) {
   set_fast_forward(false);
   rewind_from_us_ = at_us_;
   rewind_real_start_us_ = real_now;
-  rewind_rate_ = kRewindFactor * clock_.factor();
+  rewind_rate_.start(kRewindFactor * clock_.factor(), real_now, front_->sees_key_release());
   rewind_index_ = -1;
   // The pictures before now depend only on the keys stamped so far.
-  rewind_keys_ = history_->script();
+  rewind_keys_ = history_->script_until(at_us_);
   rewind_pictures_.forget();
   front_->hold_tone(true);
   if (view_ != nullptr) {
@@ -96,7 +115,8 @@ void PacedLoop::stop_rewind() {
 
 // One frame of rewinding: the picture of the moment the rewind has reached, when it is due.
 void PacedLoop::show_rewind(int64_t real_now) {
-  const double back = static_cast<double>(real_now - rewind_real_start_us_) * rewind_rate_;
+  rewind_rate_.go_to(real_now, true);
+  const double back = rewind_rate_.covered_us();
   const int64_t moment = back < static_cast<double>(rewind_from_us_)
                              ? rewind_from_us_ - static_cast<int64_t>(back)
                              : 0;
@@ -104,7 +124,9 @@ void PacedLoop::show_rewind(int64_t real_now) {
   int64_t wake = real_now + front_->frame_interval_us();
   const int64_t due = last_present_us_ + front_->frame_interval_us();
   if (index != rewind_index_ && due - front_->shortest_sleep_us() <= real_now) {
-    const Display::PageBits& picture = rewind_pictures_.at(index, run_, rewind_keys_);
+    const Display::PageBits* const seen = rewind_picture(index);
+    if (seen == nullptr) return;  // the rewind, or the run, ended while it was made
+    const Display::PageBits& picture = *seen;
     rewind_screen_.bits_for_writing(0) = picture;
     rewind_screen_.touch(0);
     if (view_ != nullptr) {
@@ -127,19 +149,18 @@ void PacedLoop::show_rewind(int64_t real_now) {
 // the moment with the keys kept up to there. The kept keys after the moment wait to be played.
 void PacedLoop::restart(const Restart& restart) {
   pending_restart_.reset();
-  std::vector<StampedKeys> ahead = history_->cut_after(restart.moment_us);
-  for (StampedKeys& keys : ahead_) {
-    if (keys.at_us > at_us_) ahead.push_back(std::move(keys));
-  }
-  ahead_ = std::move(ahead);
-  ahead_player_.reset();
-  script_from_us_ = std::max(script_from_us_, at_us_);
-  catch_up_player_.emplace(history_->script(), sink_, player_settings_);
+  history_->go_back(restart.moment_us, unfinished_wait_stamp());
+  kept_player_.emplace(*history_, player_settings_.escape_quits);
+  // The script goes on after the last kept key (each came where the run had got to).
+  const std::size_t moments = history_->moments();
+  script_from_us_ =
+      std::max({script_from_us_, at_us_, moments > 0 ? history_->at_us(moments - 1) : int64_t{0}});
   catch_up_to_us_ = restart.moment_us;
   paused_after_catch_up_ = restart.paused;
   mode_ = Mode::CatchingUp;
-  // The keys up to the moment are kept already: the run caught up must not add them again; and
-  // it is not seen until it is there.
+  progress_told_real_us_ = front_->now_us();
+  // The history has the keys up to the moment and the kept ones after it: the run must not add
+  // them again while it plays them; and it is not seen until it is there.
   history_->set_recording(false);
   if (view_ != nullptr) {
     if (!restart.rewound) resume_view_us_ = view_->time_of(at_us_);
@@ -151,9 +172,27 @@ void PacedLoop::restart(const Restart& restart) {
   throw RunRestart{};
 }
 
+// Keys typed in the wait going on are kept at the time the run stands at in it: a replay gives
+// them to the program in that same wait, which is where this run would have. Where no time of
+// the wait has passed yet, a microsecond into it: at its very start a replay would give them in
+// the wait before.
+int64_t PacedLoop::unfinished_wait_stamp() const {
+  return std::min(std::max(at_us_, wait_start_us_ + 1), std::max(wait_stop_us_, wait_start_us_));
+}
+
+void PacedLoop::note_drawing(const Display& display, int64_t wait_start_us) {
+  const int page = display.visible_page();
+  if (page == drawn_.page && display.version(page) == drawn_.version) return;
+  drawn_ = {page, display.version(page), wait_start_us};
+}
+
+// One frame back from the picture shown. Paused within a frame the program has not drawn in yet,
+// the picture shown is still that of the frame's start: one frame back is the frame before it.
 void PacedLoop::step_back() {
   if (!can_go_back() || at_us_ <= 0) return;
-  const int64_t index = frame_timing::first_index_at_or_after(at_us_) - 1;
+  int64_t index = frame_timing::first_index_at_or_after(at_us_) - 1;
+  const int64_t frame_start = frame_timing::boundary_us(std::max<int64_t>(index, 0));
+  if (at_us_ > frame_start && drawn_.at_us < frame_start) --index;
   pending_restart_ = Restart{frame_timing::boundary_us(std::max<int64_t>(index, 0)), true};
 }
 
@@ -178,13 +217,15 @@ void PacedLoop::seek(int64_t moment_us) {
   say_status();
 }
 
+// Where a rewind stands: the moment of the picture shown, or where it began before the first.
+int64_t PacedLoop::rewind_moment_us() const {
+  return rewind_index_ >= 0 ? frame_timing::boundary_us(rewind_index_) : rewind_from_us_;
+}
+
 void PacedLoop::tell_moment(int64_t real_now, bool now) {
   if (!now && real_now - moment_told_real_us_ < kMomentIntervalUs) return;
   moment_told_real_us_ = real_now;
-  const int64_t at = mode_ == Mode::Rewinding
-                         ? frame_timing::boundary_us(std::max<int64_t>(rewind_index_, 0))
-                         : at_us_;
-  front_->show_moment(at, furthest_us_);
+  front_->show_moment(mode_ == Mode::Rewinding ? rewind_moment_us() : at_us_, furthest_us_);
 }
 
 }  // namespace scr

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/common/platform_settings.h"
-#include "script/pixel_rect.h"
+#include "recording/pixel_rect.h"
 
 namespace scr {
 

@@ -5,16 +5,25 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "platform/common/program_icon.h"
+#include "services/program_pad.h"
 
 namespace scr {
 
 enum class Phosphor { White, Amber, Green };
+// The page names a phosphor by its number, 0 to kPhosphorCount - 1 (page_tables.js lists them).
+constexpr int kPhosphorCount = 3;
 
 // Integer: the largest whole number of device pixels per screen pixel that fits; fit: as large
 // as fits at the picture's aspect (picture_layout.h).
 enum class Scaling { Integer, Fit };
+
+// How the terminal draws the picture: as the terminal's answers at the start say (sixel where
+// its device attributes include 4, else kitty's graphics where it answers kitty's query, else
+// text), or one of them whatever it says.
+enum class TerminalGraphics { Auto, Sixel, Kitty, Text };
 
 // The range of the window's speed factor (program seconds per real second).
 constexpr double kMinSpeed = 1.0 / 64;
@@ -26,10 +35,12 @@ struct PlatformSettings {
   std::optional<int> scale;  // window size: scale across, 1.5 x scale down
   Phosphor phosphor = Phosphor::White;
   Scaling scaling = Scaling::Integer;
+  TerminalGraphics terminal_graphics = TerminalGraphics::Auto;
   double speed = 1.0;                // the window's starting speed factor; headless runs ignore it
   std::optional<double> start_at_s;  // run up to here at full speed, then live
   bool escape_quits = false;         // set by the program, not the command line
   ProgramIcon icon{};                // set by the program: the window's icon
+  std::span<const PadKey> pad{};     // set by the program: its keys on a game controller
   bool screenshot_screen_pixels = false;  // a screenshot at 720 x 348, not as the window shows it
 };
 

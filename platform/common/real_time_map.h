@@ -44,9 +44,11 @@ class RealTimeMap {
   bool paused_ = false;
 };
 
-// During fast-forward the events are looked at at least once in this much program time, so that
-// letting go of the key ends it within a fraction of a second of the program's time.
-constexpr int64_t kFastForwardLookUs = 100'000;
+// While the run hurries the events are looked at at least once in this much program time, besides
+// a few times a frame of real time, so that on a machine too fast for its clock to tell, letting
+// go of the key still ends a fast-forward. Long enough for the program to run in long stretches
+// between two looks.
+constexpr int64_t kFastForwardLookUs = 10'000'000;
 
 // The longest single wait, so that a stop request from a signal is seen promptly.
 constexpr int kMaxWaitMs = 50;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "script/frame_timing.h"
+#include "recording/frame_timing.h"
 
 namespace scr {
 
@@ -24,7 +24,8 @@ void RewindPictures::fill(int64_t last_index, const ProgramRun& run, const Scrip
   const int64_t last_us = frame_timing::boundary_us(last_index);
   // Each boundary shows the picture of the wait it falls in; pictures that repeat (nothing moved)
   // are kept once.
-  replay(run, keys, last_us, [&](const Display& display, int64_t from_us, int64_t to_us) {
+  const auto seen = [&](const Display& display, int64_t from_us, int64_t to_us) {
+    if (between_) between_(to_us);
     if (to_us < first_us) return;
     int64_t index = std::max(first_index_, frame_timing::first_index_after(from_us));
     for (; index <= last_index && frame_timing::boundary_us(index) <= to_us; ++index) {
@@ -33,7 +34,13 @@ void RewindPictures::fill(int64_t last_index, const ProgramRun& run, const Scrip
       frames_[static_cast<std::size_t>(index - first_index_)] =
           static_cast<int>(pictures_.size() - 1);
     }
-  });
+  };
+  try {
+    replay(run, keys, last_us, seen);
+  } catch (...) {
+    forget();
+    throw;
+  }
   // Boundaries the replay never reached (the program ended before them) show its last picture;
   // one before the first wait shows a dark screen.
   if (pictures_.empty()) pictures_.push_back(Display::PageBits{});

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/common/replay.h"
@@ -22,6 +24,9 @@ class RewindPictures {
   const Display::PageBits& at(int64_t index, const ProgramRun& run, const Script& keys);
   // The stretch held is no longer the run's (the run went back, its keys changed).
   void forget() { frames_.clear(); }
+  // Told of the replay's program time after each of its waits; what it throws ends the replay
+  // (and goes on out of `at`), which leaves nothing held.
+  void watch(std::function<void(int64_t replay_us)> between) { between_ = std::move(between); }
 
  private:
   void fill(int64_t last_index, const ProgramRun& run, const Script& keys);
@@ -29,6 +34,7 @@ class RewindPictures {
   int64_t first_index_ = 0;
   std::vector<int> frames_;  // per boundary from first_index_: which of pictures_
   std::vector<Display::PageBits> pictures_;
+  std::function<void(int64_t)> between_;
 };
 
 }  // namespace scr

@@ -1,16 +1,12 @@
-// Names for files a user asks for with a key (screenshots, recordings) in the current folder.
+// Dated names (platform/common/dated_name.h) for files in the current folder.
 #pragma once
 
-#include <ctime>
 #include <string>
 #include <string_view>
 
-namespace scr {
+#include "platform/common/dated_name.h"
 
-// "<command>-YYYYmmdd-HHMMSS<extension>"; from the second file within one second on, "-2", "-3",
-// ... before the extension (`number` counts from 1).
-std::string dated_name(std::string_view command, const std::tm& local_time, int number,
-                       std::string_view extension);
+namespace scr {
 
 // The first such name for the present second that no file has yet. Throws std::runtime_error
 // when there is none.

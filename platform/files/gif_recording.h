@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/files/gif_writer.h"
-#include "script/observed_platform.h"
-#include "script/screen_recorder.h"
+#include "recording/observed_platform.h"
+#include "recording/screen_recorder.h"
 
 namespace scr {
 

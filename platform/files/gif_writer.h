@@ -10,7 +10,7 @@
 #include "platform/common/gif_encoder.h"
 #include "platform/files/file_pixels.h"
 #include "platform/files/output_file.h"
-#include "script/screen_recorder.h"
+#include "recording/screen_recorder.h"
 
 namespace scr {
 

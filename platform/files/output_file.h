@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace scr {
 
@@ -43,6 +44,12 @@ class OutputFile {
   void discard();
 
   const std::string& path() const { return path_; }
+  // The name messages give it, where that is not the name it was opened by (a new file that takes
+  // another's name once complete).
+  void say_as(std::string path) { path_ = std::move(path); }
+  int fd() const { return fd_; }
+  // Whether opening it made it: it did not exist before.
+  bool created() const { return created_; }
   // None for a character device (/dev/null, a terminal): it keeps nothing two outputs could
   // spoil.
   std::optional<FileIdentity> identity() const;

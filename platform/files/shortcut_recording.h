@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/files/gif_recording.h"
-#include "script/observed_platform.h"
+#include "recording/observed_platform.h"
 
 namespace scr {
 

@@ -1,5 +1,6 @@
 #include "platform/sdl/window_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -72,10 +73,50 @@ bool ctrl_chord(Uint16 mod) {
 }
 
 KeyOutcome one_key(Key key) {
-  return {{key}, WindowCommand::None};
+  return {{key}, std::nullopt};
 }
-KeyOutcome command(WindowCommand c) {
-  return {{}, c};
+
+// The keys the front ends' table names, as the window's key codes give them.
+std::optional<ChordKey> chord_key(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return ChordKey::Enter;
+    case SDLK_F11:
+      return ChordKey::F11;
+    case SDLK_F12:
+      return ChordKey::F12;
+    case SDLK_PAUSE:
+      return ChordKey::Pause;
+    case SDLK_UP:
+      return ChordKey::Up;
+    case SDLK_DOWN:
+      return ChordKey::Down;
+    case SDLK_LEFT:
+      return ChordKey::Left;
+    case SDLK_RIGHT:
+      return ChordKey::Right;
+    case SDLK_HOME:
+      return ChordKey::Home;
+    case SDLK_0:
+    case SDLK_KP_0:
+      return ChordKey::Digit0;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return ChordKey::Ctrl;
+    default:
+      if (sym >= SDLK_a && sym <= SDLK_z) return letter_key(static_cast<char>(sym));
+      return std::nullopt;
+  }
+}
+
+// The modifiers as the window counts them: Ctrl and Alt each only without the other (and AltGr).
+uint8_t chord_modifiers(Uint16 mod) {
+  uint8_t modifiers = kNoModifier;
+  if (ctrl_chord(mod)) modifiers |= kCtrl;
+  if (alt_chord(mod)) modifiers |= kAlt;
+  if ((mod & KMOD_SHIFT) != 0) modifiers |= kShift;
+  return modifiers;
 }
 
 }  // namespace
@@ -87,9 +128,12 @@ KeyOutcome KeyTranslator::translate(const SDL_Event& event) {
     case SDL_KEYUP: {
       // Letting go of Right ends a fast-forward, of Left a rewind, of Ctrl either.
       const SDL_Keycode sym = event.key.keysym.sym;
-      if (sym == SDLK_RIGHT) return command(WindowCommand::FastForwardStop);
-      if (sym == SDLK_LEFT) return command(WindowCommand::RewindStop);
-      if (sym == SDLK_LCTRL || sym == SDLK_RCTRL) return command(WindowCommand::HeldKeysLetGo);
+      std::erase(held_for_window_, sym);
+      const std::optional<ChordKey> key = chord_key(sym);
+      if (!key) return {};
+      if (const std::optional<Control> released = release_action(FrontEndKind::Window, *key)) {
+        return {{}, *released};
+      }
       return {};
     }
     case SDL_TEXTINPUT:
@@ -99,42 +143,13 @@ KeyOutcome KeyTranslator::translate(const SDL_Event& event) {
   }
 }
 
-// The window's keys: F11 or Alt+Enter, F12 and Shift+F12, Pause, Ctrl with P, Q, S, Up, Down, 0,
-// Right, Left or Home, and Escape in a program that reads no keys.
-std::optional<WindowCommand> KeyTranslator::window_key(const SDL_KeyboardEvent& key) const {
+// The window's keys in the front ends' table, and Escape in a program that reads no keys.
+std::optional<KeyAction> KeyTranslator::window_key(const SDL_KeyboardEvent& key) const {
   const SDL_Keycode sym = key.keysym.sym;
-  const Uint16 mod = key.keysym.mod;
-  const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
-  if (sym == SDLK_F11 || (alt_chord(mod) && enter)) return WindowCommand::ToggleFullscreen;
-  if (sym == SDLK_F12) {
-    return (mod & KMOD_SHIFT) != 0 ? WindowCommand::ToggleRecording : WindowCommand::Screenshot;
-  }
-  if (sym == SDLK_PAUSE) return WindowCommand::TogglePause;
-  if (sym == SDLK_ESCAPE && escape_quits_) return WindowCommand::EndProgram;
-  if (!ctrl_chord(mod)) return std::nullopt;
-  switch (sym) {
-    case SDLK_p:
-      return WindowCommand::TogglePause;
-    case SDLK_q:
-      return WindowCommand::Quit;
-    case SDLK_s:
-      return WindowCommand::ToggleScaling;
-    case SDLK_UP:
-      return WindowCommand::SpeedUp;
-    case SDLK_DOWN:
-      return WindowCommand::SpeedDown;
-    case SDLK_0:
-    case SDLK_KP_0:
-      return WindowCommand::SpeedReset;
-    case SDLK_RIGHT:
-      return WindowCommand::FastForwardStart;
-    case SDLK_LEFT:
-      return WindowCommand::RewindStart;
-    case SDLK_HOME:
-      return WindowCommand::ToStart;
-    default:
-      return std::nullopt;
-  }
+  if (sym == SDLK_ESCAPE && escape_quits_) return Control::EndProgram;
+  const std::optional<ChordKey> chord = chord_key(sym);
+  if (!chord) return std::nullopt;
+  return chord_action(FrontEndKind::Window, {*chord, chord_modifiers(key.keysym.mod)});
 }
 
 KeyOutcome KeyTranslator::key_down(const SDL_KeyboardEvent& key) {
@@ -142,10 +157,20 @@ KeyOutcome KeyTranslator::key_down(const SDL_KeyboardEvent& key) {
   const Uint16 mod = key.keysym.mod;
   const bool alt = alt_chord(mod);
   swallow_text_ = alt;
-  if (const std::optional<WindowCommand> window = window_key(key)) {
+  // Its repeats; a fresh press means its release went unseen.
+  if (const auto held = std::find(held_for_window_.begin(), held_for_window_.end(), sym);
+      held != held_for_window_.end()) {
+    if (key.repeat != 0) {
+      swallow_text_ = true;
+      return {};
+    }
+    held_for_window_.erase(held);
+  }
+  if (const std::optional<KeyAction> window = window_key(key)) {
     swallow_text_ = true;
+    held_for_window_.push_back(sym);
     // The window's own keys act once per press, not again while held.
-    return key.repeat != 0 ? KeyOutcome{} : command(*window);
+    return key.repeat != 0 ? KeyOutcome{} : KeyOutcome{{}, *window};
   }
   if (alt && sym >= SDLK_a && sym <= SDLK_z) {
     return one_key(Key::extended(scan::alt_letter(static_cast<char>(sym))));

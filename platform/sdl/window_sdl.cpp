@@ -28,6 +28,7 @@
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_keys.h"
+#include "platform/sdl/window_pad.h"
 #include "platform/sdl/window_screenshot.h"
 #include "platform/sdl/window_title.h"
 #include "platform/sdl/window_tone.h"
@@ -143,7 +144,7 @@ class WindowFrontEnd final : public FrontEnd {
  private:
   void create_window(const PlatformSettings& settings);
   void handle(const SDL_Event& event, const Display& display, InputSink& input);
-  void obey(WindowCommand command, const Display& display, InputSink& input);
+  void act(OwnAction action, const Display& display, InputSink& input);
   SDL_Surface* surface();
   bool prepare_whole(SDL_Surface* surface);
   void paint(SDL_Surface* surface, const Display::PageBits& page, const PixelRect& box);
@@ -153,6 +154,7 @@ class WindowFrontEnd final : public FrontEnd {
   // Declaration order is release order reversed: the window goes before the video subsystem.
   VideoSubsystem video_;
   WindowPtr window_;
+  WindowPads pads_;
   SurfacePtr staging_;  // for a window surface that is not 32-bit
   ToneOutput tone_;
   KeyTranslator keys_;
@@ -171,7 +173,8 @@ class WindowFrontEnd final : public FrontEnd {
 
 WindowFrontEnd::WindowFrontEnd(const PlatformSettings& settings, std::string_view title,
                                std::string_view command, RecordingSwitch* recording)
-    : keys_(settings.escape_quits),
+    : pads_(settings.pad),
+      keys_(settings.escape_quits),
       lit_rgb_(phosphor_colour(settings.phosphor)),
       screenshot_pixels_(settings.screenshot_screen_pixels ? FilePixels::Screen
                                                            : FilePixels::Window),
@@ -230,11 +233,12 @@ void WindowFrontEnd::look(const Display& display, InputSink& input) {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     handle(event, display, input);
   }
+  pads_.look(now_us(), input);  // Back asks for help, which the window does not show yet
 }
 
 void WindowFrontEnd::sleep_until(int64_t wake_us) {
   // Only waits: the events are read whole at the next look.
-  const int timeout = wait_timeout_ms(now_us(), wake_us);
+  const int timeout = wait_timeout_ms(now_us(), std::min(wake_us, pads_.next_due_us()));
   if (timeout > 0) SDL_WaitEventTimeout(nullptr, timeout);
 }
 
@@ -256,7 +260,9 @@ void WindowFrontEnd::handle(const SDL_Event& event, const Display& display, Inpu
           input.picture_lost();
           return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          input.control(Control::LetGo);  // the release of a held key goes elsewhere
+          // The release of a held key goes elsewhere.
+          keys_.forget_held();
+          input.control(Control::LetGo);
           return;
         default:
           return;
@@ -266,69 +272,38 @@ void WindowFrontEnd::handle(const SDL_Event& event, const Display& display, Inpu
     case SDL_TEXTINPUT: {
       const KeyOutcome outcome = keys_.translate(event);
       for (const Key key : outcome.keys) input.key(key);
-      obey(outcome.command, display, input);
+      if (!outcome.action) return;
+      if (const Control* control = std::get_if<Control>(&*outcome.action)) {
+        input.control(*control);
+      } else {
+        act(std::get<OwnAction>(*outcome.action), display, input);
+      }
       return;
     }
     default:
+      pads_.handle(event);
       return;
   }
 }
 
-void WindowFrontEnd::obey(WindowCommand command, const Display& display, InputSink& input) {
-  switch (command) {
-    case WindowCommand::None:
-      return;
-    case WindowCommand::Quit:
-      input.control(Control::Quit);
-      return;
-    case WindowCommand::EndProgram:
-      input.control(Control::EndProgram);
-      return;
-    case WindowCommand::TogglePause:
-      input.control(Control::TogglePause);
-      return;
-    case WindowCommand::SpeedUp:
-      input.control(Control::SpeedUp);
-      return;
-    case WindowCommand::SpeedDown:
-      input.control(Control::SpeedDown);
-      return;
-    case WindowCommand::SpeedReset:
-      input.control(Control::SpeedReset);
-      return;
-    case WindowCommand::FastForwardStart:
-      input.control(Control::FastForwardStart);
-      return;
-    case WindowCommand::FastForwardStop:
-      input.control(Control::FastForwardStop);
-      return;
-    case WindowCommand::RewindStart:
-      input.control(Control::RewindStart);
-      return;
-    case WindowCommand::RewindStop:
-      input.control(Control::RewindStop);
-      return;
-    case WindowCommand::HeldKeysLetGo:
-      input.control(Control::LetGo);
-      return;
-    case WindowCommand::ToStart:
-      input.control(Control::ToStart);
-      return;
-    case WindowCommand::ToggleFullscreen:
+// The window's own keys; what is asked of the run goes to the loop.
+void WindowFrontEnd::act(OwnAction action, const Display& display, InputSink& input) {
+  switch (action) {
+    case OwnAction::ToggleFullscreen:
       toggle_fullscreen();
       input.picture_lost();
       return;
-    case WindowCommand::ToggleScaling:
+    case OwnAction::ToggleScaling:
       scaling_ = scaling_ == Scaling::Integer ? Scaling::Fit : Scaling::Integer;
       input.picture_lost();
       return;
-    case WindowCommand::ToggleRecording:
+    case OwnAction::ToggleRecording:
       if (recording_ != nullptr) {
         recording_on_ = recording_->toggle();
         update_title();
       }
       return;
-    case WindowCommand::Screenshot:
+    case OwnAction::Screenshot:
       try {
         const std::string path = save_screenshot(display.bits(display.visible_page()), command_,
                                                  screenshot_pixels_, lit_rgb_);
@@ -336,6 +311,8 @@ void WindowFrontEnd::obey(WindowCommand command, const Display& display, InputSi
       } catch (const std::exception& e) {
         std::cerr << command_ << ": could not write the screenshot: " << e.what() << "\n";
       }
+      return;
+    case OwnAction::Suspend:  // a terminal's
       return;
   }
 }

@@ -1,6 +1,6 @@
-// The terminal backend: the visible page as sixel graphics in the terminal on standard output,
-// keys from standard input in raw mode, program time paced by the real clock, tones as the
-// terminal's bell or not at all (terminal_platform.cpp).
+// The terminal backend: the visible page in sixel graphics, kitty's graphics or text in the
+// terminal on standard output, keys from standard input in raw mode, program time paced by the
+// real clock, tones as the terminal's bell or not at all (terminal_platform.cpp).
 #pragma once
 
 #include <memory>

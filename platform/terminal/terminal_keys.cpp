@@ -2,16 +2,19 @@
 
 #include <array>
 
+#include "platform/common/front_end_keys.h"
+
 namespace scr {
 namespace {
 
 constexpr char kEsc = '\x1b';
-constexpr uint8_t kCtrlC = 3, kCtrlP = 16, kCtrlQ = 17, kCtrlR = 18, kCtrlZ = 26, kDel = 127;
+constexpr uint8_t kDel = 127;
 // xterm's 8-bit meta in UTF-8: Alt+A to Alt+Z are U+00C1 to U+00DA, Alt+a to Alt+z U+00E1 to
 // U+00FA, all two bytes with this first one.
 constexpr char kMetaLead = '\xc3';
-// A sequence longer than this is noise, not a key.
-constexpr std::size_t kMaxSequence = 32;
+// A sequence longer than this is noise, not a key nor a reply (xterm's device attributes take 36
+// bytes).
+constexpr std::size_t kMaxSequence = 128;
 
 // Final bytes of "ESC O x" and "CSI x" (xterm's cursor keys, Home, End and F1-F4).
 std::optional<Key> final_byte_key(char final) {
@@ -87,27 +90,51 @@ CsiParameters parse_parameters(std::string_view text) {
   return p;
 }
 
-// Modifiers ("CSI 1 ; 2 A" is Shift+Up) are dropped, as the window gives Up for Shift+Up. Ctrl
-// with Up, Down, Right, Left or Home asks something of the run (speed, fast-forward, rewind, back
-// to the start), never of the program.
-std::optional<Control> run_control(const CsiParameters& p, char final) {
-  const bool ctrl = p.count >= 2 && p.values[1] >= 1 && ((p.values[1] - 1) & 4) != 0;
-  if (!ctrl) return std::nullopt;
+// A key of the front ends' table as the terminal gives it: a Control, or Suspend for Ctrl+Z.
+TerminalEvent terminal_event(const KeyAction& action) {
+  if (const Control* control = std::get_if<Control>(&action)) return *control;
+  return Suspend{};
+}
+
+// The keys "CSI 1 ; m x" names that the front ends' table has chords for.
+std::optional<ChordKey> csi_chord_key(char final) {
   switch (final) {
     case 'A':
-      return Control::SpeedUp;
+      return ChordKey::Up;
     case 'B':
-      return Control::SpeedDown;
+      return ChordKey::Down;
     case 'C':
-      // No release is ever sent: a second Ctrl+Right (or any key) stops it.
-      return Control::FastForwardToggle;
+      return ChordKey::Right;
     case 'D':
-      return Control::RewindToggle;
+      return ChordKey::Left;
     case 'H':
-      return Control::ToStart;
+      return ChordKey::Home;
     default:
       return std::nullopt;
   }
+}
+
+// Modifiers ("CSI 1 ; 2 A" is Shift+Up) are dropped, as the window gives Up for Shift+Up. Ctrl
+// with Up, Down, Right, Left or Home asks something of the run (speed, fast-forward, rewind, back
+// to the start), never of the program. No release is ever sent: a second Ctrl+Right (or any key)
+// stops a fast-forward.
+std::optional<TerminalEvent> run_control(const CsiParameters& p, char final) {
+  const bool ctrl = p.count >= 2 && p.values[1] >= 1 && ((p.values[1] - 1) & 4) != 0;
+  const std::optional<ChordKey> key = csi_chord_key(final);
+  if (!ctrl || !key) return std::nullopt;
+  const std::optional<KeyAction> action = chord_action(FrontEndKind::Terminal, {*key, kCtrl});
+  if (!action) return std::nullopt;
+  return terminal_event(*action);
+}
+
+// Ctrl with a letter, as raw mode sends it: the letter's byte less 0x40.
+std::optional<TerminalEvent> ctrl_letter(uint8_t byte) {
+  if (byte < 1 || byte > 26) return std::nullopt;
+  const std::optional<ChordKey> key = letter_key(static_cast<char>('A' + byte - 1));
+  if (!key) return std::nullopt;
+  const std::optional<KeyAction> action = chord_action(FrontEndKind::Terminal, {*key, kCtrl});
+  if (!action) return std::nullopt;
+  return terminal_event(*action);
 }
 
 // "CSI ? mode ; Ps $ y", a mode's state (1 set, 2 reset, 3 always set, 4 always reset, 0 not
@@ -117,6 +144,16 @@ void private_reply(std::string_view parameters, char final, TerminalInput& out) 
   if (parameters.empty() || parameters[0] != '?') return;
   if (final == 'c') {
     out.attributes_answered = true;
+    // "?62;4;22c": the terminal's class, then what it has; 4 is sixel graphics.
+    std::string_view features = parameters.substr(1);
+    const std::size_t after_class = features.find(';');
+    features.remove_prefix(after_class == std::string_view::npos ? features.size()
+                                                                 : after_class + 1);
+    while (!features.empty()) {
+      const std::size_t end = features.find(';');
+      if (features.substr(0, end) == "4") out.attributes_say_sixel = true;
+      features.remove_prefix(end == std::string_view::npos ? features.size() : end + 1);
+    }
     return;
   }
   if (final != 'y' || parameters.back() != '$') return;
@@ -156,6 +193,18 @@ void csi_meaning(std::string_view parameters, char final, TerminalInput& out) {
   } else if (auto key = final_byte_key(final)) {
     out.events.emplace_back(*key);
   }
+}
+
+// The id the graphics query at the start uses, which no picture of the run does.
+constexpr std::string_view kKittyQueryReply = "Gi=31;OK";
+
+// "ESC _ ... ESC \\": a terminal's reply in an application program command (kitty's graphics
+// answer with one); the length of the whole, 0 while the end has not come yet.
+std::size_t application_command(std::string_view held, TerminalInput& out) {
+  const std::size_t end = held.find("\x1b\\", 2);
+  if (end == std::string_view::npos) return 0;
+  if (held.substr(2, end - 2) == kKittyQueryReply) out.kitty_graphics_answered = true;
+  return end + 2;
 }
 
 bool letter(char c) {
@@ -198,22 +247,15 @@ void KeyDecoder::feed(std::string_view bytes, int64_t now_us, TerminalInput& out
 }
 
 void KeyDecoder::single_byte(uint8_t byte, TerminalInput& out) {
-  if (byte == kCtrlC || byte == kCtrlQ) {
-    out.events.emplace_back(Control::Quit);
-  } else if (byte == kCtrlP) {
-    out.events.emplace_back(Control::TogglePause);
-  } else if (byte == kCtrlR) {
-    // Ctrl+0 comes as a plain 0 from most terminals.
-    out.events.emplace_back(Control::SpeedReset);
-  } else if (byte == kCtrlZ) {
-    out.events.emplace_back(Suspend{});
-  } else if (byte == ascii::kEnter || byte == ascii::kTab) {
+  if (byte == ascii::kEnter || byte == ascii::kTab) {
     out.events.emplace_back(Key::character(byte));
   } else if (byte == ascii::kBackspace || byte == kDel) {
     out.events.emplace_back(Key::character(ascii::kBackspace));
   } else if (byte >= 0x20 && byte < 0x7F) {
     // Only printable ASCII has a glyph the programs can rely on, as in the window.
     out.events.emplace_back(Key::character(byte));
+  } else if (const std::optional<TerminalEvent> event = ctrl_letter(byte)) {
+    out.events.push_back(*event);
   }
 }
 
@@ -237,6 +279,12 @@ std::size_t KeyDecoder::sequence(TerminalInput& out) const {
       }
       if (c < 0x20 || c > 0x3F) return i;  // not a sequence after all: drop what came before
     }
+    return held_.size() >= kMaxSequence ? held_.size() : 0;
+  }
+  if (second == '_') {
+    const std::size_t length = application_command(held_, out);
+    if (length > 0) return length;
+    // A reply longer than any the queries get is noise.
     return held_.size() >= kMaxSequence ? held_.size() : 0;
   }
   if (second == 'O') {

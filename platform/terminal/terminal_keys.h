@@ -3,7 +3,7 @@
 // Ctrl+Up / Ctrl+Down speed, Ctrl+R speed back, Ctrl+Right fast-forward on / off, Ctrl+C,
 // Ctrl+Q and Escape where it quits: the end of the run; Ctrl+Z: a stop), and the terminal's
 // replies to the queries made at the start (its size in pixels, whether the cursor was shown and
-// Alt sent Escape, its device attributes).
+// Alt sent Escape, its device attributes, whether it speaks kitty's graphics).
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,10 @@ struct TerminalInput {
   // Whether Alt sent Escape before the letter (metaSendsEscape) when asked, from a
   // "CSI ? 1036 ; Ps $ y" reply; none where the terminal cannot send it.
   std::optional<bool> meta_sent_escape;
-  bool attributes_answered = false;  // a "CSI ? ... c" reply: the answers to a query end
+  bool attributes_answered = false;   // a "CSI ? ... c" reply: the answers to a query end
+  bool attributes_say_sixel = false;  // that reply lists 4: the terminal draws sixel images
+  // A kitty graphics reply "APC G i=31 ; OK ST" to the query at the start: it keeps images.
+  bool kitty_graphics_answered = false;
   friend bool operator==(const TerminalInput&, const TerminalInput&) = default;
 };
 

@@ -1,17 +1,21 @@
 // The terminal backend.
-//   Platform:     the terminal of standard output, locally or at the far end of SSH: sixel
-//                 pictures of the cells that changed, keys read raw from standard input (or from
-//                 the terminal itself when a script comes on standard input).
+//   Platform:     the terminal of standard output, locally or at the far end of SSH: pictures of
+//                 the cells that changed in sixel graphics, kitty's graphics or text (as the
+//                 terminal answers at the start, or --terminal-graphics says), keys read raw from
+//                 standard input (or from the terminal itself when a script comes on standard
+//                 input).
 //   Depends on:   POSIX termios and poll, the shared real-time loop (platform/common/paced_loop.h).
-//   Cannot:       show the picture in a terminal without sixel graphics (keys and the run still
-//                 work); sound a tone (with --bell each tone rings the bell); see a key let go,
+//   Cannot:       show more than a text picture in a terminal without graphics; sound a tone (with
+//   --bell each tone rings the bell); see a key let go,
 //                 so fast-forward is switched on and off (Ctrl+Right, or any key, stops it).
 //   Tested by:    tests/platform_terminal: the key decoder and the frames byte for byte, and the
-//                 programs themselves on a pseudo-terminal, their sixels decoded with libsixel.
+//                 programs themselves on a pseudo-terminal, their sixels decoded with libsixel,
+//                 kitty's images and the text picture read back by the tests' own readers.
 
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <variant>
@@ -19,9 +23,11 @@
 #include "platform/common/front_end.h"
 #include "platform/common/paced_loop.h"
 #include "platform/common/real_time_map.h"
+#include "platform/terminal/kitty_graphics.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_frames.h"
 #include "platform/terminal/terminal_keys.h"
+#include "platform/terminal/terminal_painter.h"
 #include "platform/terminal/terminal_session.h"
 
 namespace scr {
@@ -49,8 +55,9 @@ class TerminalFrontEnd final : public FrontEnd {
   void hold_tone(bool) override {}
   void show_status(std::string_view status) override {
     status_ = status;
-    // The run's status takes the row from the note, which has then been read.
+    // The run's status takes the row from the notes, which have then been read.
     if (!status_.empty() && note_ == Note::Showing) note_ = Note::Done;
+    if (!status_.empty()) graphics_note_ = false;
     append_status_row(row_text(), size_.columns, size_.rows, output_);
   }
   int64_t frame_interval_us() const override { return kFrameIntervalUs; }
@@ -66,38 +73,42 @@ class TerminalFrontEnd final : public FrontEnd {
   void hand_over(TerminalInput& typed, InputSink& input);
   void suspend(InputSink& input);
   void resumed(InputSink& input);
-  std::string_view row_text() const {
-    return status_.empty() && note_ == Note::Showing ? kShrunkNote : std::string_view(status_);
-  }
+  std::string row_text() const;
 
   TerminalSession session_;
   KeyDecoder keys_;
   bool bell_;
   Scaling scaling_;
-  SixelColours colours_;
+  TerminalGraphics wanted_graphics_;
+  TerminalGraphics graphics_ = TerminalGraphics::Sixel;
+  std::unique_ptr<TerminalPainter> painter_;
 
   TerminalInput early_input_;  // keys typed while the size was asked for
   TerminalSize size_;
   TerminalGeometry geometry_;
-  std::optional<ScaleMap> map_;
+  bool laid_out_ = false;
   std::string output_;  // what the terminal has not taken yet
   std::string status_;
   Note note_ = Note::NotYet;
+  bool graphics_note_ = true;  // how the picture is drawn, until the run's status takes the row
   bool size_asked_ = false;
+  // Whether the text area's size in pixels is the terminal's word, not assumed.
+  bool pixels_said_ = false;
 };
 
 TerminalFrontEnd::TerminalFrontEnd(const PlatformSettings& settings, bool bell)
     : keys_(settings.escape_quits),
       bell_(bell),
       scaling_(settings.scaling),
-      colours_{rgb_of(kDarkColour), rgb_of(phosphor_colour(settings.phosphor))} {
+      wanted_graphics_(settings.terminal_graphics) {
   size_ = session_.size();
   // Whether the cursor is shown, whether Alt sends Escape (and that it does from now on), the
-  // size in pixels where the terminal does not give it, and the device attributes, which every
-  // terminal answers last.
+  // size in pixels where the terminal does not give it, whether it keeps kitty's images, and the
+  // device attributes (which say whether it draws sixel), which every terminal answers last.
   output_ += "\x1b[?25$p";
   session_.ask_meta_escape(output_);
   if (size_.pixels.width <= 0 || size_.pixels.height <= 0) ask_pixel_size();
+  if (wanted_graphics_ == TerminalGraphics::Auto) output_ += kKittyQuery;
   output_ += "\x1b[c";
   session_.write_some(output_);
   const int64_t give_up = real_now_us() + kReplyWaitUs;
@@ -108,6 +119,7 @@ TerminalFrontEnd::TerminalFrontEnd(const PlatformSettings& settings, bool bell)
     keys_.feed(session_.read_available(), real_now_us(), early_input_);
   }
   if (early_input_.pixel_size && size_asked_) size_.pixels = *early_input_.pixel_size;
+  pixels_said_ = size_.pixels.width > 0 && size_.pixels.height > 0;
   early_input_.pixel_size.reset();
   // A terminal that does not say is taken to have shown it, as nearly all do.
   session_.hide_cursor(early_input_.cursor_shown.value_or(true));
@@ -115,7 +127,23 @@ TerminalFrontEnd::TerminalFrontEnd(const PlatformSettings& settings, bool bell)
   // One that does not say is left as it is.
   if (early_input_.meta_sent_escape) session_.meta_escape_was_set(*early_input_.meta_sent_escape);
   early_input_.meta_sent_escape.reset();
+  graphics_ = chosen_graphics(wanted_graphics_, early_input_);
+  const SixelColours colours{rgb_of(kDarkColour), rgb_of(phosphor_colour(settings.phosphor))};
+  painter_ = make_painter(graphics_, {colours, says_true_colour(std::getenv("COLORTERM")),
+                                      edits_images(std::getenv("TERM"))});
+  session_.set_put_away(painter_->put_away());
   set_geometry(size_, nullptr);
+}
+
+std::string TerminalFrontEnd::row_text() const {
+  if (!status_.empty()) return status_;
+  std::string text;
+  if (note_ == Note::Showing) text = kShrunkNote;
+  if (graphics_note_) {
+    if (!text.empty()) text += "; ";
+    text += graphics_note(graphics_, wanted_graphics_);
+  }
+  return text;
 }
 
 void TerminalFrontEnd::ask_pixel_size() {
@@ -126,12 +154,16 @@ void TerminalFrontEnd::ask_pixel_size() {
 void TerminalFrontEnd::set_geometry(const TerminalSize& size, InputSink* input) {
   const TerminalGeometry geometry =
       terminal_geometry(size.columns, size.rows, size.pixels, scaling_);
-  const bool shrunk = shrinks_the_picture(size.pixels);
+  const bool shrunk = painter_->shrinks(size);
   if (shrunk && note_ == Note::NotYet) note_ = Note::Showing;
   if (!shrunk && note_ == Note::Showing) note_ = Note::Done;
-  if (map_ && geometry == geometry_) return;
+  if (laid_out_ && geometry == geometry_) return;
   geometry_ = geometry;
-  map_.emplace(geometry_.picture);
+  laid_out_ = true;
+  // The cells' shape only where the terminal said it.
+  TerminalSize told = size;
+  if (!pixels_said_) told.pixels = {};
+  painter_->lay_out(geometry_, told);
   if (input != nullptr) input->picture_lost();
 }
 
@@ -156,6 +188,7 @@ void TerminalFrontEnd::look(const Display&, InputSink& input) {
       ask_pixel_size();
     } else {
       size_ = resized;
+      pixels_said_ = true;
     }
     set_geometry(size_, &input);
   }
@@ -164,6 +197,7 @@ void TerminalFrontEnd::look(const Display&, InputSink& input) {
   if (typed.meta_sent_escape) session_.meta_escape_was_set(*typed.meta_sent_escape);
   if (typed.pixel_size && size_asked_) {
     size_.pixels = *typed.pixel_size;
+    pixels_said_ = true;
     set_geometry(size_, &input);
   }
   hand_over(typed, input);
@@ -202,13 +236,13 @@ bool TerminalFrontEnd::present(const Display& display, PictureTracker& shown) {
   const Display::PageBits& bits = display.bits(display.visible_page());
   if (shown.whole()) {
     output_ += "\x1b[2J";
-    append_whole_picture(bits, *map_, geometry_, colours_, output_);
+    painter_->whole(bits, output_);
     append_status_row(row_text(), size_.columns, size_.rows, output_);
   } else {
-    append_cells(bits, *map_, geometry_, changed_cells(shown.shown(), bits, *map_, geometry_.cell),
-                 colours_, output_);
+    painter_->changes(shown.shown(), bits, output_);
   }
   shown.take(display);
+  session_.set_put_away(painter_->put_away());
   session_.write_some(output_);
   return true;
 }

@@ -129,6 +129,7 @@ bool TerminalSession::take_continued() {
 void TerminalSession::put_back() {
   if (screen_switched_) {
     std::string leave(kEndImage);
+    leave += put_away_;
     if (cursor_hidden_ && show_cursor_at_end_) leave += kShowCursor;
     if (meta_asked_ && reset_meta_at_end_) leave += kMetaEscapeOff;
     leave += kLeaveScreen;

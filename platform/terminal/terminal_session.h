@@ -48,6 +48,9 @@ class TerminalSession {
   // answer says it was off (meta_escape_was_set).
   void ask_meta_escape(std::string& out);
   void meta_escape_was_set(bool set_before) { reset_meta_at_end_ = !set_before; }
+  // Sent before the terminal is put back (at the end and before a stop): what takes away a
+  // picture the terminal keeps.
+  void set_put_away(std::string_view text) { put_away_ = text; }
 
   // True once after each SIGTSTP.
   bool take_stop_request() { return jobs_.take_stop_request(); }
@@ -77,6 +80,7 @@ class TerminalSession {
   bool meta_asked_ = false;
   bool reset_meta_at_end_ = false;
   bool hung_up_ = false;
+  std::string put_away_;
   JobControl jobs_;
 };
 

@@ -32,7 +32,8 @@ void scr_page_end(int status, const char* message);
 // The page's script text (malloc'd, for the caller to free) and its length in bytes, which
 // counts any NUL in it, or null when there is none.
 char* scr_page_script(int* length);
-// A phosphor chosen on the page since the last call (0 white, 1 amber, 2 green), or -1.
+// A phosphor chosen on the page since the last call (its number, as page_tables.js's
+// `phosphors` lists them), or -1.
 int scr_page_take_phosphor();
 void scr_page_toggle_fullscreen();
 // 1 while the focus is in one of the page's form controls, whose keys are their own.
@@ -44,8 +45,16 @@ void scr_page_moment(double at_us, double furthest_us);
 void scr_page_recording(int on);
 // A finished recording (`length` bytes of a GIF) for the page to download.
 void scr_page_recorded(const void* bytes, int length);
-// The phosphor the page shows now (0 white, 1 amber, 2 green), or -1 when it does not say.
+// Save picture's picture (`width` x `height` RGBA) for the page to download as a PNG named
+// `name`.
+void scr_page_picture(const char* name, const void* rgba, int width, int height);
+// The phosphor the page shows now (its number in page_tables.js's `phosphors`), or -1 when it
+// does not say.
 int scr_page_phosphor_shown();
+// The game controllers connected (0 when none is, and then `values` is left alone), their
+// `count` values: each button of PadButton (0 let go .. 1 pressed), the left stick across and down
+// (-1 .. 1) and the left and right triggers (0 .. 1), pads taken together.
+int scr_page_pads(double* values, int count);
 
 // Called by the page (its buttons, timeline and links), outside the program's stack: each is
 // queued for the loop's next look, as keys are. Strings are the caller's; returned ones are
@@ -54,6 +63,7 @@ void scr_page_press(const char* script_key);  // a key named as a script's `key`
 int scr_page_control(const char* name);       // 0 for a name page_keys.h does not know
 void scr_page_seek(double moment_us);         // show the run at that moment, paused
 void scr_page_record();                       // a recording of the canvas on / off
+void scr_page_save_picture();                 // what the canvas shows, as a PNG download
 // The kept keys as a script that replays the run natively, starting with `replay_command`.
 char* scr_page_keys_text(const char* replay_command);
 // Hands the page the text on the screen now (scr_page_screen_text), once.

@@ -1,9 +1,13 @@
 #include "platform/web/page_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
+#include <utility>
+#include <variant>
 
+#include "platform/common/front_end_keys.h"
 #include "script/script.h"
 
 namespace scr {
@@ -65,65 +69,70 @@ PageKeyOutcome control(Control c) {
   return {{}, c, false, true};
 }
 
-struct ControlRow {
-  std::string_view name;
-  Control control;
-};
-
-constexpr std::array kNamedControls{
-    ControlRow{"pause", Control::TogglePause},
-    ControlRow{"faster", Control::SpeedUp},
-    ControlRow{"slower", Control::SpeedDown},
-    ControlRow{"speed-reset", Control::SpeedReset},
-    ControlRow{"rewind", Control::RewindStart},
-    ControlRow{"rewind-stop", Control::RewindStop},
-    ControlRow{"forward", Control::FastForwardStart},
-    ControlRow{"forward-stop", Control::FastForwardStop},
-    ControlRow{"start", Control::ToStart},
-    ControlRow{"quit", Control::Quit},
-};
-
-// Ctrl with these keys asks something of the run; Chromium lets a page take them.
-std::optional<Control> ctrl_control(std::string_view key) {
-  if (key == "p" || key == "P") return Control::TogglePause;
-  if (key == "0") return Control::SpeedReset;
-  if (key == "ArrowUp") return Control::SpeedUp;
-  if (key == "ArrowDown") return Control::SpeedDown;
-  if (key == "ArrowRight") return Control::FastForwardStart;
-  if (key == "ArrowLeft") return Control::RewindStart;
-  if (key == "Home") return Control::ToStart;
-  if (key == "q" || key == "Q") return Control::Quit;
+// The keys the front ends' table names, as KeyboardEvent.key gives them.
+std::optional<ChordKey> chord_key(std::string_view key) {
+  constexpr std::array<std::pair<std::string_view, ChordKey>, 10> kNames{{
+      {"Enter", ChordKey::Enter},
+      {"F11", ChordKey::F11},
+      {"F12", ChordKey::F12},
+      {"Pause", ChordKey::Pause},
+      {"ArrowUp", ChordKey::Up},
+      {"ArrowDown", ChordKey::Down},
+      {"ArrowLeft", ChordKey::Left},
+      {"ArrowRight", ChordKey::Right},
+      {"Home", ChordKey::Home},
+      {"Control", ChordKey::Ctrl},
+  }};
+  for (const auto& [name, chord] : kNames) {
+    if (name == key) return chord;
+  }
+  if (key == "0") return ChordKey::Digit0;
+  if (key.size() == 1) return letter_key(key[0]);
   return std::nullopt;
+}
+
+// The modifiers as the page counts them: each only alone. Ctrl and Meta chords are otherwise the
+// browser's and the desktop's (copy, reload, close the tab); Ctrl+Alt is how some systems type
+// AltGr characters; Shift matters only for Shift+F12.
+uint8_t chord_modifiers(const BrowserKey& event) {
+  uint8_t modifiers = kNoModifier;
+  if (event.ctrl && !event.alt && !event.meta && !event.shift) modifiers |= kCtrl;
+  if (event.alt && !event.ctrl && !event.meta) modifiers |= kAlt;
+  if (event.shift && !event.ctrl && !event.alt && !event.meta) modifiers |= kShift;
+  return modifiers;
+}
+
+// A key of the table: the run's, the page's full screen or its recording.
+PageKeyOutcome action_outcome(const KeyAction& action) {
+  if (const Control* asked = std::get_if<Control>(&action)) return control(*asked);
+  const OwnAction own = std::get<OwnAction>(action);
+  return {{},
+          std::nullopt,
+          own == OwnAction::ToggleFullscreen,
+          true,
+          own == OwnAction::ToggleRecording};
 }
 
 }  // namespace
 
 PageKeyOutcome translate_browser_key(const BrowserKey& event, bool escape_quits) {
+  const std::optional<ChordKey> chord = chord_key(event.key);
   if (event.released) {
     // Letting go of Right ends a fast-forward, of Left a rewind, of Ctrl either, as in the
     // window.
-    if (event.key == "ArrowRight") return {{}, Control::FastForwardStop, false, false};
-    if (event.key == "ArrowLeft") return {{}, Control::RewindStop, false, false};
-    if (event.key == "Control") return {{}, Control::LetGo, false, false};
-    return {};
+    if (!chord) return {};
+    const std::optional<Control> released = release_action(FrontEndKind::Page, *chord);
+    return released ? PageKeyOutcome{{}, *released, false, false} : PageKeyOutcome{};
   }
-  if (event.key == "Pause")
-    return event.repeat ? PageKeyOutcome{{}, {}, false, true} : control(Control::TogglePause);
-  // F12 itself stays the browser's (its developer tools); with Shift it records, as in the window.
-  if (event.key == "F12" && event.shift && !event.ctrl && !event.alt && !event.meta) {
-    return {{}, {}, false, true, !event.repeat};
+  if (chord) {
+    if (const auto action = chord_action(FrontEndKind::Page, {*chord, chord_modifiers(event)})) {
+      // The run's and the page's keys act once per press, not again while held.
+      return event.repeat ? PageKeyOutcome{{}, {}, false, true} : action_outcome(*action);
+    }
   }
-  // Ctrl and Meta chords are otherwise the browser's and the desktop's (copy, reload, close the
-  // tab). Ctrl+Alt is how some systems type AltGr characters: those come through as characters.
-  if (event.ctrl && !event.alt && !event.meta && !event.shift) {
-    const std::optional<Control> asked = ctrl_control(event.key);
-    if (!asked) return {};
-    // The run's keys act once per press, not again while held.
-    return event.repeat ? PageKeyOutcome{{}, {}, false, true} : control(*asked);
-  }
+  // F12 itself stays the browser's (its developer tools), as do the other Ctrl and Meta chords.
   if (event.meta || (event.ctrl && !event.alt)) return {};
   const bool alt = event.alt && !event.ctrl;
-  if (alt && event.key == "Enter") return {{}, std::nullopt, !event.repeat, true};
   if (event.key == "Escape" && escape_quits) return control(Control::Quit);
   if (alt) {
     if (const auto letter = code_letter(event.code)) {
@@ -140,6 +149,20 @@ PageKeyOutcome translate_browser_key(const BrowserKey& event, bool escape_quits)
   return {};
 }
 
+PageKeyOutcome PageKeyTranslator::translate(const BrowserKey& event) {
+  const std::string_view physical = event.code.empty() ? event.key : event.code;
+  const auto held = std::find(held_.begin(), held_.end(), physical);
+  if (held != held_.end()) {
+    // Its repeats; a fresh press means its release went unseen.
+    if (event.repeat && !event.released) return {{}, std::nullopt, false, true};
+    held_.erase(held);
+  }
+  const PageKeyOutcome outcome = translate_browser_key(event, escape_quits_);
+  // A press that meant something other than keys for the program.
+  if (!event.released && outcome.handled && outcome.keys.empty()) held_.emplace_back(physical);
+  return outcome;
+}
+
 PageKeyOutcome translate_script_key(std::string_view name, bool escape_quits) {
   const std::optional<Key> key = key_from_name(name);
   if (!key) return {};
@@ -147,13 +170,6 @@ PageKeyOutcome translate_script_key(std::string_view name, bool escape_quits) {
     return control(Control::Quit);
   }
   return one_key(*key);
-}
-
-std::optional<Control> control_named(std::string_view name) {
-  for (const ControlRow& row : kNamedControls) {
-    if (row.name == name) return row.control;
-  }
-  return std::nullopt;
 }
 
 }  // namespace scr

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/common/front_end.h"
+#include "platform/common/front_end_keys.h"
 #include "services/keyboard.h"
 
 namespace scr {
@@ -42,13 +44,25 @@ struct PageKeyOutcome {
 // switching tabs), as are F11, F12, dead keys and characters beyond ASCII.
 PageKeyOutcome translate_browser_key(const BrowserKey& event, bool escape_quits);
 
+// translate_browser_key for the page's keyboard, where a key pressed for something asked of the
+// run or the page stays theirs until it is let go: with its Ctrl let go first, its repeats are
+// not the program's plain keys (nor the browser's, which would scroll).
+class PageKeyTranslator {
+ public:
+  explicit PageKeyTranslator(bool escape_quits) : escape_quits_(escape_quits) {}
+  PageKeyOutcome translate(const BrowserKey& event);
+  // The focus went elsewhere, and with it the releases of the keys held now.
+  void forget_held() { held_.clear(); }
+
+ private:
+  bool escape_quits_;
+  // The physical keys (KeyboardEvent.code, or .key where no code is given) held since.
+  std::vector<std::string> held_;
+};
+
 // A key of the page's on-screen keypad, named as a script's `key` command names it ("F1", "PgUp",
 // "Alt+Q", "Esc", "7"); Escape ends the run where it ends it from the keyboard. Nothing for a
 // name no script knows.
 PageKeyOutcome translate_script_key(std::string_view name, bool escape_quits);
-
-// A control of the page's buttons by name: "pause", "faster", "slower", "speed-reset",
-// "rewind" / "rewind-stop", "forward" / "forward-stop", "start", "quit".
-std::optional<Control> control_named(std::string_view name);
 
 }  // namespace scr

@@ -1,8 +1,8 @@
 // The JavaScript half of the browser platform (emcc --js-library). It talks to the page only
 // through hooks the page may set on Module: onStart(width, height), onFirstFrame(),
 // onSnapshot(name, dataUrl), onText(name, text), onStatus(text), onMoment(atUs, furthestUs),
-// onRecording(on), onRecorded(bytes), onEnd(status, message), toggleFullscreen(), scriptText,
-// takePhosphor() and phosphorShown(). Everything here is safe to call when the page set none of them. In turn it
+// onRecording(on), onRecorded(bytes), onPicture(name, dataUrl), onEnd(status, message), toggleFullscreen(), scriptText,
+// takePhosphor(), phosphorShown() and readPads(). Everything here is safe to call when the page set none of them. In turn it
 // gives the page Module.run, the run's buttons (see scr_page_start).
 mergeInto(LibraryManager.library, {
   $scrPage: {
@@ -22,6 +22,15 @@ mergeInto(LibraryManager.library, {
         scrPage.context = scrPage.canvas.getContext('2d', {alpha: false, desynchronized: true});
       }
       return scrPage.context;
+    },
+    // RGBA pixels of the program's memory as a PNG (data: URL), by the browser's own encoder.
+    pngUrl: function (rgba, width, height) {
+      const canvas = document.createElement('canvas');
+      canvas.width = width;
+      canvas.height = height;
+      const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4).slice();
+      canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+      return canvas.toDataURL('image/png');
     },
     picture: function (rgba) {
       return new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 720 * 348 * 4), 720, 348);
@@ -64,9 +73,9 @@ mergeInto(LibraryManager.library, {
   },
 
   scr_page_start__deps: ['$scrPage', '$stringToNewUTF8', 'free', 'scr_page_press',
-    'scr_page_control', 'scr_page_seek', 'scr_page_record', 'scr_page_keys_text',
-    'scr_page_keys_until', 'scr_page_moment_shown', 'scr_page_read_screen', 'scr_page_check_script',
-    'malloc'],
+    'scr_page_control', 'scr_page_seek', 'scr_page_record', 'scr_page_save_picture',
+    'scr_page_keys_text', 'scr_page_keys_until', 'scr_page_moment_shown', 'scr_page_read_screen',
+    'scr_page_check_script', 'malloc', 'scr_page_wake'],
   scr_page_start: function (width, height) {
     for (const type of ['keydown', 'pointerdown']) {
       window.addEventListener(type, scrPage.allowAudio, {capture: true});
@@ -91,8 +100,11 @@ mergeInto(LibraryManager.library, {
       control: (name) => withText(_scr_page_control, name) === 1,
       seek: (momentUs) => _scr_page_seek(momentUs),
       record: () => _scr_page_record(),
+      savePicture: () => _scr_page_save_picture(),
       keysText: (replayCommand) => takeText(withText(_scr_page_keys_text, replayCommand)),
       keysUntil: (momentUs) => takeText(_scr_page_keys_until(momentUs)),
+      // A game controller connected: the wait going on ends, so that the pad is read at once.
+      wake: () => _scr_page_wake(),
       readScreen: () => _scr_page_read_screen(),
       // What a run would refuse in a script (a keys file), or null; NULs are the script's own.
       checkScript: (text) => {
@@ -214,13 +226,14 @@ mergeInto(LibraryManager.library, {
     if (Module.onStatus) Module.onStatus(UTF8ToString(statusPtr));
   },
 
+  scr_page_snapshot__deps: ['$scrPage'],
   scr_page_snapshot: function (namePtr, rgba) {
-    const canvas = document.createElement('canvas');
-    canvas.width = 720;
-    canvas.height = 348;
-    const context = canvas.getContext('2d');
-    context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 720 * 348 * 4).slice(), 720, 348), 0, 0);
-    if (Module.onSnapshot) Module.onSnapshot(UTF8ToString(namePtr), canvas.toDataURL('image/png'));
+    if (Module.onSnapshot) Module.onSnapshot(UTF8ToString(namePtr), scrPage.pngUrl(rgba, 720, 348));
+  },
+
+  scr_page_picture__deps: ['$scrPage'],
+  scr_page_picture: function (namePtr, rgba, width, height) {
+    if (Module.onPicture) Module.onPicture(UTF8ToString(namePtr), scrPage.pngUrl(rgba, width, height));
   },
 
   scr_page_text: function (namePtr, text, length) {
@@ -254,6 +267,16 @@ mergeInto(LibraryManager.library, {
 
   scr_page_phosphor_shown: function () {
     return Module.phosphorShown ? Module.phosphorShown() : -1;
+  },
+
+  scr_page_pads: function (values, count) {
+    const state = Module.readPads ? Module.readPads() : null;
+    if (!state || state.count === 0) return 0;
+    for (let i = 0; i < count; ++i) {
+      const value = Number(state.values[i]);
+      HEAPF64[(values >> 3) + i] = Number.isFinite(value) ? value : 0;
+    }
+    return state.count;
   },
 
   scr_page_take_phosphor: function () {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/common/dated_name.h"
 #include "platform/web/page_bridge.h"
 
 namespace scr {
@@ -16,8 +17,32 @@ uint32_t rgba_word(uint32_t argb) {
 
 }  // namespace
 
-PagePicture::PagePicture(Phosphor phosphor) : pixels_(static_cast<std::size_t>(kWidth) * kHeight) {
-  use_phosphor(phosphor);
+PagePicture::PagePicture(const PlatformSettings& settings, std::string_view command)
+    : pixels_(static_cast<std::size_t>(kWidth) * kHeight),
+      command_(command),
+      screen_pixels_(settings.screenshot_screen_pixels) {
+  use_phosphor(settings.phosphor);
+  showing_ = this;
+}
+
+PagePicture::~PagePicture() {
+  if (showing_ == this) showing_ = nullptr;
+}
+
+void PagePicture::save() const {
+  const int across = screen_pixels_ ? 1 : 2, down = screen_pixels_ ? 1 : 3;
+  const int width = kWidth * across;
+  std::vector<uint32_t> picture(static_cast<std::size_t>(width) * kHeight * down);
+  for (int y = 0; y < kHeight; ++y) {
+    const uint32_t* in = pixels_.data() + static_cast<std::size_t>(y) * kWidth;
+    uint32_t* out = picture.data() + static_cast<std::size_t>(y) * down * width;
+    for (int x = 0; x < width; ++x) out[x] = in[x / across];
+    for (int copy = 1; copy < down; ++copy) {
+      std::memcpy(out + copy * width, out, sizeof(uint32_t) * static_cast<std::size_t>(width));
+    }
+  }
+  const std::string name = dated_name(command_, local_time_now(), 1, ".png");
+  scr_page_picture(name.c_str(), picture.data(), width, kHeight * down);
 }
 
 void PagePicture::use_phosphor(Phosphor phosphor) {
@@ -26,7 +51,7 @@ void PagePicture::use_phosphor(Phosphor phosphor) {
 
 bool PagePicture::follow_page_phosphor() {
   const int chosen = scr_page_take_phosphor();
-  if (chosen < 0 || chosen > 2) return false;
+  if (chosen < 0 || chosen >= kPhosphorCount) return false;
   use_phosphor(static_cast<Phosphor>(chosen));
   return true;
 }

@@ -28,10 +28,11 @@
 #include "platform/common/picture_layout.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_keys.h"
+#include "platform/web/page_pad.h"
 #include "platform/web/page_picture.h"
+#include "recording/observed_platform.h"
+#include "recording/picture_tracker.h"
 #include "script/key_history.h"
-#include "script/observed_platform.h"
-#include "script/picture_tracker.h"
 #include "services/services.h"
 
 namespace scr {
@@ -53,8 +54,10 @@ void tell_page_the_size(const PlatformSettings& settings) {
 class PageFrontEnd final : public FrontEnd {
  public:
   explicit PageFrontEnd(const BackendContext& context)
-      : picture_(context.settings.phosphor),
+      : picture_(context.settings, context.player.program),
         escape_quits_(context.settings.escape_quits),
+        keys_(context.settings.escape_quits),
+        pads_(context.settings.pad),
         history_(context.history),
         recording_(context.recording) {
     // Before the page hears of the start, so that what it asks then is queued.
@@ -125,6 +128,7 @@ class PageFrontEnd final : public FrontEnd {
     return true;
   }
   void sleep_until(int64_t wake_us) override;
+  void yield() override { scr_page_wait(0); }
   void start_tone(double frequency_hz, double seconds) override {
     scr_page_tone(frequency_hz, seconds);
   }
@@ -155,6 +159,8 @@ class PageFrontEnd final : public FrontEnd {
   static inline PageFrontEnd* running_ = nullptr;
   PagePicture picture_;
   bool escape_quits_;
+  PageKeyTranslator keys_;
+  PagePads pads_;
   KeyHistory* history_;
   RecordingSwitch* recording_;
   int64_t moment_us_ = 0;
@@ -182,7 +188,7 @@ EM_BOOL PageFrontEnd::on_key(int event_type, const EmscriptenKeyboardEvent* even
                        event->altKey != 0,  event->ctrlKey != 0,
                        event->metaKey != 0, event->shiftKey != 0,
                        event->repeat != 0,  event_type == EMSCRIPTEN_EVENT_KEYUP};
-  const PageKeyOutcome outcome = translate_browser_key(key, self->escape_quits_);
+  const PageKeyOutcome outcome = self->keys_.translate(key);
   self->queue_outcome(outcome);
   // Still inside the key's event handler, which the browser requires for full screen.
   if (outcome.fullscreen) scr_page_toggle_fullscreen();
@@ -197,7 +203,9 @@ void PageFrontEnd::queue_outcome(const PageKeyOutcome& outcome) {
 
 // The release of a held key goes elsewhere once the page has lost the focus.
 EM_BOOL PageFrontEnd::on_blur(int, const EmscriptenFocusEvent*, void* self_ptr) {
-  static_cast<PageFrontEnd*>(self_ptr)->queue(Control::LetGo);
+  auto* self = static_cast<PageFrontEnd*>(self_ptr);
+  self->keys_.forget_held();
+  self->queue(Control::LetGo);
   return EM_FALSE;
 }
 
@@ -222,10 +230,12 @@ void PageFrontEnd::look(const Display&, InputSink& input) {
       scr_page_recording(recording_->toggle() ? 1 : 0);
     }
   }
+  pads_.look(now_us(), input);  // Back asks for help, which the page does not show over the picture
 }
 
 void PageFrontEnd::sleep_until(int64_t wake_us) {
   const int64_t now = now_us();
+  wake_us = std::min(wake_us, pads_.wake_by_us(now, kFrameUs));
   if (wake_us <= now) return;
   // Whole milliseconds, rounded up: a wait that ended early would leave a remainder to spin on.
   const uint64_t remaining_us = static_cast<uint64_t>(wake_us) - static_cast<uint64_t>(now);
@@ -238,8 +248,9 @@ constexpr unsigned kStepsPerClockLook = 256;
 
 class UnpacedPagePlatform final : public Platform {
  public:
-  UnpacedPagePlatform(std::unique_ptr<Platform> inner, const PlatformSettings& settings)
-      : inner_(std::move(inner)), picture_(settings.phosphor) {
+  UnpacedPagePlatform(std::unique_ptr<Platform> inner, const PlatformSettings& settings,
+                      std::string_view command)
+      : inner_(std::move(inner)), picture_(settings, command) {
     tell_page_the_size(settings);
     slice_end_ms_ = emscripten_get_now() + kWorkSliceMs;
   }
@@ -309,8 +320,9 @@ std::unique_ptr<Platform> make_page_platform(BackendContext context) {
 }
 
 std::unique_ptr<Platform> make_page_unpaced(std::unique_ptr<Platform> inner,
-                                            const PlatformSettings& settings) {
-  return std::make_unique<UnpacedPagePlatform>(std::move(inner), settings);
+                                            const PlatformSettings& settings,
+                                            std::string_view command) {
+  return std::make_unique<UnpacedPagePlatform>(std::move(inner), settings, command);
 }
 
 }  // namespace scr
@@ -350,6 +362,10 @@ EMSCRIPTEN_KEEPALIVE void scr_page_record() {
   if (auto* front = scr::PageFrontEnd::running()) front->toggle_recording();
 }
 
+EMSCRIPTEN_KEEPALIVE void scr_page_save_picture() {
+  if (const auto* picture = scr::PagePicture::showing()) picture->save();
+}
+
 EMSCRIPTEN_KEEPALIVE char* scr_page_keys_text(const char* replay_command) {
   auto* front = scr::PageFrontEnd::running();
   if (front == nullptr || front->history() == nullptr) return nullptr;
@@ -357,7 +373,7 @@ EMSCRIPTEN_KEEPALIVE char* scr_page_keys_text(const char* replay_command) {
   // so that the replay lasts as long as the run has so far.
   scr::KeyHistory ended = *front->history();
   int64_t end_us = front->moment_us();
-  if (!ended.entries().empty()) end_us = std::max(end_us, ended.entries().back().at_us);
+  if (ended.first_ahead() > 0) end_us = std::max(end_us, ended.at_us(ended.first_ahead() - 1));
   ended.ended(end_us, true);
   return malloc_copy(ended.text(replay_command));
 }

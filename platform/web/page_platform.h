@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "platform/common/backend.h"
 #include "platform/common/platform_settings.h"
@@ -19,6 +20,7 @@ std::unique_ptr<Platform> make_page_platform(BackendContext context);
 // milliseconds of work it shows the visible page and lets the browser breathe, so that the
 // page stays responsive; program time is whatever `inner` makes it.
 std::unique_ptr<Platform> make_page_unpaced(std::unique_ptr<Platform> inner,
-                                            const PlatformSettings& settings);
+                                            const PlatformSettings& settings,
+                                            std::string_view command);
 
 }  // namespace scr

@@ -19,7 +19,8 @@ bool PageRecording::toggle() {
     return !stop_asked_;
   }
   const int shown = scr_page_phosphor_shown();
-  const Phosphor phosphor = shown >= 0 && shown <= 2 ? static_cast<Phosphor>(shown) : phosphor_;
+  const Phosphor phosphor =
+      shown >= 0 && shown < kPhosphorCount ? static_cast<Phosphor>(shown) : phosphor_;
   going_ = std::make_unique<Going>(phosphor_colour(phosphor));
   return true;
 }

@@ -9,8 +9,8 @@
 
 #include "platform/common/gif_encoder.h"
 #include "platform/common/platform_settings.h"
-#include "script/observed_platform.h"
-#include "script/screen_recorder.h"
+#include "recording/observed_platform.h"
+#include "recording/screen_recorder.h"
 
 namespace scr {
 

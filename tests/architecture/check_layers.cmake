@@ -6,23 +6,24 @@ cmake_minimum_required(VERSION 3.25)
 # Folder of the including file -> the folders it may include from (its own always allowed).
 set(lower_services "")
 set(lower_script "services")
-set(lower_platform_common "services;script")
-set(lower_platform_files "services;script;platform/common")
-set(backend_lower "services;script;platform/common;platform/files")
+set(lower_recording "services;script")
+set(lower_platform_common "services;script;recording")
+set(lower_platform_files "services;script;recording;platform/common")
+set(backend_lower "services;script;recording;platform/common;platform/files")
 set(lower_platform_headless ${backend_lower})
 set(lower_platform_sdl ${backend_lower})
 set(lower_platform_terminal ${backend_lower})
 set(lower_platform_web ${backend_lower})
-set(lower_runner "services;script;platform/common;platform/files;platform/headless;platform/sdl;platform/terminal;platform/web")
+set(lower_runner "services;script;recording;platform/common;platform/files;platform/headless;platform/sdl;platform/terminal;platform/web")
 set(lower_flyboard "services")
 set(lower_wayplot5 "services")
 set(lower_glidevue "services")
 set(lower_platform_template ${backend_lower})
 # The page's build-time tool writes out the runner's and the programs' tables.
-set(lower_web_tables_tool "services;script;platform/common;platform/headless;runner;flyboard;wayplot5;glidevue")
+set(lower_web_tables_tool "services;script;recording;platform/common;platform/headless;runner;flyboard;wayplot5;glidevue")
 # The manual pages' build-time tool likewise.
-set(lower_packaging_man "services;script;platform/common;runner;flyboard;wayplot5;glidevue")
-set(layers services script platform/common platform/files platform/headless platform/template platform/sdl
+set(lower_packaging_man "services;script;recording;platform/common;runner;flyboard;wayplot5;glidevue")
+set(layers services script recording platform/common platform/files platform/headless platform/template platform/sdl
     platform/terminal platform/web runner flyboard wayplot5 glidevue web/tables_tool packaging/man)
 
 set(faults "")
@@ -36,9 +37,9 @@ foreach(layer IN LISTS layers)
     file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" target "${line}")
-      # A program meets the runner only in its main.cpp and its *_info.h (name, keys, --help).
+      # A program meets the runner only in its main.cpp.
       set(own_allowed ${allowed})
-      if(name STREQUAL "main.cpp" OR name MATCHES "_info\\.h$")
+      if(name STREQUAL "main.cpp")
         list(APPEND own_allowed runner)
       endif()
       set(ok FALSE)

@@ -13,6 +13,7 @@
 
 #include "flyboard/flyboard_info.h"
 #include "glidevue/glidevue_info.h"
+#include "platform/common/pad_controls.h"
 #include "runner/key_tables.h"
 #include "runner/option_table.h"
 #include "script/script.h"
@@ -117,6 +118,38 @@ TEST(HelpText, ThePagesHelpShowsOnlyThePagesKeysAndParameters) {
     }
     EXPECT_NE(help.find("\n  speed=F  "), std::string::npos) << help;
     EXPECT_NE(help.find("\n  headless=1  "), std::string::npos) << help;
+  }
+}
+
+// A game controller's buttons are listed for the keys the program reads: natively in one line
+// among the program's keys, on the page one a line with the page's own pad controls. A program
+// without arrows has no d-pad; a key that ends the program is marked held.
+TEST(HelpText, ListsTheGameControllersButtonsForTheKeysTheProgramReads) {
+  struct Case {
+    const ProgramInfo* info;
+    std::string line;
+    std::vector<std::pair<std::string, std::string>> rows;
+  };
+  const std::vector<Case> cases{
+      {&flyboard::kProgramInfo,
+       "d-pad: arrows, A: Enter, LB/RB: PgUp/PgDn, held B: Alt+Q",
+       {{"d-pad or left stick", "as Up / Down / Left / Right, repeating while held"},
+        {"A", "as Enter"},
+        {"held B (1/2 s)", "as Alt+Q"}}},
+      {&wayplot5::kProgramInfo, "A: Enter, B: Backspace", {{"B", "as Backspace"}}},
+      {&glidevue::kProgramInfo, "held B: Esc", {{"held B (1/2 s)", "as Esc"}}},
+  };
+  for (const Case& c : cases) {
+    const std::string native = help_text(*c.info);
+    EXPECT_TRUE(shows_row(native, "game controller", c.line)) << native;
+    const std::string page = help_text(*c.info, Host::Page);
+    EXPECT_EQ(page.find("game controller  "), std::string::npos) << page;
+    for (const auto& [what, does] : c.rows) EXPECT_TRUE(shows_row(page, what, does)) << what;
+    for (const PadHelpRow& row : pad_help_rows({})) {
+      EXPECT_TRUE(shows_row(page, row.what, row.does)) << row.what;
+    }
+    const std::string pad = page.substr(page.find("A game controller's buttons:"));
+    EXPECT_EQ(pad.find("d-pad") != std::string::npos, c.info == &flyboard::kProgramInfo);
   }
 }
 

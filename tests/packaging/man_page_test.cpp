@@ -9,6 +9,7 @@
 
 #include "flyboard/flyboard_info.h"
 #include "glidevue/glidevue_info.h"
+#include "platform/common/pad_controls.h"
 #include "runner/help_text.h"
 #include "runner/key_tables.h"
 #include "runner/option_table.h"
@@ -98,6 +99,8 @@ TEST(ManPage, ListsEveryOptionKeyAndScriptCommandOfTheHelp) {
         EXPECT_TRUE(shows(text, row.what, row.does)) << row.what;
       }
     }
+    for (const PadHelpRow& row : pad_help_rows(info->pad))
+      EXPECT_TRUE(shows(text, row.what, row.does)) << row.what;
     for (const HelpRow& row : kScriptCommands)
       EXPECT_TRUE(shows(text, row.what, row.does)) << row.what;
     for (const char* section : {"SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "SCRIPTS",

@@ -183,18 +183,24 @@ TEST_F(PacedLoopTest, ATonesLengthFollowsTheSpeedAndFastForwardHasNone) {
   EXPECT_NEAR(front().tones[0].second, 0.25, 1e-6);
 }
 
-// Held, fast-forward runs as fast as the machine allows; let go, it ends at the next look at
-// the input, which comes within kFastForwardLookUs of program time however fast it runs.
+std::string forward(const char* rate) {
+  return std::string("\u25B6\u25B6 ") + rate + " \u00D7";
+}
+
+// Held, fast-forward gets faster and faster, up to as fast as the machine allows; let go, it
+// ends at the next look at the input, which comes within kFastForwardLookUs of program time
+// however fast it runs.
 TEST_F(PacedLoopTest, FastForwardEndsAtTheNextLookAfterTheRelease) {
-  before([](FakeFrontEnd& f) {
+  int64_t released_at = -1;
+  before([&](FakeFrontEnd& f) {
     f.cost_us = 0;  // a machine so fast that no real time passes while it runs
-    f.at(0, [&f](InputSink& in) {
-      in.control(Control::FastForwardStart);
-      // Let go at once: the loop hears of it at its next look.
-      f.at_next_look([](InputSink& later) { later.control(Control::FastForwardStop); });
+    f.control_at(0, Control::FastForwardStart);
+    f.at(6'000'000, [&](InputSink& in) {
+      released_at = loop().furthest_us();
+      in.control(Control::FastForwardStop);
     });
   });
-  make({.max_time_us = 60'000'000});
+  make({.max_time_us = Platform::kForever});
   int64_t stopped_at = -1;
   const Ending r = run([&](Services& s) {
     for (;;) {
@@ -206,28 +212,34 @@ TEST_F(PacedLoopTest, FastForwardEndsAtTheNextLookAfterTheRelease) {
     }
   });
   EXPECT_EQ(r.status, 0);
-  EXPECT_GE(stopped_at, kFastForwardLookUs);
-  EXPECT_LE(stopped_at, kFastForwardLookUs + 1'000);
+  // Twelve doublings in six seconds held: by then, over four hours a second.
+  EXPECT_GT(released_at, 3'600'000'000);
+  EXPECT_GE(stopped_at, released_at);
+  EXPECT_LE(stopped_at, released_at + kFastForwardLookUs + 1'000);
 }
 
-TEST_F(PacedLoopTest, FastForwardRunsAWaitThatEndsAtOnceAndTheClockGoesOnFromThere) {
+// From four times the speed, twice as fast every half second held; let go, the clock goes on
+// from where the run got to, at its own pace.
+TEST_F(PacedLoopTest, FastForwardDoublesEveryHalfSecondHeldAndTheClockGoesOnFromThere) {
   before([](FakeFrontEnd& f) {
     f.cost_us = 100;  // the machine's own time for a stretch of the program
     f.control_at(0, Control::FastForwardStart);
-    f.control_at(5'000, Control::FastForwardStop);
+    f.control_at(1'200'000, Control::FastForwardStop);
   });
   make({.max_time_us = 30'000'000});
   const Ending r = run([](Services& s) {
     for (;;) s.pause(200);  // 100 ms
   });
   EXPECT_EQ(r.end_us, 30'000'000);
-  // Most of the 30 s went by in the first 5 ms of real time; the rest at the clock's pace.
-  EXPECT_LT(front().now_us(), 30'000'000);
-  EXPECT_EQ(front().statuses, (std::vector<std::string>{"fast-forward", ""}));
+  // 2 s + 4 s + 0.2 s x 16 = 9.2 s in the first 1.2 s of real time; the rest at the clock's pace.
+  EXPECT_NEAR(static_cast<double>(front().now_us()), 1'200'000 + 20'800'000, 150'000);
+  EXPECT_EQ(front().statuses,
+            (std::vector<std::string>{forward("4"), forward("8"), forward("16"), ""}));
 }
 
-// A terminal never sends the release: Ctrl+Right toggles fast-forward, and any key stops it.
-TEST_F(PacedLoopTest, WithoutReleasesFastForwardTogglesAndAnyKeyStopsIt) {
+// A terminal never sends the release: Ctrl+Right turns fast-forward on, each further one makes
+// it twice as fast, and any key stops it.
+TEST_F(PacedLoopTest, WithoutReleasesEachFurtherPressDoublesAndAnyKeyStopsIt) {
   before([](FakeFrontEnd& f) {
     f.releases = false;
     f.cost_us = 100;
@@ -239,9 +251,32 @@ TEST_F(PacedLoopTest, WithoutReleasesFastForwardTogglesAndAnyKeyStopsIt) {
   make({.max_time_us = 10'000'000});
   KeyReader reader;
   run(std::ref(reader));
-  EXPECT_EQ(front().statuses, (std::vector<std::string>{"fast-forward", "", "fast-forward", ""}));
+  EXPECT_EQ(front().statuses,
+            (std::vector<std::string>{forward("4"), forward("8"), forward("16"), ""}));
   ASSERT_EQ(reader.keys.size(), 1u);
   EXPECT_EQ(reader.keys[0].first, "x");
+}
+
+// In a wait for a key, nothing but a key can end it: fast-forward jumps to the next one the
+// script types, at once, however far ahead.
+TEST_F(PacedLoopTest, FastForwardInAWaitForAKeyJumpsToTheScriptsNextKey) {
+  before([](FakeFrontEnd& f) {
+    f.cost_us = 100;
+    f.control_at(10'000, Control::FastForwardStart);
+  });
+  make({.max_time_us = 2'000'000'000},
+       Script{{ScriptCommand::wait_ms(1'000'000),
+               ScriptCommand::press({Key::character('5'), Key::character('\r')})}});
+  int64_t read_at = -1;
+  const Ending r = run([&](Services& s) {
+    EXPECT_EQ(s.input_value("HOW FAR"), 5);  // waits for its keys, as WAYPLOT5's question
+    read_at = s.now_us();
+    throw ProgramExit{0, s.now_us()};
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_GE(read_at, 1'000'000'000);
+  EXPECT_LE(read_at, 1'000'100'000);
+  EXPECT_LT(front().now_us(), 1'000'000);  // under a second of real time for 1000 s
 }
 
 TEST_F(PacedLoopTest, QuitEndsTheRunWhereProgramTimeGotTo) {

@@ -133,20 +133,20 @@ TEST_F(WindowControls, SpeedKeysChangeHowFastProgramTimePassesNotWhatItIs) {
   EXPECT_GE(elapsed, milliseconds(480));
 }
 
-// Held Ctrl+Right: program time as fast as the machine allows, frames still shown; released,
-// the clock goes on at its pace from where the program got to. The release is seen at the
-// window's next look at its events, which fast-forward never runs past, however fast it goes.
+// Held Ctrl+Right: program time faster and faster (four times the speed, twice that every half
+// second held: 20 s of it in under two seconds), frames still shown; released, the clock goes on
+// at its pace from where the program got to. The release is seen at the window's next look at
+// its events, a few times a frame of real time.
 TEST_F(WindowControls, FastForwardWhileCtrlRightIsHeld) {
   Options options;
-  options.max_time_s = 20.4;
-  constexpr double kLookMs = kFastForwardLookUs / 1000.0;
+  options.max_time_s = 21;
   std::string held_title, released_title;
   Script script = at_times({
       {0, [](Services&) { push_key(SDLK_RIGHT, KMOD_LCTRL); }},
-      {10'000, [&](Services&) { held_title = title(); }},
+      {10, [&](Services&) { held_title = title(); }},
       {20'000, [](Services&) { push_key(SDLK_RIGHT, KMOD_LCTRL, SDL_KEYUP); }},
-      // The program's waits here are a frame long at most.
-      {20'000 + kLookMs + 17, [&](Services&) { released_title = title(); }},
+      // At 32 times by then: 600 ms of program time is some 20 ms of real time.
+      {20'600, [&](Services&) { released_title = title(); }},
   });
   std::vector<std::string> keys;
   const Clock::time_point start = Clock::now();
@@ -161,11 +161,31 @@ TEST_F(WindowControls, FastForwardWhileCtrlRightIsHeld) {
                 }),
             0);
   const auto elapsed = Clock::now() - start;
-  EXPECT_EQ(held_title, "PROBE (fast-forward)");
+  EXPECT_EQ(held_title, "PROBE (\u25B6\u25B6 4 \u00D7)");
   EXPECT_EQ(released_title, "PROBE");
   EXPECT_TRUE(keys.empty()) << keys.size();
   EXPECT_GE(end_time_us_, 20'350'000);
   EXPECT_GE(elapsed, milliseconds(230));  // the last quarter second or so at speed 1
+}
+
+// Ctrl let go before the key it held: the key's repeats are still the window's, not the
+// program's; once the key is let go, a new press of it is the program's again.
+TEST_F(WindowControls, AKeyHeldSinceAWindowKeyIsNotTheProgramsUntilLetGo) {
+  Options options;
+  options.max_time_s = 0.3;
+  Script script = at_times({{30, [](Services&) {
+                               push_key(SDLK_RIGHT, KMOD_LCTRL);
+                               push_key(SDLK_LCTRL, KMOD_NONE, SDL_KEYUP);
+                               for (int i = 0; i < 3; ++i) {
+                                 push_key(SDLK_RIGHT, KMOD_NONE, SDL_KEYDOWN, true);
+                               }
+                               push_key(SDLK_RIGHT, KMOD_NONE, SDL_KEYUP);
+                               push_key(SDLK_RIGHT);
+                             }}});
+  KeyLog log;
+  EXPECT_EQ(run(options, std::move(script), std::ref(log)), 0);
+  ASSERT_EQ(log.keys.size(), 1u);
+  EXPECT_EQ(log.keys[0].first, std::string("\0M", 2));  // Right
 }
 
 TEST_F(WindowControls, CtrlQEndsTheProgramAtOnce) {

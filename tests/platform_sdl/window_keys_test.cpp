@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,7 @@ struct Case {
   const char* name;
   std::vector<SDL_Event> events;  // fed in order; the outcomes are joined
   std::vector<Key> keys;
-  WindowCommand command = WindowCommand::None;
+  std::optional<KeyAction> action{};  // the last one given
   bool escape_quits = false;
 };
 
@@ -54,14 +55,14 @@ TEST_P(KeyTable, Translates) {
   const Case& c = GetParam();
   KeyTranslator translator(c.escape_quits);
   std::vector<Key> keys;
-  WindowCommand command = WindowCommand::None;
+  std::optional<KeyAction> action;
   for (const SDL_Event& event : c.events) {
     const KeyOutcome outcome = translator.translate(event);
     keys.insert(keys.end(), outcome.keys.begin(), outcome.keys.end());
-    if (outcome.command != WindowCommand::None) command = outcome.command;
+    if (outcome.action) action = outcome.action;
   }
   EXPECT_EQ(keys, c.keys);
-  EXPECT_EQ(command, c.command);
+  EXPECT_EQ(action, c.action);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,73 +103,79 @@ INSTANTIATE_TEST_SUITE_P(
              {key_down(SDLK_KP_8), key_down(SDLK_KP_3), key_down(SDLK_KP_PERIOD),
               key_down(SDLK_KP_8, KMOD_NUM), text("8")},
              {ext(72), ext(81), ext(83), ch('8')}},
-        Case{"f11_toggles_full_screen", {key_down(SDLK_F11)}, {}, WindowCommand::ToggleFullscreen},
+        Case{"f11_toggles_full_screen", {key_down(SDLK_F11)}, {}, OwnAction::ToggleFullscreen},
         Case{"alt_enter_toggles_full_screen",
              {key_down(SDLK_RETURN, KMOD_LALT)},
              {},
-             WindowCommand::ToggleFullscreen},
+             OwnAction::ToggleFullscreen},
         Case{"held_f11_toggles_once", {key_down(SDLK_F11, KMOD_NONE, true)}, {}},
-        Case{"f12_takes_a_screenshot", {key_down(SDLK_F12)}, {}, WindowCommand::Screenshot},
+        Case{"f12_takes_a_screenshot", {key_down(SDLK_F12)}, {}, OwnAction::Screenshot},
         Case{"held_f12_does_not_repeat", {key_down(SDLK_F12, KMOD_NONE, true)}, {}},
         Case{"escape_ends_a_program_that_reads_no_keys",
              {key_down(SDLK_ESCAPE)},
              {},
-             WindowCommand::EndProgram,
+             Control::EndProgram,
              true},
         // The window's time and picture keys: the program receives nothing of them.
-        Case{"pause_key_pauses", {key_down(SDLK_PAUSE)}, {}, WindowCommand::TogglePause},
-        Case{"ctrl_p_pauses",
-             {key_down(SDLK_p, KMOD_LCTRL), text("p")},
-             {},
-             WindowCommand::TogglePause},
-        Case{"ctrl_up_doubles_the_speed",
-             {key_down(SDLK_UP, KMOD_LCTRL)},
-             {},
-             WindowCommand::SpeedUp},
+        Case{"pause_key_pauses", {key_down(SDLK_PAUSE)}, {}, Control::TogglePause},
+        Case{"ctrl_p_pauses", {key_down(SDLK_p, KMOD_LCTRL), text("p")}, {}, Control::TogglePause},
+        Case{"ctrl_up_doubles_the_speed", {key_down(SDLK_UP, KMOD_LCTRL)}, {}, Control::SpeedUp},
         Case{"ctrl_down_halves_the_speed",
              {key_down(SDLK_DOWN, KMOD_RCTRL)},
              {},
-             WindowCommand::SpeedDown},
+             Control::SpeedDown},
         Case{"ctrl_0_resets_the_speed_and_its_text_is_swallowed",
              {key_down(SDLK_0, KMOD_LCTRL), text("0"), key_down(SDLK_KP_0, KMOD_LCTRL | KMOD_NUM)},
              {},
-             WindowCommand::SpeedReset},
+             Control::SpeedReset},
         Case{"ctrl_right_starts_fast_forward",
              {key_down(SDLK_RIGHT, KMOD_LCTRL)},
              {},
-             WindowCommand::FastForwardStart},
+             Control::FastForwardStart},
         Case{"held_ctrl_right_reaches_nothing",
              {key_down(SDLK_RIGHT, KMOD_LCTRL, true), key_down(SDLK_RIGHT, KMOD_LCTRL, true)},
              {}},
         Case{"releasing_right_ends_fast_forward",
              {key_down(SDLK_RIGHT, KMOD_LCTRL), key_up(SDLK_RIGHT, KMOD_LCTRL)},
              {},
-             WindowCommand::FastForwardStop},
+             Control::FastForwardStop},
         Case{"releasing_ctrl_ends_what_it_held",
              {key_down(SDLK_RIGHT, KMOD_LCTRL), key_up(SDLK_LCTRL)},
              {},
-             WindowCommand::HeldKeysLetGo},
-        Case{
-            "ctrl_left_rewinds", {key_down(SDLK_LEFT, KMOD_LCTRL)}, {}, WindowCommand::RewindStart},
+             Control::LetGo},
+        Case{"ctrl_left_rewinds", {key_down(SDLK_LEFT, KMOD_LCTRL)}, {}, Control::RewindStart},
         Case{"releasing_left_ends_the_rewind",
              {key_down(SDLK_LEFT, KMOD_LCTRL), key_up(SDLK_LEFT)},
              {},
-             WindowCommand::RewindStop},
+             Control::RewindStop},
         Case{"ctrl_home_goes_back_to_the_start",
              {key_down(SDLK_HOME, KMOD_RCTRL)},
              {},
-             WindowCommand::ToStart},
-        Case{"ctrl_q_quits_any_program", {key_down(SDLK_q, KMOD_LCTRL)}, {}, WindowCommand::Quit},
+             Control::ToStart},
+        Case{"ctrl_q_quits_any_program", {key_down(SDLK_q, KMOD_LCTRL)}, {}, Control::Quit},
         Case{"ctrl_s_toggles_the_scaling",
              {key_down(SDLK_s, KMOD_RCTRL)},
              {},
-             WindowCommand::ToggleScaling},
+             OwnAction::ToggleScaling},
         Case{"held_pause_toggles_once", {key_down(SDLK_PAUSE, KMOD_NONE, true)}, {}},
+        // Ctrl let go first: the rest of the key's hold is still the window's.
+        Case{"left_held_after_its_ctrl_is_let_go_is_swallowed_until_released",
+             {key_down(SDLK_LEFT, KMOD_LCTRL), key_up(SDLK_LCTRL),
+              key_down(SDLK_LEFT, KMOD_NONE, true), key_down(SDLK_LEFT, KMOD_NONE, true),
+              key_up(SDLK_LEFT), key_down(SDLK_LEFT)},
+             {ext(75)},
+             Control::RewindStop},
+        Case{"p_held_after_ctrl_p_types_nothing_until_released",
+             {key_down(SDLK_p, KMOD_LCTRL), text("p"), key_up(SDLK_LCTRL),
+              key_down(SDLK_p, KMOD_NONE, true), text("p"), key_up(SDLK_p), key_down(SDLK_p),
+              text("p")},
+             {ch('p')},
+             Control::LetGo},
         // Other Ctrl chords are the program's, and Ctrl+Alt types characters.
         Case{"ctrl_end_is_end_then_text_after_pause_kept",
              {key_down(SDLK_END, KMOD_LCTRL), key_down(SDLK_PAUSE), key_down(SDLK_b), text("b")},
              {ext(79), ch('b')},
-             WindowCommand::TogglePause},
+             Control::TogglePause},
         Case{"ctrl_alt_q_is_no_window_key",
              {key_down(SDLK_q, KMOD_LCTRL | KMOD_LALT), text("@")},
              {ch('@')}},
@@ -186,6 +193,16 @@ TEST(KeyTranslator, IgnoresEventsThatAreNotKeys) {
   up.key.keysym.sym = SDLK_RETURN;
   EXPECT_EQ(translator.translate(motion), KeyOutcome{});
   EXPECT_EQ(translator.translate(up), KeyOutcome{});
+}
+
+// The focus lost, a key's release goes elsewhere: what comes of the key next is the program's.
+TEST(KeyTranslator, FocusLostForgetsTheKeysHeldForTheWindow) {
+  KeyTranslator translator(false);
+  EXPECT_EQ(translator.translate(key_down(SDLK_LEFT, KMOD_LCTRL)).action,
+            KeyAction{Control::RewindStart});
+  translator.forget_held();
+  EXPECT_EQ(translator.translate(key_down(SDLK_LEFT, KMOD_NONE, true)).keys,
+            std::vector<Key>{ext(75)});
 }
 
 // A function key reaches its trap, when that is on, instead of the buffer.

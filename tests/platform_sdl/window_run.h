@@ -61,11 +61,13 @@ inline SDL_Window* the_window() {
   return nullptr;
 }
 
-inline void push_key(SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint32 type = SDL_KEYDOWN) {
+inline void push_key(SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint32 type = SDL_KEYDOWN,
+                     bool repeat = false) {
   SDL_Event event{};
   event.type = type;
   event.key.keysym.sym = sym;
   event.key.keysym.mod = mod;
+  event.key.repeat = repeat ? 1 : 0;
   SDL_PushEvent(&event);
 }
 

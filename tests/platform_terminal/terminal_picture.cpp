@@ -32,6 +32,34 @@ IndexImage expected_picture(const Display::PageBits& page, const ScaleMap& map) 
   return out;
 }
 
+bool skip_control_sequence(std::string_view bytes, std::size_t& i, int& row, int& column) {
+  std::size_t end = i + 2;
+  while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
+  if (end >= bytes.size()) return false;
+  if (bytes[end] == 'H') {
+    const std::string params(bytes.substr(i + 2, end - i - 2));
+    const std::size_t semi = params.find(';');
+    row = std::atoi(params.c_str()) - 1;
+    column = semi == std::string::npos ? 0 : std::atoi(params.c_str() + semi + 1) - 1;
+  }
+  i = end + 1;
+  return true;
+}
+
+Display::PageBits page_of(const GrayImage& image) {
+  Display::PageBits page{};
+  for (int y = 0; y < std::min(image.height, kHeight); ++y) {
+    for (int x = 0; x < std::min(image.width, kWidth); ++x) {
+      if (image.lit(x, y)) page[y * Display::kBytesPerRow + x / 8] |= 0x80 >> (x % 8);
+    }
+  }
+  return page;
+}
+
+bool ends_with(const std::string& text, std::string_view end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 std::vector<std::string> sixel_images(std::string_view bytes) {
   std::vector<std::string> images;
   for (std::size_t at = bytes.find("\x1bP"); at != std::string_view::npos;
@@ -55,16 +83,7 @@ int TerminalPicture::apply(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     if (bytes.compare(i, 2, "\x1b[") == 0) {
-      std::size_t end = i + 2;
-      while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
-      if (end >= bytes.size()) break;
-      if (bytes[end] == 'H') {
-        const std::string params(bytes.substr(i + 2, end - i - 2));
-        const std::size_t semi = params.find(';');
-        row_ = std::atoi(params.c_str()) - 1;
-        column_ = semi == std::string::npos ? 0 : std::atoi(params.c_str() + semi + 1) - 1;
-      }
-      i = end + 1;
+      if (!skip_control_sequence(bytes, i, row_, column_)) break;
     } else if (bytes.compare(i, 2, "\x1bP") == 0) {
       const std::size_t end = bytes.find("\x1b\\", i);
       if (end == std::string_view::npos) break;

@@ -12,6 +12,7 @@
 #include "platform/common/picture_layout.h"
 #include "platform/common/picture_pixels.h"
 #include "services/display.h"
+#include "tests/support/png_image.h"
 
 namespace scr {
 inline void PrintTo(const PixelRect& r, std::ostream* os) {
@@ -47,6 +48,15 @@ class TerminalPicture {
   PixelSize cell_;
   int row_ = 0, column_ = 0;
 };
+
+// At bytes[i], "ESC [": skips the control sequence, taking a cursor move ("CSI row ; column H")
+// into `row` and `column` (from 0); false, with nothing taken, where it has not fully come.
+bool skip_control_sequence(std::string_view bytes, std::size_t& i, int& row, int& column);
+
+// The page a PNG snapshot shows (lit where the snapshot is).
+Display::PageBits page_of(const GrayImage& image);
+
+bool ends_with(const std::string& text, std::string_view end);
 
 // Every sixel image in `bytes`, in order.
 std::vector<std::string> sixel_images(std::string_view bytes);

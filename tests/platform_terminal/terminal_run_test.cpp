@@ -16,7 +16,9 @@ namespace scr {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::ends_with;
 using testing_support::Job;
+using testing_support::page_of;
 using testing_support::PtyProcess;
 using testing_support::window_size;
 
@@ -31,16 +33,6 @@ constexpr int kPutBackWaitMs = 10'000;
 
 // 100 x 50 cells of 16 x 23 pixels: the picture at 2 x 3.
 const winsize kTerminal = window_size(100, 50, 1600, 1150);
-
-Display::PageBits page_of(const testing_support::GrayImage& image) {
-  Display::PageBits page{};
-  for (int y = 0; y < std::min(image.height, kHeight); ++y) {
-    for (int x = 0; x < std::min(image.width, kWidth); ++x) {
-      if (image.lit(x, y)) page[y * Display::kBytesPerRow + x / 8] |= 0x80 >> (x % 8);
-    }
-  }
-  return page;
-}
 
 class TerminalRun : public ::testing::Test {
  protected:
@@ -75,10 +67,6 @@ bool says_it_has_ended(const std::string& out) {
   return out.find(
              " has ended \u2014 Ctrl+Left goes back, Ctrl+Home starts again, any other key "
              "closes") != std::string::npos;
-}
-
-bool ends_with(const std::string& out, std::string_view end) {
-  return out.size() >= end.size() && out.compare(out.size() - end.size(), end.size(), end) == 0;
 }
 
 bool has_line(const std::string& text, std::string_view wanted) {
@@ -160,14 +148,16 @@ bool shows_rows(const std::string& out, const Display::PageBits& want, const Ter
 
 TEST_F(TerminalRun, WithoutATerminalOneMessageAndStatusTwo) {
   std::string err;
-  EXPECT_EQ(testing_support::run_without_terminal(FLYBOARD_PROGRAM, {"--terminal"}, dir_, err), 2);
+  EXPECT_EQ(testing_support::run_without_terminal(
+                FLYBOARD_PROGRAM, {"--terminal", "--terminal-graphics", "sixel"}, dir_, err),
+            2);
   EXPECT_EQ(err, "flyboard: --terminal needs a terminal\n");
 }
 
 // A failure shows on the picture and waits for a key; its message reaches standard error once the
 // terminal is put back, not in the middle of the picture.
 TEST_F(TerminalRun, AFailurePutsTheTerminalBackAndThenSaysWhat) {
-  PtyProcess run(RUNNER_PROBE, {"--terminal"}, dir_, kTerminal);
+  PtyProcess run(RUNNER_PROBE, {"--terminal", "--terminal-graphics", "sixel"}, dir_, kTerminal);
   ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
   run.type("x");  // the probe's illegal call
   run.read_for(300);
@@ -186,7 +176,7 @@ TEST_F(TerminalRun, Wayplot5TakesANewSpeedTypedAsBytes) {
   const Display::PageBits want = headless_snap(
       WAYPLOT5_PROGRAM, "key F1\ntype 250\nkey Enter\nwait 100\nsnap want.png\nquit\n", "want.png");
 
-  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal"}, dir_, kTerminal);
+  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal", "--terminal-graphics", "sixel"}, dir_, kTerminal);
   ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
   run.type("\x1bOP");  // F1
   run.type("250\r");
@@ -221,7 +211,7 @@ TEST_F(TerminalRun, EveryWayOutPutsTheTerminalBack) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    std::vector<std::string> args{"--terminal"};
+    std::vector<std::string> args{"--terminal", "--terminal-graphics", "sixel"};
     args.insert(args.end(), row.args.begin(), row.args.end());
     PtyProcess run(row.program, args, dir_, kTerminal);
     ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
@@ -250,7 +240,8 @@ TEST_F(TerminalRun, TheCursorIsLeftAsTheTerminalSaysItWas) {
   for (const Row& row : {Row{"hidden", "\x1b[?25;2$y\x1b[?62;4c", "\x1b\\\x1b[?1049l"},
                          Row{"shown", "\x1b[?25;1$y\x1b[?62;4c", kLeaveSequence}}) {
     SCOPED_TRACE(row.name);
-    PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal"}, dir_, kTerminal);
+    PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal", "--terminal-graphics", "sixel"}, dir_,
+                   kTerminal);
     ASSERT_TRUE(run.read_until(
         [](const std::string& out) { return out.find("\x1b[c") != std::string::npos; },
         kTimeoutMs));
@@ -272,7 +263,9 @@ TEST_F(TerminalRun, TheFirstFrameIsTheStartUpPicture) {
       headless_snap(FLYBOARD_PROGRAM, "snap start.png\nquit\n", "start.png");
 
   // At the slowest speed FLYBOARD is still in its first wait when the first frame goes out.
-  PtyProcess run(FLYBOARD_PROGRAM, {"--terminal", "--speed", "0.015625"}, dir_, kTerminal);
+  PtyProcess run(FLYBOARD_PROGRAM,
+                 {"--terminal", "--terminal-graphics", "sixel", "--speed", "0.015625"}, dir_,
+                 kTerminal);
   expect_first_picture(run, page);
 }
 
@@ -282,7 +275,7 @@ TEST_F(TerminalRun, KeysTypedChangeThePicture) {
       headless_snap(FLYBOARD_PROGRAM,
                     "key PgDn\nwait 100\nkey PgDn\nwait 200\nsnap keys.png\nquit\n", "keys.png");
 
-  PtyProcess run(FLYBOARD_PROGRAM, {"--terminal"}, dir_, kTerminal);
+  PtyProcess run(FLYBOARD_PROGRAM, {"--terminal", "--terminal-graphics", "sixel"}, dir_, kTerminal);
   ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
   run.type("\x1b[6~");
   run.type("\x1b[6~");
@@ -296,7 +289,7 @@ TEST_F(TerminalRun, KeysTypedChangeThePicture) {
 }
 
 TEST_F(TerminalRun, TheTerminalGoingAwayEndsTheRun) {
-  PtyProcess run(FLYBOARD_PROGRAM, {"--terminal"}, dir_, kTerminal);
+  PtyProcess run(FLYBOARD_PROGRAM, {"--terminal", "--terminal-graphics", "sixel"}, dir_, kTerminal);
   ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
   run.hang_up();
   EXPECT_EQ(run.wait(kTimeoutMs, false), 0);
@@ -306,8 +299,9 @@ TEST_F(TerminalRun, TheTerminalGoingAwayEndsTheRun) {
 // as the script that replays them.
 TEST_F(TerminalRun, RecordsThePictureAndTheKeysTyped) {
   PtyProcess run(FLYBOARD_PROGRAM,
-                 {"--terminal", "--record", "run.gif", "--record-keys", "keys.txt"}, dir_,
-                 kTerminal);
+                 {"--terminal", "--terminal-graphics", "sixel", "--record", "run.gif",
+                  "--record-keys", "keys.txt"},
+                 dir_, kTerminal);
   ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
   run.type("\x1b[C");
   run.read_for(100);
@@ -325,7 +319,9 @@ TEST_F(TerminalRun, RecordsThePictureAndTheKeysTyped) {
 // A terminal that reads nothing: the program's time goes on, frames are dropped, and the run ends
 // at its time limit; a program that waited for its output would never end.
 TEST_F(TerminalRun, ATerminalThatFallsBehindDoesNotHoldTheProgramUp) {
-  PtyProcess run(FLYBOARD_PROGRAM, {"--terminal", "--max-time", "3"}, dir_, kTerminal);
+  PtyProcess run(FLYBOARD_PROGRAM,
+                 {"--terminal", "--terminal-graphics", "sixel", "--max-time", "3"}, dir_,
+                 kTerminal);
   // At the end it waits for the terminal to take the restore, then gives up.
   EXPECT_EQ(run.wait(kLongTimeoutMs + kPutBackWaitMs, false), 0);
 }
@@ -335,7 +331,9 @@ TEST_F(TerminalRun, ATerminalThatFallsBehindDoesNotHoldTheProgramUp) {
 TEST_F(TerminalRun, ATerminalThatReadsLateStillGetsItsScreenBack) {
   // In 3 s FLYBOARD flying sends more than any pseudo-terminal holds (a whole picture of 43 KB,
   // then about 40 KB a second).
-  PtyProcess run(FLYBOARD_PROGRAM, {"--terminal", "--max-time", "3"}, dir_, kTerminal);
+  PtyProcess run(FLYBOARD_PROGRAM,
+                 {"--terminal", "--terminal-graphics", "sixel", "--max-time", "3"}, dir_,
+                 kTerminal);
   // Program time follows the real clock, so the run ends no sooner than 3 s from now and waits
   // for the terminal for the next 10 s: not read for 6 s, it is still waiting.
   EXPECT_EQ(run.wait(6'000, false), -1);
@@ -349,7 +347,8 @@ TEST_F(TerminalRun, WithBellAToneRingsTheBell) {
   write("list.txt", "wait 100\nkey Enter\nwait 300\nkey Alt+Q\nwait 300\nquit\n");
   for (const bool bell : {true, false}) {
     SCOPED_TRACE(bell ? "--bell" : "no --bell");
-    std::vector<std::string> args{"--terminal", "--script", "list.txt"};
+    std::vector<std::string> args{"--terminal", "--terminal-graphics", "sixel", "--script",
+                                  "list.txt"};
     if (bell) args.push_back("--bell");
     PtyProcess run(FLYBOARD_PROGRAM, args, dir_, kTerminal);
     EXPECT_EQ(run.wait(kTimeoutMs), 0);
@@ -376,7 +375,7 @@ PixelRect covered(const std::string& frame, PixelSize cell) {
 }
 
 TEST_F(TerminalRun, AResizeRedrawsAtTheNewSize) {
-  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal"}, dir_, kTerminal);
+  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal", "--terminal-graphics", "sixel"}, dir_, kTerminal);
   ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
   run.resize(window_size(200, 70, 1204, 914));
   const TerminalGeometry g = terminal_geometry(200, 70, {1204, 914});
@@ -398,7 +397,8 @@ TEST_F(TerminalRun, WithoutAPixelSizeTheTerminalIsAskedElseOneIsAssumed) {
   for (const Row& row :
        {Row{"reply", "\x1b[4;1150;1600t", {1600, 1150}}, Row{"no reply", "", {0, 0}}}) {
     SCOPED_TRACE(row.name);
-    PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal"}, dir_, window_size(100, 50, 0, 0));
+    PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal", "--terminal-graphics", "sixel"}, dir_,
+                   window_size(100, 50, 0, 0));
     ASSERT_TRUE(run.read_until(
         [](const std::string& out) { return out.find("\x1b[14t") != std::string::npos; },
         kTimeoutMs));
@@ -431,9 +431,10 @@ namespace scr {
 namespace {
 
 // Ctrl+P pauses, Ctrl+Up / Ctrl+Down change the speed and Ctrl+R puts it back, Ctrl+Right
-// fast-forwards until any key: the last text row says so, and clears again once all is as usual.
+// fast-forwards, twice as fast at each further one, until any key: the last text row says so,
+// and clears again once all is as usual.
 TEST_F(TerminalRun, TheRunsOwnKeysAndTheStatusRow) {
-  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal"}, dir_, kTerminal);
+  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal", "--terminal-graphics", "sixel"}, dir_, kTerminal);
   ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
   // The status row: row 50 of the 100 x 50 terminal, cleared, then the text.
   const std::string row = "\x1b[50;1H\x1b[2K";
@@ -449,7 +450,8 @@ TEST_F(TerminalRun, TheRunsOwnKeysAndTheStatusRow) {
   };
   for (const Step& step : {Step{"\x10", "paused"}, Step{"\x10", ""}, Step{"\x1b[1;5A", "speed x2"},
                            Step{"\x1b[1;5A", "speed x4"}, Step{"\x1b[1;5B", "speed x2"},
-                           Step{"\x12", ""}, Step{"\x1b[1;5C", "fast-forward"}, Step{"x", ""}}) {
+                           Step{"\x12", ""}, Step{"\x1b[1;5C", "\u25B6\u25B6 4 \u00D7"},
+                           Step{"\x1b[1;5C", "\u25B6\u25B6 8 \u00D7"}, Step{"x", ""}}) {
     run.type(step.typed);
     EXPECT_TRUE(says(step.status)) << ::testing::PrintToString(std::string(step.typed));
   }
@@ -464,7 +466,9 @@ TEST_F(TerminalRun, TheRunsOwnKeysAndTheStatusRow) {
 // where the wait that was going on lasts far longer.
 TEST_F(TerminalRun, ARunEndedByThePersonEndsItsRecordingThere) {
   const auto start = std::chrono::steady_clock::now();
-  PtyProcess run(GLIDEVUE_PROGRAM, {"--terminal", "--speed", "0.015625", "--record-keys", "k.txt"},
+  PtyProcess run(GLIDEVUE_PROGRAM,
+                 {"--terminal", "--terminal-graphics", "sixel", "--speed", "0.015625",
+                  "--record-keys", "k.txt"},
                  dir_, kTerminal);
   ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
   run.type("\x03");
@@ -492,8 +496,9 @@ TEST_F(TerminalRun, CtrlZAndSigtstpStopTheRunWithTheTerminalPutBack) {
   for (const Row& row : {Row{"Ctrl+Z", "\x1a"}, Row{"SIGTSTP", "", SIGTSTP}}) {
     SCOPED_TRACE(row.name);
     const auto start = std::chrono::steady_clock::now();
-    PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal", "--record-keys", "k.txt"}, dir_, kTerminal,
-                   Job::OfAShell);
+    PtyProcess run(WAYPLOT5_PROGRAM,
+                   {"--terminal", "--terminal-graphics", "sixel", "--record-keys", "k.txt"}, dir_,
+                   kTerminal, Job::OfAShell);
     ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
     run.type("\x1bOP");  // F1: the question, on the third text row
     ASSERT_TRUE(run.read_until(
@@ -533,7 +538,8 @@ TEST_F(TerminalRun, CtrlZAndSigtstpStopTheRunWithTheTerminalPutBack) {
 // Alone in its session (setsid, a shell without job control) nothing would continue a stopped
 // run: Ctrl+Z and SIGTSTP leave it running on the alternate screen, taking keys.
 TEST_F(TerminalRun, WithoutJobControlCtrlZAndSigtstpDoNotStop) {
-  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal"}, dir_, kTerminal, Job::Alone);
+  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal", "--terminal-graphics", "sixel"}, dir_, kTerminal,
+                 Job::Alone);
   ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
   run.type("\x1a");
   run.signal(SIGTSTP);
@@ -566,7 +572,8 @@ TEST_F(TerminalRun, AltQEndsFlyboardAsTheTerminalSendsIt) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    PtyProcess run(FLYBOARD_PROGRAM, {"--terminal"}, dir_, kTerminal);
+    PtyProcess run(FLYBOARD_PROGRAM, {"--terminal", "--terminal-graphics", "sixel"}, dir_,
+                   kTerminal);
     ASSERT_TRUE(run.read_until(
         [](const std::string& out) {
           return out.find("\x1b[?1036$p\x1b[?1036h") != std::string::npos;
@@ -586,7 +593,8 @@ TEST_F(TerminalRun, AltQEndsFlyboardAsTheTerminalSendsIt) {
 // In a text area smaller than 720 x 522 the last row says once that the picture is shrunk; the
 // run's status takes the row, and the note does not come back.
 TEST_F(TerminalRun, ASmallTerminalSaysOnceThatThePictureIsShrunk) {
-  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal"}, dir_, window_size(80, 24, 640, 384));
+  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal", "--terminal-graphics", "sixel"}, dir_,
+                 window_size(80, 24, 640, 384));
   const std::string row = "\x1b[24;1H\x1b[2K";
   const auto says = [&](const std::string& text) {
     const std::size_t from = run.output().size();
@@ -636,8 +644,8 @@ Display::PageBits last_gif_page(const std::string& path) {
 // the keys it writes replay headless to the very picture it ended with.
 TEST_F(TerminalRun, RewindingByBytesEndsAsItsKeysReplay) {
   PtyProcess run(FLYBOARD_PROGRAM,
-                 {"--terminal", "--record", "run.gif", "--record-pixels", "screen", "--record-keys",
-                  "keys.txt"},
+                 {"--terminal", "--terminal-graphics", "sixel", "--record", "run.gif",
+                  "--record-pixels", "screen", "--record-keys", "keys.txt"},
                  dir_, kTerminal);
   ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
   const auto says = [&](const std::string& text) {
@@ -651,7 +659,7 @@ TEST_F(TerminalRun, RewindingByBytesEndsAsItsKeysReplay) {
   run.type("\x1b[D\x1b[D");  // Left, Left
   run.read_for(500);
   run.type("\x1b[1;5D");  // Ctrl+Left
-  EXPECT_TRUE(says("rewinding "));
+  EXPECT_TRUE(says("\u25C0\u25C0 "));
   run.read_for(300);
   run.type("x");  // any key ends the rewind, and goes no further
   EXPECT_TRUE(says(""));
@@ -673,14 +681,16 @@ TEST_F(TerminalRun, StartAtShowsTheMomentFirst) {
   const Display::PageBits want =
       headless_snap(GLIDEVUE_PROGRAM, "wait 5000\nsnap want.png\nquit\n", "want.png");
   // Slow enough that the moment is still what shows when its picture goes out.
-  PtyProcess run(GLIDEVUE_PROGRAM, {"--terminal", "--start-at", "5", "--speed", "0.015625"}, dir_,
-                 kTerminal);
+  PtyProcess run(
+      GLIDEVUE_PROGRAM,
+      {"--terminal", "--terminal-graphics", "sixel", "--start-at", "5", "--speed", "0.015625"},
+      dir_, kTerminal);
   expect_first_picture(run, want);
 }
 
 // WAYPLOT5 run beyond its end (the cross has left the plot) keeps its last picture with the note;
-// from there Ctrl+Left rewinds and the run goes on to its end again, Ctrl+Home starts it again,
-// live (where Ctrl+P pauses it), and Ctrl+Q ends it at once.
+// from there Ctrl+Left rewinds, a key ends the rewind and the run goes on to its end again,
+// Ctrl+Home starts it again, live (where Ctrl+P pauses it), and Ctrl+Q ends it at once.
 TEST_F(TerminalRun, TheEndIsHeldAndGoneBackFrom) {
   PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal", "--start-at", "5000"}, dir_, kTerminal);
   const std::string row = "\x1b[50;1H\x1b[2K";
@@ -696,9 +706,9 @@ TEST_F(TerminalRun, TheEndIsHeldAndGoneBackFrom) {
   ASSERT_TRUE(shows(0, note));
   std::size_t from = run.output().size();
   run.type("\x1b[1;5D");
-  ASSERT_TRUE(shows(from, row + "rewinding 13:"));
+  ASSERT_TRUE(shows(from, row + "\u25C0\u25C0 13:"));
   from = run.output().size();
-  run.type("\x1b[1;5D");
+  run.type("a");  // any key ends the rewind
   ASSERT_TRUE(shows(from, note));
   from = run.output().size();
   run.type("\x1b[1;5H");

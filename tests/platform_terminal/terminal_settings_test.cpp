@@ -49,8 +49,10 @@ TEST(TerminalSettings, TheFilesPhosphorUnlessTheCommandLineGivesOne) {
   testing_support::write_file(folder.file("config/flight-displays/settings.ini"),
                               "phosphor = amber\n");
   ASSERT_NE(lit_colour(Phosphor::Amber), lit_colour(Phosphor::White));
-  EXPECT_EQ(first_lit_colour(folder.path(), {"--terminal"}), lit_colour(Phosphor::Amber));
-  EXPECT_EQ(first_lit_colour(folder.path(), {"--terminal", "--phosphor", "green"}),
+  EXPECT_EQ(first_lit_colour(folder.path(), {"--terminal", "--terminal-graphics", "sixel"}),
+            lit_colour(Phosphor::Amber));
+  EXPECT_EQ(first_lit_colour(folder.path(),
+                             {"--terminal", "--terminal-graphics", "sixel", "--phosphor", "green"}),
             lit_colour(Phosphor::Green));
 }
 

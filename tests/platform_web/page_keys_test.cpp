@@ -145,6 +145,35 @@ TEST(BrowserKeys, HeldKeysRepeat) {
       std::vector<Key>{Key::extended(scan::kRight)});
 }
 
+// Ctrl let go before the key it held: the key's repeats are still the run's, and the browser's
+// scrolling is still prevented; once let go, a new press is the program's again. The focus gone
+// elsewhere, the key's hold is forgotten with it.
+TEST(BrowserKeys, AKeyHeldSinceAChordIsSwallowedUntilLetGo) {
+  PageKeyTranslator keys(false);
+  const BrowserKey left{.key = "ArrowLeft", .code = "ArrowLeft"};
+  BrowserKey chord = left;
+  chord.ctrl = true;
+  BrowserKey repeat = left;
+  repeat.repeat = true;
+  BrowserKey released = left;
+  released.released = true;
+  EXPECT_EQ(keys.translate(chord).control, Control::RewindStart);
+  EXPECT_EQ(keys.translate({.key = "Control", .code = "ControlLeft", .released = true}).control,
+            Control::LetGo);
+  for (int i = 0; i < 3; ++i) {
+    const PageKeyOutcome outcome = keys.translate(repeat);
+    EXPECT_TRUE(outcome.keys.empty());
+    EXPECT_EQ(outcome.control, std::nullopt);
+    EXPECT_TRUE(outcome.handled);
+  }
+  EXPECT_EQ(keys.translate(released).control, Control::RewindStop);
+  const std::vector<Key> plain_left{Key::extended(scan::kLeft)};
+  EXPECT_EQ(keys.translate(left).keys, plain_left);
+  EXPECT_EQ(keys.translate(chord).control, Control::RewindStart);
+  keys.forget_held();
+  EXPECT_EQ(keys.translate(repeat).keys, plain_left);
+}
+
 }  // namespace
 }  // namespace scr
 

@@ -7,7 +7,7 @@
 
 #include "flyboard/flyboard.h"
 #include "glidevue/glidevue.h"
-#include "script/frame_timing.h"
+#include "recording/frame_timing.h"
 #include "tests/recording/recorded_run.h"
 #include "tests/support/gif_image.h"
 

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +46,26 @@ std::string folder_of(const std::string& path) {
   return std::filesystem::path(path).parent_path().string();
 }
 
+// The new file a recording of `path` is made in until it is complete ("PATH.XXXXXX"), if any.
+std::string file_beside(const std::string& path) {
+  const std::string prefix = std::filesystem::path(path).filename().string() + ".";
+  std::error_code gone;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_of(path), gone)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && name.size() == prefix.size() + 6) return entry.path();
+  }
+  return "";
+}
+
+// Until the run `pid` has started recording into `path` (a generous bound for a busy machine).
+bool recording_started(const std::string& path) {
+  for (int i = 0; i < 6000; ++i) {
+    if (!file_beside(path).empty()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 // Cut short at whatever moment the signal lands: the file is whole, its blocks end in the
 // trailer, and its first frames decode. Walking the blocks is cheap however far the run got;
 // decoding every frame of a long one is not.
@@ -54,11 +76,13 @@ TEST(RecordProcess, ARunCutShortBySigtermLeavesACompleteGif) {
   const Child child = start(FLYBOARD_BINARY,
                             {"--headless", "--record-pixels", "screen", "--record", gif_path}, dir);
   ASSERT_GT(child.pid, 0);
-  // Until the recording is well under way (a generous bound for a busy machine).
+  // Until the recording is well under way (a generous bound for a busy machine): it goes into a
+  // new file beside its own, which takes the name once complete.
   const auto size = [&] {
+    const std::string made = file_beside(gif_path);
     std::error_code not_yet;
-    const auto bytes = std::filesystem::file_size(gif_path, not_yet);
-    return not_yet ? 0 : bytes;
+    const auto bytes = std::filesystem::file_size(made, not_yet);
+    return made.empty() || not_yet ? 0 : bytes;
   };
   for (int i = 0; i < 6000 && size() < 64 * 1024; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -74,6 +98,58 @@ TEST(RecordProcess, ARunCutShortBySigtermLeavesACompleteGif) {
   const std::string first_path = temp_path("first.gif");
   testing_support::write_file(first_path, bytes.substr(0, layout.frame_ends[9]) + ';');
   EXPECT_EQ(read_gif(first_path).frames.size(), 10u);
+}
+
+// A stop while the run catches up to --start-at (which at this moment would take hours) is taken
+// at once, as while live: the run ends with status 0, its recordings complete.
+TEST(RecordProcess, AStopWhileCatchingUpEndsTheRunWithCompleteRecordings) {
+  const std::string gif_path = temp_path("caught.gif");
+  const std::string keys_path = temp_path("caught.txt");
+  const std::string dir = folder_of(gif_path);
+  // The window (on SDL's offscreen driver) without the system's GL libraries: they leak on
+  // unloading, which the leak checker reports.
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  const Child child = start(FLYBOARD_BINARY,
+                            {"--start-at", "1e9", "--record-pixels", "screen", "--record", gif_path,
+                             "--record-keys", keys_path},
+                            dir);
+  ASSERT_GT(child.pid, 0);
+  ASSERT_TRUE(recording_started(gif_path));
+  kill(child.pid, SIGTERM);
+  const std::optional<int> status =
+      testing_support::wait_process_within(child.pid, std::chrono::seconds(60));
+  ASSERT_TRUE(status.has_value()) << "still catching up a minute after the stop";
+  EXPECT_EQ(*status, 0) << read_file(child.err_path);
+  EXPECT_TRUE(testing_support::gif_layout(read_file(gif_path)).complete);
+  const std::string keys = read_file(keys_path);
+  EXPECT_TRUE(keys.ends_with("quit\n")) << keys;
+  EXPECT_EQ(file_beside(gif_path), "");
+  EXPECT_EQ(file_beside(keys_path), "");
+}
+
+// A second signal ends the process at once, as a run that stops passing time must still end;
+// the recordings' files keep what they held, whole, and nothing is left beside them.
+TEST(RecordProcess, ASecondSignalLeavesTheFilesAsTheyWere) {
+  const std::string gif_path = temp_path("kept.gif");
+  const std::string keys_path = temp_path("kept.txt");
+  const std::string dir = folder_of(gif_path);
+  write_file(gif_path, "an earlier recording");
+  write_file(keys_path, "wait 1\nkey a\n");
+  const Child child = start(
+      FLYBOARD_BINARY,
+      {"--headless", "--record", gif_path, "--record-keys", keys_path, "--max-time", "1e6"}, dir);
+  ASSERT_GT(child.pid, 0);
+  ASSERT_TRUE(recording_started(gif_path));
+  // Both signals land together, before the first could end the run.
+  kill(child.pid, SIGSTOP);
+  kill(child.pid, SIGINT);
+  kill(child.pid, SIGTERM);
+  kill(child.pid, SIGCONT);
+  EXPECT_EQ(wait_process(child.pid), -1);  // ended by the signal
+  EXPECT_EQ(read_file(gif_path), "an earlier recording");
+  EXPECT_EQ(read_file(keys_path), "wait 1\nkey a\n");
+  EXPECT_EQ(file_beside(gif_path), "");
+  EXPECT_EQ(file_beside(keys_path), "");
 }
 
 // Also when the script still had a line to run (status 2): the recording lasts to the end of

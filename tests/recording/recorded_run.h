@@ -16,8 +16,8 @@
 
 #include "platform/files/gif_recording.h"
 #include "platform/headless/headless.h"
+#include "recording/observed_platform.h"
 #include "runner/runner.h"
-#include "script/observed_platform.h"
 #include "script/script.h"
 #include "services/services.h"
 #include "tests/support/files.h"

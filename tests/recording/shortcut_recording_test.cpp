@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/sdl/window.h"
+#include "recording/observed_platform.h"
 #include "runner/runner.h"
-#include "script/observed_platform.h"
 #include "services/services.h"
 #include "tests/platform_sdl/window_run.h"
 #include "tests/support/files.h"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "runner/replay_command.h"
+#include "runner/script_file.h"
 #include "tests/runner/probe_process.h"
 #include "tests/runner/runner_fixture.h"
 #include "tests/support/gif_image.h"
@@ -261,6 +262,27 @@ TEST_F(Runner, TheReplayLineOfAnOddlyNamedKeyFileRunsAsWritten) {
     EXPECT_EQ(std::system(command.c_str()), 0) << replay << ": " << read_file(path("replayed.txt"));
     EXPECT_EQ(read_file(path("replayed.txt")), "key 97\n") << replay;
   }
+}
+
+// A run whose keys would pass what a script holds says so while it runs, and its key file keeps
+// what fits: a script the program reads, which ends where the run ended.
+TEST_F(Runner, AKeyRecordingPastWhatAScriptHoldsSaysSoAndKeepsWhatFits) {
+  const std::string line = "wait 1\ntype abcdefghijklmnop\n";
+  std::string script;
+  while (script.size() + line.size() + 5 <= kMaxScriptBytes) script += line;
+  script += "quit\n";
+  write_file(path("big.txt"), script);
+  const ProbeResult r = testing_support::run_probe(
+      {"--headless", "--script", "big.txt", "--record-keys", "k.txt"}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("--record-keys 'k.txt': the keys from "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("pass what a script holds (4 MiB)"), std::string::npos) << r.err;
+  const std::string kept = read_file(path("k.txt"));
+  EXPECT_LE(kept.size(), kMaxScriptBytes);
+  EXPECT_NE(kept.find("\n# Left out: the keys from "), std::string::npos);
+  const ProbeResult again =
+      testing_support::run_probe({"--headless", "--script", "k.txt", "--max-time", "100000"}, dir);
+  EXPECT_EQ(again.status, 0) << again.err;
 }
 
 }  // namespace

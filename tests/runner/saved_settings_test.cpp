@@ -20,11 +20,12 @@ struct Presentation {
   Scaling scaling;
   std::optional<int> scale;
   bool fullscreen;
+  TerminalGraphics graphics = TerminalGraphics::Auto;
   bool operator==(const Presentation&) const = default;
 };
 
 Presentation presentation(const Options& o) {
-  return {o.phosphor, o.scaling, o.scale, o.fullscreen};
+  return {o.phosphor, o.scaling, o.scale, o.fullscreen, o.terminal_graphics};
 }
 
 Options with(Presentation p) {
@@ -33,14 +34,16 @@ Options with(Presentation p) {
   o.scaling = p.scaling;
   o.scale = p.scale;
   o.fullscreen = p.fullscreen;
+  o.terminal_graphics = p.graphics;
   return o;
 }
 
 TEST(SavedSettings, TheTextReadsBackAsWritten) {
   for (const Presentation& p : {
            Presentation{Phosphor::White, Scaling::Integer, std::nullopt, false},
-           Presentation{Phosphor::Amber, Scaling::Fit, 3, true},
-           Presentation{Phosphor::Green, Scaling::Integer, 8, false},
+           Presentation{Phosphor::Amber, Scaling::Fit, 3, true, TerminalGraphics::Kitty},
+           Presentation{Phosphor::Green, Scaling::Integer, 8, false, TerminalGraphics::Text},
+           Presentation{Phosphor::White, Scaling::Fit, 1, false, TerminalGraphics::Sixel},
        }) {
     Options read;
     read.speed = 4;  // not a setting: reading leaves it

@@ -33,3 +33,27 @@ TEST(TerminalOptions, UsageNamesThem) {
 
 }  // namespace
 }  // namespace scr
+
+namespace scr {
+namespace {
+
+TEST(TerminalOptions, GraphicsTakesItsFourWords) {
+  EXPECT_EQ(parse_options({}).terminal_graphics, TerminalGraphics::Auto);
+  const std::pair<const char*, TerminalGraphics> words[] = {{"auto", TerminalGraphics::Auto},
+                                                            {"sixel", TerminalGraphics::Sixel},
+                                                            {"kitty", TerminalGraphics::Kitty},
+                                                            {"text", TerminalGraphics::Text}};
+  for (const auto& [word, graphics] : words) {
+    EXPECT_EQ(parse_options({"--terminal-graphics", word}).terminal_graphics, graphics) << word;
+  }
+  try {
+    parse_options({"--terminal-graphics", "iterm"});
+    FAIL() << "accepted";
+  } catch (const OptionError& e) {
+    EXPECT_NE(std::string(e.what()).find("auto, sixel, kitty or text"), std::string::npos)
+        << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace scr

@@ -1,5 +1,5 @@
 // The 60 Hz frame boundaries of program time and the GIF delays between frames.
-#include "script/frame_timing.h"
+#include "recording/frame_timing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "script/picture_tracker.h"
+#include "recording/picture_tracker.h"
 
 #include <gtest/gtest.h>
 

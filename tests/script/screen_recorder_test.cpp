@@ -1,13 +1,13 @@
 // Which frames a screen recording takes, their rectangles and their delays, with a writer that
 // keeps them in memory.
-#include "script/screen_recorder.h"
+#include "recording/screen_recorder.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <vector>
 
-#include "script/frame_timing.h"
+#include "recording/frame_timing.h"
 #include "services/display.h"
 
 namespace scr {

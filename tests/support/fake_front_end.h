@@ -35,21 +35,30 @@ class FakeFrontEnd final : public FrontEnd {
   }
 
   // At real time `at_us` the process stands still for `for_us` of real time (stopped and
-  // continued), and the front end says so.
-  void stopped_at(int64_t at_us, int64_t for_us) {
-    at(at_us, [this, for_us](InputSink& in) {
+  // continued), and the front end says so, or (`told` false, a window) does not.
+  void stopped_at(int64_t at_us, int64_t for_us, bool told = true) {
+    at(at_us, [this, for_us, told](InputSink& in) {
       now_ += for_us;
-      in.control(Control::Resumed);
+      if (told) in.control(Control::Resumed);
     });
   }
 
   // At the next look, whenever that comes.
   void at_next_look(std::function<void(InputSink&)> what) { next_.push_back(std::move(what)); }
 
+  // At the first look from real time `at_us` on, the picture it is handed (as a screenshot
+  // taken there would be) goes to `screenshots`.
+  void screenshot_at(int64_t at_us) { screenshots_due_.push_back(at_us); }
+
   int64_t now_us() override { return now_; }
-  void look(const Display&, InputSink& input) override {
+  void look(const Display& display, InputSink& input) override {
     now_ += cost_us;
     ++looks;
+    std::erase_if(screenshots_due_, [&](int64_t due) {
+      if (due > now_) return false;
+      screenshots.push_back({display.bits(display.visible_page()), pictures.size()});
+      return true;
+    });
     auto due_now = std::move(next_);
     next_.clear();
     for (auto& what : due_now) what(input);
@@ -101,10 +110,16 @@ class FakeFrontEnd final : public FrontEnd {
     std::size_t pictures;  // how many had been shown by then
   };
   std::vector<Moment> moments;  // where the run stood, and the furthest it had been
+  struct Screenshot {
+    Display::PageBits picture;
+    std::size_t pictures;  // how many had been shown by then
+  };
+  std::vector<Screenshot> screenshots;
 
  private:
   int64_t now_ = 0;
   std::vector<std::function<void(InputSink&)>> next_;
+  std::vector<int64_t> screenshots_due_;
   std::multimap<int64_t, std::function<void(InputSink&)>> inputs_;
 };
 

@@ -13,11 +13,11 @@
 
 #include "platform/common/paced_loop.h"
 #include "platform/headless/headless.h"
+#include "recording/key_recorder.h"
+#include "recording/observed_platform.h"
+#include "recording/run_view.h"
 #include "runner/restartable_run.h"
 #include "script/key_history.h"
-#include "script/key_recorder.h"
-#include "script/observed_platform.h"
-#include "script/run_view.h"
 #include "services/services.h"
 #include "tests/support/fake_front_end.h"
 

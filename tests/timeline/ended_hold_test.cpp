@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "script/frame_timing.h"
+#include "recording/frame_timing.h"
 #include "services/services.h"
 #include "tests/support/timeline_run.h"
 
@@ -218,10 +218,12 @@ TEST(EndedHold, PausedAtTheEndStepsBack) {
   const int64_t end = t.run();
   EXPECT_EQ(t.restarts(), 1);
   EXPECT_EQ(t.notes(), 1);
-  // Paused a frame before the end, where Ctrl+Q ends the run.
-  const int64_t frame_before =
-      frame_timing::boundary_us(frame_timing::first_index_at_or_after(Held::program_end_us()) - 1);
-  EXPECT_EQ(end, frame_before);
+  // Paused at a frame boundary before the end, one or two frames back (where the picture
+  // before the one shown was), where Ctrl+Q ends the run.
+  const int64_t last_frame = frame_timing::first_index_at_or_after(Held::program_end_us()) - 1;
+  EXPECT_TRUE(end == frame_timing::boundary_us(last_frame) ||
+              end == frame_timing::boundary_us(last_frame - 1))
+      << end;
   EXPECT_EQ(t.front().statuses.back(), "paused");
 }
 

@@ -30,7 +30,8 @@ const ProgramBody kGlidevue = [](Services& s) { glidevue::Glidevue(s).run(); };
 struct Press {
   int64_t real_us;
   const char* keys;  // script key names, or "rewind:<ms>" (held that long), "home", "pause",
-                     // "back" (a step back while paused)
+                     // "back" (a step back while paused), "seek:<ms>" (the timeline dragged there),
+                     // "look" (nothing: the loop looks at the input and catches up with the clock)
 };
 
 // Presses at real times, as a person at the front end.
@@ -47,6 +48,11 @@ std::function<void(FakeFrontEnd&)> person(std::vector<Press> presses) {
         f.control_at(p.real_us, Control::TogglePause);
       } else if (what == "back") {
         f.control_at(p.real_us, Control::RewindStart);
+      } else if (what == "look") {
+        f.at(p.real_us, [](InputSink&) {});
+      } else if (what.rfind("seek:", 0) == 0) {
+        const int64_t moment_us = std::stoll(what.substr(5)) * 1000;
+        f.at(p.real_us, [moment_us](InputSink& in) { in.seek(moment_us); });
       } else {
         for (const ScriptCommand& c : parse_script("key " + what).commands) {
           for (const Key key : c.keys) f.key_at(p.real_us, key);
@@ -62,6 +68,7 @@ struct Case {
   std::vector<Press> presses;
   int64_t run_us;
   const char* script = "";
+  int keys_kept = -1;  // how many keys the timeline keeps at the end (-1: not counted)
 };
 
 class ProgramTimeline : public ::testing::TestWithParam<Case> {};
@@ -79,6 +86,11 @@ TEST_P(ProgramTimeline, WhereverTheRunGoesBackItIsAsAHeadlessRunOfTheKeptKeys) {
     EXPECT_TRUE(r.picture == t.headless_picture(r.at_us)) << "gone back to " << r.at_us;
   }
   EXPECT_TRUE(t.last_picture() == t.headless_picture(end)) << "at the end, " << end;
+  if (c.keys_kept >= 0) {
+    std::size_t kept = 0;
+    for (const StampedKeys& entry : t.history().entries()) kept += entry.keys.size();
+    EXPECT_EQ(kept, static_cast<std::size_t>(c.keys_kept));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,8 +156,121 @@ INSTANTIATE_TEST_SUITE_P(
              "type 45\nkey Enter\n"},
         Case{"glidevue_in_the_approach", &kGlidevue, {{2'000'000, "rewind:400"}}, 3'000'000},
         Case{"glidevue_in_the_blink", &kGlidevue, {{10'000'000, "rewind:500"}}, 11'000'000},
-        Case{"glidevue_back_to_the_start", &kGlidevue, {{4'000'000, "home"}}, 5'000'000}),
+        Case{"glidevue_back_to_the_start", &kGlidevue, {{4'000'000, "home"}}, 5'000'000},
+        // A key typed in a wait that has not ended when the run goes back, in each program and
+        // before each way of going back; none of them is lost, whether the moment gone back to
+        // is before the key or after it. A key and a going back at the same time come in one
+        // look: the wait is still going on.
+        Case{"flyboard_key_in_the_closing_tone_then_rewind",
+             &kFlyboard,
+             {{1'000'000, "Enter"},
+              {2'000'000, "Alt+Q"},
+              {2'100'000, "Up"},
+              {2'150'000, "rewind:300"}},
+             3'000'000,
+             "",
+             3},
+        Case{"flyboard_key_in_a_wait_then_paused_step_back",
+             &kFlyboard,
+             {{1'000'000, "pause"}, {1'100'000, "Up"}, {1'200'000, "back"}, {1'300'000, "pause"}},
+             2'000'000,
+             "",
+             1},
+        Case{"flyboard_key_in_a_wait_then_home",
+             &kFlyboard,
+             {{1'000'000, "Up"}, {1'000'000, "home"}},
+             1'500'000,
+             "",
+             1},
+        Case{"flyboard_key_in_the_closing_tone_then_seek_after_it",
+             &kFlyboard,
+             {{1'000'000, "Enter"},
+              {2'000'000, "Alt+Q"},
+              {2'050'000, "Up"},
+              {2'150'000, "look"},
+              {2'200'000, "seek:2100"},
+              {2'300'000, "pause"}},
+             3'000'000,
+             "",
+             3},
+        Case{"wayplot5_key_in_a_pass_then_rewind",
+             &kWayplot5,
+             {{1'000'000, "F1"}, {1'000'000, "rewind:200"}},
+             2'000'000,
+             "",
+             1},
+        Case{"wayplot5_key_in_a_pass_then_paused_step_back",
+             &kWayplot5,
+             {{900'000, "pause"}, {1'000'000, "F1"}, {1'100'000, "back"}, {1'200'000, "pause"}},
+             2'000'000,
+             "",
+             1},
+        Case{"wayplot5_key_in_a_pass_then_home",
+             &kWayplot5,
+             {{1'000'000, "F1"}, {1'000'000, "home"}},
+             1'500'000,
+             "",
+             1},
+        Case{"wayplot5_key_in_a_pass_then_seek",
+             &kWayplot5,
+             {{1'000'000, "F1"}, {1'000'000, "seek:500"}, {1'100'000, "pause"}},
+             2'000'000,
+             "",
+             1},
+        Case{"glidevue_key_in_the_blink_then_rewind_to_after_it",
+             &kGlidevue,
+             {{10'500'000, "a"}, {10'850'000, "look"}, {10'900'000, "rewind:50"}},
+             11'500'000,
+             "",
+             1},
+        Case{"glidevue_key_in_the_blink_then_paused_step_back_to_after_it",
+             &kGlidevue,
+             {{10'500'000, "a"},
+              {10'850'000, "look"},
+              {10'900'000, "pause"},
+              {11'000'000, "back"},
+              {11'100'000, "pause"}},
+             11'500'000,
+             "",
+             1},
+        Case{"glidevue_key_in_a_wait_then_home",
+             &kGlidevue,
+             {{4'000'000, "a"}, {4'000'000, "home"}},
+             5'000'000,
+             "",
+             1},
+        Case{"glidevue_key_in_the_blink_then_seek_to_after_it",
+             &kGlidevue,
+             {{10'500'000, "a"},
+              {10'850'000, "look"},
+              {10'900'000, "seek:10700"},
+              {11'000'000, "pause"}},
+             11'500'000,
+             "",
+             1}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+// The first step back after a pause shows the frame before the picture shown, wherever in a
+// frame's wait the pause came: a picture other than the one shown while paused.
+TEST(ProgramTimeline, TheFirstStepBackAfterAPauseShowsAnotherPicture) {
+  for (int64_t pause_us = 1'000'000; pause_us < 1'034'000; pause_us += 2'100) {
+    SCOPED_TRACE(pause_us);
+    TimelineRun t(kFlyboard, kFlyboard,
+                  person({{500'000, "Left"},
+                          {static_cast<int64_t>(pause_us), "pause"},
+                          {1'200'000, "back"},
+                          {1'300'000, "pause"}}),
+                  {.max_time_us = 1'400'000});
+    t.run();
+    const auto& presents = t.front().presents;
+    std::size_t before = 0;  // pictures shown before the step back
+    while (before < presents.size() && presents[before].real_us < 1'200'000) ++before;
+    ASSERT_GT(before, 0u);
+    ASSERT_LT(before, presents.size());
+    EXPECT_LT(presents[before].real_us, 1'300'000);
+    EXPECT_NE(t.front().pictures[before], t.front().pictures[before - 1]);
+  }
+}
 
 // No program keeps anything outside its services and itself: two fresh runs in one process,
 // one after the other, are the same run.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/files/gif_recording.h"
-#include "script/frame_timing.h"
+#include "recording/frame_timing.h"
 #include "services/services.h"
 #include "tests/support/gif_image.h"
 #include "tests/support/timeline_run.h"
@@ -74,7 +74,17 @@ TEST(Timeline, RewindShowsThePastAndTheRunGoesOnFromTheMomentShown) {
   const int64_t end = t.run();
   EXPECT_EQ(end, 3'000'000);
   EXPECT_EQ(t.restarts(), 1);
-  EXPECT_TRUE(said(t.front(), "rewinding 0:01."));
+  EXPECT_TRUE(said(t.front(), "\u25C0\u25C0 0:01."));
+  // From the first, the status says where the rewind stands: where it began, before any
+  // picture of the past is shown.
+  const auto first_rewinding =
+      std::find_if(t.front().statuses.begin(), t.front().statuses.end(),
+                   [](const std::string& s) { return s.rfind("\u25C0\u25C0", 0) == 0; });
+  ASSERT_NE(first_rewinding, t.front().statuses.end());
+  // The run stood within a wait of 2 s.
+  EXPECT_TRUE(*first_rewinding == "\u25C0\u25C0 0:01.9" ||
+              *first_rewinding == "\u25C0\u25C0 0:02.0")
+      << *first_rewinding;
   // The moments told while rewinding go back from 2 s to about 1 s (0.5 s at twice the speed).
   int64_t lowest = 2'000'000;
   int checked = 0;
@@ -237,6 +247,73 @@ TEST(Timeline, BackToTheStartPlaysTheKeptKeysAgain) {
   ASSERT_EQ(read.runs.size(), 2u);
   EXPECT_EQ(read.runs[1], read.runs[0]);
   EXPECT_EQ(t.last_picture(), t.headless_picture(end));
+}
+
+// The keys' file (--record-keys, the page's Save keys) keeps the kept keys nobody took over: after
+// the run's end, as comment lines, so that the file's replay still ends where the run ended; with
+// the comment marks and the quit taken off, it plays them too, at their times.
+TEST(Timeline, TheKeysFileKeepsTheKeptKeysNobodyTookOverAfterItsEnd) {
+  struct Way {
+    const char* name;
+    std::function<void(FakeFrontEnd&)> going_back;
+    std::string replayed;  // the keys played again before the run ended
+  };
+  const Way ways[] = {
+      {"back to the start", [](FakeFrontEnd& f) { f.control_at(1'500'000, Control::ToStart); },
+       "ab"},
+      {"a rewind",
+       [](FakeFrontEnd& f) {
+         f.control_at(1'500'000, Control::RewindStart);
+         f.control_at(2'000'000, Control::RewindStop);
+       },
+       "ab"},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    KeysRead read;
+    Timeline t(clock_face(&read),
+               [&](FakeFrontEnd& f) {
+                 for (const char c : std::string("abcd")) {
+                   f.key_at(300'000 * (c - 'a' + 1), Key::character(static_cast<uint8_t>(c)));
+                 }
+                 way.going_back(f);
+                 f.control_at(2'250'000, Control::Quit);
+               },
+               {.max_time_us = 10'000'000});
+    const int64_t end = t.run();
+    ASSERT_EQ(read.runs.size(), 2u);
+    ASSERT_EQ(read.runs[0].size(), 4u);
+    const std::string text = t.history().text("probe");
+    // The replay: the keys played again, then the quit where the run ended.
+    std::string keys;
+    int64_t at = 0;
+    for (const ScriptCommand& c : parse_script(text).commands) {
+      if (c.kind == ScriptCommand::Kind::Wait) at += c.wait_us;
+      for (const Key key : c.keys) keys += static_cast<char>(key.ch);
+      if (c.kind == ScriptCommand::Kind::Quit) {
+        EXPECT_EQ(at, end);
+      }
+    }
+    EXPECT_EQ(keys, way.replayed);
+    // Brought back in, the kept keys come at the times the first run had them.
+    std::string brought_back;
+    std::size_t line_start = 0;
+    while (line_start < text.size()) {
+      const std::size_t line_end = text.find('\n', line_start) + 1;
+      std::string line = text.substr(line_start, line_end - line_start);
+      line_start = line_end;
+      if (line == "quit\n") continue;
+      if (line.rfind("# wait ", 0) == 0 || line.rfind("# type ", 0) == 0) line = line.substr(2);
+      brought_back += line;
+    }
+    std::vector<std::pair<char, int64_t>> all;
+    at = 0;
+    for (const ScriptCommand& c : parse_script(brought_back).commands) {
+      if (c.kind == ScriptCommand::Kind::Wait) at += c.wait_us;
+      for (const Key key : c.keys) all.emplace_back(static_cast<char>(key.ch), at);
+    }
+    EXPECT_EQ(all, read.runs[0]);
+  }
 }
 
 // A terminal sends no key release: Ctrl+Left starts rewinding and any key stops it; the key

@@ -147,6 +147,24 @@ test('the key table holds the program\'s keys and the page\'s own, nothing of th
   for (const key of ['F12', 'Ctrl+S', 'Alt+Enter or F11', 'Ctrl+C', 'Ctrl+R']) {
     assert.ok(!keys.includes(key), key);
   }
+  // The buttons' titles name the keys that do the same, as the keys are bound.
+  const titles = await page.$$eval('#controls [data-keys], #transport [data-control]', (elements) =>
+    Object.fromEntries(elements.map((e) => [e.dataset.control ?? e.id, e.title])));
+  // Every control a button names is one the program knows by that name.
+  const named = await page.evaluate(() => [...document.querySelectorAll('[data-control], [data-held]')]
+    .flatMap((e) => [e.dataset.control, e.dataset.held]).filter((name) => name !== undefined)
+    .filter((name) => !Object.hasOwn(PAGE_TABLES.keysOf, name)));
+  assert.deepEqual(named, []);
+  assert.deepEqual(titles, {
+    fullscreen: 'Alt+Enter',
+    record: 'Shift+F12',
+    start: 'back to the start (Ctrl+Home)',
+    rewind: 'held: rewind (Ctrl+Left); paused: a frame back',
+    pause: 'pause / go on (Pause or Ctrl+P)',
+    forward: 'held: fast-forward (Ctrl+Right); paused: a frame on',
+    slower: 'half the speed (Ctrl+Down)',
+    faster: 'twice the speed (Ctrl+Up)',
+  });
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -4,8 +4,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {canvasBits, openPage, programUrl, runNative, snapshotBits, useBrowser, waitForStatus}
-  from './support.mjs';
+import {expectCanvas, nativeRegion, openPage, programUrl, useBrowser, waitForStatus} from './support.mjs';
 
 const use = useBrowser();
 
@@ -95,31 +94,6 @@ async function startReal(program) {
     window.addEventListener('keydown', (e) => window.seenKeys.push([e.key, e.defaultPrevented]));
   });
   return opened;
-}
-
-// The native picture after `keys` (script lines), rows [top, bottom) left of column `right`.
-function nativeRegion(program, keys, top, bottom, right) {
-  const run = runNative(program, `wait 1000\n${keys}\nwait 1000\nsnap ref.png\nquit\n`);
-  assert.equal(run.status, 0, run.stderr);
-  return cut(snapshotBits(run.snaps.get('ref.png'), top, bottom), right);
-}
-
-function cut(bits, right) {
-  const rows = [];
-  for (let i = 0; i < bits.length; i += 720) rows.push(bits.slice(i, i + right));
-  return rows.join('\n');
-}
-
-// Waits until the canvas region shows `expected` (keys take a frame or so to show; a busy machine
-// may take far longer, hence the generous bound).
-async function expectCanvas(page, expected, top, bottom, right, what) {
-  const giveUp = Date.now() + 60000;
-  while (Date.now() < giveUp) {
-    const shown = cut(await canvasBits(page, top, bottom), right);
-    if (shown === expected) return;
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  assert.fail(`${what}: the canvas does not show what the native program shows`);
 }
 
 test('FLYBOARD: Page Up, Enter, Alt+Q act as natively, Alt+Q again ends it', async () => {
@@ -292,7 +266,10 @@ test('the run\'s own keys: pause, speed and fast-forward, shown in #status', asy
   await expectStatus('', 'Ctrl+0');
   await page.keyboard.down('Control');
   await page.keyboard.down('ArrowRight');
-  await expectStatus('fast-forward', 'held Ctrl+Right');
+  // Four times the speed at first, twice that every half second held.
+  await page.waitForFunction(() => /^▶▶ \d+ ×$/.test(document.getElementById('status').textContent),
+    {timeout: 60000}).catch(() => {});
+  assert.match(await status(), /^▶▶ \d+ ×$/, 'held Ctrl+Right');
   await page.keyboard.up('ArrowRight');
   await page.keyboard.up('Control');
   await expectStatus('', 'Ctrl+Right let go');

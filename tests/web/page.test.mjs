@@ -203,8 +203,8 @@ function pngSize(file) {
 
 test('the site folder holds the site and nothing else; each program has a manifest and icons', () => {
   const programs = ['flyboard', 'wayplot5', 'glidevue'];
-  const expected = ['index.html', 'app.js', 'keypad.js', 'timeline.js', 'style.css', 'page_tables.js',
-    'sw.js', ...programs.flatMap((p) => [`${p}.js`, `${p}.wasm`, `${p}.webmanifest`,
+  const expected = ['index.html', 'app.js', 'keypad.js', 'timeline.js', 'gamepad.js', 'style.css',
+    'page_tables.js', 'sw.js', ...programs.flatMap((p) => [`${p}.js`, `${p}.wasm`, `${p}.webmanifest`,
       ...[32, 256, 512].map((size) => `icons/${p}-${size}.png`)])];
   // Each file also compressed beside it, for servers that send it so.
   assert.deepEqual(filesUnder(SITE_DIR).sort(), expected.flatMap((name) => [name, name + '.gz']).sort());

@@ -1,6 +1,7 @@
 // What the page tests share: a static server for the browser build, Debian's Chromium driven
 // by puppeteer-core, the page contract read back (snapshots, text dumps, status, messages) and
 // native headless runs of the same scripts to compare with.
+import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import {createRequire} from 'node:module';
 import fs from 'node:fs';
@@ -174,4 +175,29 @@ export function snapshotBits(png, top, bottom) {
     for (let x = 0; x < 720; ++x) bits.push(png.data[(y * 720 + x) * 4] > 127 ? 1 : 0);
   }
   return bits.join('');
+}
+
+// The native picture after `keys` (script lines), rows [top, bottom) left of column `right`.
+export function nativeRegion(program, keys, top, bottom, right) {
+  const run = runNative(program, `wait 1000\n${keys}\nwait 1000\nsnap ref.png\nquit\n`);
+  assert.equal(run.status, 0, run.stderr);
+  return cut(snapshotBits(run.snaps.get('ref.png'), top, bottom), right);
+}
+
+export function cut(bits, right) {
+  const rows = [];
+  for (let i = 0; i < bits.length; i += 720) rows.push(bits.slice(i, i + right));
+  return rows.join('\n');
+}
+
+// Waits until the canvas region shows `expected` (keys take a frame or so to show; a busy machine
+// may take far longer, hence the generous bound).
+export async function expectCanvas(page, expected, top, bottom, right, what) {
+  const giveUp = Date.now() + 60000;
+  while (Date.now() < giveUp) {
+    const shown = cut(await canvasBits(page, top, bottom), right);
+    if (shown === expected) return;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  assert.fail(`${what}: the canvas does not show what the native program shows`);
 }

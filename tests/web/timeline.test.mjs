@@ -62,7 +62,9 @@ async function savedKeys(page) {
 // The native picture at `atUs` of a run of the saved keys: their closing quit (and the wait to
 // it) give way to a wait to the moment and a snapshot.
 function nativeAt(program, saved, atUs) {
+  // The kept keys nobody took over follow the quit as comment lines.
   const lines = saved.split('\n').filter((line) => line !== '');
+  lines.length = lines.indexOf('quit') + 1;
   assert.equal(lines.pop(), 'quit', saved);
   if (lines.at(-1).startsWith('wait ')) lines.pop();
   let waited = 0;
@@ -74,6 +76,22 @@ function nativeAt(program, saved, atUs) {
   const run = runNative(program, lines.concat(['snap at.png', 'quit', '']).join('\n'));
   assert.equal(run.status, 0, run.stderr);
   return snapshotBits(run.snaps.get('at.png'), 0, 348);
+}
+
+// A saved script's keys at their program times ("12345 key Up"), the kept keys after its end
+// brought back in: their comment marks and the quit taken off.
+function keysBroughtBack(saved) {
+  const keys = [];
+  let at = 0;
+  let kept = false;
+  for (let line of saved.split('\n')) {
+    if (kept && line.startsWith('# ')) line = line.slice(2);
+    if (line.startsWith('# To play them too')) kept = true;
+    if (line.startsWith('wait ')) at += Math.round(Number(line.slice(5)) * 1000);
+    if (line.startsWith('key ')) keys.push(...line.slice(4).split(' ').map((k) => `${at} key ${k}`));
+    if (line.startsWith('type ')) keys.push(...[...line.slice(5)].map((c) => `${at} type ${c}`));
+  }
+  return keys;
 }
 
 async function expectCanvas(page, expected, what) {
@@ -129,14 +147,14 @@ test('the run\'s buttons: held rewind, pause, a frame back and on, back to the s
   const rewind = await (await page.$('#transport [data-control="rewind"]')).boundingBox();
   await page.mouse.move(rewind.x + rewind.width / 2, rewind.y + rewind.height / 2);
   await page.mouse.down();
-  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('rewinding'),
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('◀◀'),
     {timeout: 60000});
   const from = (await timeline(page)).furthest;
   // Held until the pictures have gone back a second.
   await page.waitForFunction((from) => Number(document.getElementById('timeline').dataset.atUs) < from - 1_000_000,
     {timeout: 60000}, from);
   await page.mouse.up();
-  await page.waitForFunction(() => !document.getElementById('status').textContent.startsWith('rewinding'),
+  await page.waitForFunction(() => !document.getElementById('status').textContent.startsWith('◀◀'),
     {timeout: 60000});
   await page.click('#play-pause');
   const paused = await pausedMoment(page);
@@ -155,9 +173,42 @@ test('the run\'s buttons: held rewind, pause, a frame back and on, back to the s
   const stepped = (await timeline(page)).at;
   await expectCanvas(page, nativeAt('flyboard', (await savedKeys(page)).text, stepped), 'stepped');
 
+  const before = (await savedKeys(page)).text;
   await page.click('#transport [data-control="start"]');
   await page.waitForFunction(() => document.getElementById('timeline').dataset.atUs === '0', {timeout: 60000});
   assert.match(await status(page), /^paused/);
+  // Back at the start, Save keys keeps every key as a kept one nobody took over yet.
+  const atStart = (await savedKeys(page)).text;
+  assert.match(atStart, /^# To play them too/m);
+  assert.ok(keysBroughtBack(atStart).length >= 4, atStart);
+  assert.deepEqual(keysBroughtBack(atStart), keysBroughtBack(before));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// Ctrl let go before Left at the end of a rewind: the rest of Left's hold (its repeats) is the
+// rewind's, so the keys kept from before play on instead of plain Left keys taking over.
+test('Ctrl let go before Left after a rewind: Left\'s repeats reach nothing, the kept keys play on', async () => {
+  const {page, errors} = await openReal(programUrl(use.server.url, {program: 'flyboard'}));
+  await flyAWhile(page);
+  const from = (await timeline(page)).furthest;
+  await page.keyboard.down('Control');
+  await page.keyboard.down('ArrowLeft');
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('◀◀'),
+    {timeout: 60000});
+  await page.waitForFunction((from) => Number(document.getElementById('timeline').dataset.atUs) < from - 2_000_000,
+    {timeout: 60000}, from);
+  await page.keyboard.up('Control');
+  await page.waitForFunction(() => !document.getElementById('status').textContent.startsWith('◀◀'),
+    {timeout: 60000});
+  // Pressed again while held: what the browser sends as the key repeats.
+  for (let i = 0; i < 5; ++i) await page.keyboard.down('ArrowLeft');
+  await page.keyboard.up('ArrowLeft');
+  await untilFurthest(page, from + 500_000);
+  const {text} = await savedKeys(page);
+  assert.doesNotMatch(text, /^key .*\bLeft\b/m, text);
+  // Up and Page Up came after the moment rewound to: kept, they played again.
+  assert.match(text, /^key .*\bPgUp\b/m, text);
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -38,12 +38,20 @@ TEST(PageTables, HoldTheProgramsThePagesKeysAndItsParameters) {
            "scriptKeys: ['Esc']}",
            "{what: 'Alt+Enter', does: 'full screen on / off (also the Full screen button)'}",
            "{what: 'Pause or Ctrl+P',",
+           "pad: [\n       {what: 'held B (1/2 s)', does: 'as Esc'},",
+           "{what: 'held LT / RT', does: 'rewind / fast-forward, as held Ctrl+Left / Right'}",
            "'program': {flag: false, readByThePage: true}",
            "'script': {flag: false, readByThePage: true}",
            "'headless': {flag: true, readByThePage: false}",
            "'terminal': {flag: true, readByThePage: false}",
            "'speed': {flag: false, readByThePage: false}",
            "'record-pixels': {flag: false, readByThePage: false}",
+           // The keys named in the buttons' titles, as the page's keys are bound.
+           "'pause': 'Pause or Ctrl+P',",
+           "'rewind': 'Ctrl+Left',",
+           "'fullscreen': 'Alt+Enter',",
+           "'record': 'Shift+F12',",
+           "phosphors: ['white', 'amber', 'green'],",
        }) {
     EXPECT_NE(script.find(part), std::string::npos) << part << "\n" << script;
   }

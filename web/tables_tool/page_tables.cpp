@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/common/ended_hold.h"
+#include "platform/common/pad_controls.h"
 #include "runner/key_tables.h"
 #include "runner/option_table.h"
 
@@ -66,15 +67,35 @@ std::string page_tables_script(std::span<const ProgramInfo* const> programs) {
       out += "       " + key_row(key.what, key.does) +
              ", scriptKeys: " + js_words(key.script_keys) + "},\n";
     }
+    out += "     ],\n     pad: [\n";
+    for (const PadHelpRow& row : pad_help_rows(info->pad)) {
+      out += "       " + key_row(row.what, row.does) + "},\n";
+    }
     out += "     ]},\n";
   }
   out += "  ],\n  pageKeys: [\n";
   for (const HelpRow& row : front_end_keys(FrontEndKind::Page)) {
     out += "    " + key_row(row.what, row.does) + "},\n";
   }
+  // The keys that do what each of the page's buttons does, by the control the button names (or
+  // its own action), for the buttons' titles.
+  out += "  ],\n  keysOf: {\n";
+  const auto keys_of = [&out](std::string_view name, const KeyAction& action) {
+    out +=
+        "    " + js_string(name) + ": " + js_string(chords_for(FrontEndKind::Page, action)) + ",\n";
+  };
+  for (const NamedControl& named : named_controls()) keys_of(named.name, named.control);
+  keys_of("fullscreen", OwnAction::ToggleFullscreen);
+  keys_of("record", OwnAction::ToggleRecording);
+  // The phosphors by the numbers the page and the program name them with.
+  out += "  },\n  phosphors: [";
+  for (int i = 0; i < kPhosphorCount; ++i) {
+    out += (i > 0 ? ", " : "") + js_string(phosphor_word(static_cast<Phosphor>(i)));
+  }
+  out += "],\n";
   // Every name the parser knows, so that the page passes each on in its form (a flag without a
   // value) and the program can refuse, by name, what only a native program does.
-  out += "  ],\n  parameters: {\n";
+  out += "  parameters: {\n";
   std::vector<std::string_view> named;
   for (const OptionRow& row : option_rows()) {
     const OptionRow* shown = find_option(row.name, Host::Page);

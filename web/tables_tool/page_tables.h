@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "runner/runner.h"
+#include "services/program_info.h"
 
 namespace scr {
 

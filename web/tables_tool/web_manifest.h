@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "runner/runner.h"
+#include "services/program_info.h"
 
 namespace scr {
 

@@ -1,4 +1,4 @@
-#include "script/observed_platform.h"
+#include "recording/observed_platform.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "script/screen_recorder.h"
+#include "recording/screen_recorder.h"
 
 #include <algorithm>
 
-#include "script/frame_timing.h"
+#include "recording/frame_timing.h"
 
 namespace scr {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "script/pixel_rect.h"
+#include "recording/pixel_rect.h"
 #include "services/display.h"
 
 namespace scr {

@@ -1,4 +1,4 @@
-#include "script/frame_timing.h"
+#include "recording/frame_timing.h"
 
 #include <algorithm>
 

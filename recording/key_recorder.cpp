@@ -1,4 +1,4 @@
-#include "script/key_recorder.h"
+#include "recording/key_recorder.h"
 
 #include <utility>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "script/run_view.h"
+#include "recording/run_view.h"
 #include "services/display.h"
 #include "services/platform.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "recording/observed_platform.h"
 #include "script/key_history.h"
-#include "script/observed_platform.h"
 #include "services/keyboard.h"
 
 namespace scr {

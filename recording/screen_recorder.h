@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "script/picture_tracker.h"
-#include "script/pixel_rect.h"
+#include "recording/picture_tracker.h"
+#include "recording/pixel_rect.h"
 #include "services/display.h"
 
 namespace scr {
