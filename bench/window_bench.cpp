@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/common/picture_layout.h"
+#include "platform/common/picture_painter.h"
 #include "platform/common/picture_pixels.h"
 
 namespace {
@@ -41,6 +42,28 @@ void BM_PaintScaledWholeWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PaintScaledWholeWindow)->Unit(benchmark::kMicrosecond);
+
+// A whole repaint where the window is no whole multiple (a desktop too small for 1440 x 1044, or
+// full screen): sharp-bilinear edges.
+void BM_PaintSharpBilinearWholeWindow(benchmark::State& state) {
+  scr::Display::PageBits page{};
+  std::mt19937 random(3);
+  for (uint8_t& byte : page) byte = static_cast<uint8_t>(random());
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  const scr::PicturePainter painter({0, 0, width, height}, 0xFFFFFFFFu, scr::kDarkColour);
+  std::vector<uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  for (auto _ : state) {
+    painter.paint(page, 0, scr::kHeight, 0, scr::kWidth, pixels.data(), width * 4);
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PaintSharpBilinearWholeWindow)
+    ->Args({1409, 1022})  // 1920 x 1080 with a panel
+    ->Args({1020, 740})   // 1366 x 768
+    ->Args({1655, 1200})  // full screen on 1920 x 1200
+    ->Unit(benchmark::kMicrosecond);
 
 // Finding what changed since the last repaint, as each flip does.
 void BM_ChangedRows(benchmark::State& state) {

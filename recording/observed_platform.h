@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "recording/run_view.h"
@@ -37,6 +39,9 @@ class RecordingSwitch {
   virtual ~RecordingSwitch() = default;
   // Returns whether a recording is going now.
   virtual bool toggle() = 0;
+  // Where it also tells what it did (a recording started, written, or failed), for the person to
+  // see: a front end's message on the picture.
+  virtual void show_messages_with(std::function<void(const std::string&)> /*show*/) {}
 };
 
 class ObservedPlatform final : public Platform {

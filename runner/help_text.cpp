@@ -55,6 +55,21 @@ std::string version_text(const ProgramInfo& info) {
   return std::string(info.command) + " (" + std::string(info.name) + ") " + SCR_VERSION + "\n";
 }
 
+std::string keys_help_text(const ProgramInfo& info, FrontEndKind front_end) {
+  std::string text;
+  if (!info.keys.empty()) {
+    text += "Keys of " + std::string(info.name) + ":\n";
+    for (const ProgramKey& key : info.keys) append_help_row(text, key.what, key.does);
+    text += "\n";
+  }
+  text += front_end == FrontEndKind::Window     ? "Keys of the window:\n"
+          : front_end == FrontEndKind::Terminal ? "Keys of the terminal:\n"
+                                                : "Keys of the page:\n";
+  append_help_rows(text, front_end_keys(front_end));
+  text += "\nAny key closes this help.";
+  return text;
+}
+
 std::string help_text(const ProgramInfo& info, Host host) {
   const bool native = host == Host::Native;
   std::string text = std::string(info.name) + " - " + std::string(info.summary) + "\n\n";

@@ -19,6 +19,9 @@ extern const std::span<const std::string_view> kProgramCommands;
 
 // Natively the window's and the terminal's keys; on the page the page's.
 std::string help_text(const ProgramInfo& info, Host host = Host::Native);
+// The help a front end shows over the picture: the program's keys and `front_end`'s, from the
+// same rows as help_text.
+std::string keys_help_text(const ProgramInfo& info, FrontEndKind front_end);
 // What --version prints: the command, the program's name and the suite's version, one line.
 std::string version_text(const ProgramInfo& info);
 

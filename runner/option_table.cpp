@@ -166,8 +166,7 @@ std::vector<OptionRow> make_rows() {
       {.name = "start-at",
        .value = "T",
        .applies = Applies::Both,
-       .help =
-           "run the script up to T s of program time at full\nspeed, then go on live from there",
+       .help = "reach T s of program time at full speed, then go live",
        .set =
            [](Options& o, std::string_view v) {
              o.start_at_s =
@@ -201,6 +200,16 @@ std::vector<OptionRow> make_rows() {
            [](Options& o, std::string_view v) {
              o.phosphor = one_of(v, kPhosphorWords, "white, amber or green");
            }},
+      {.name = "mute",
+       .value = "",
+       .applies = Applies::Both,
+       .help = "start with the tone off (Ctrl+M turns it on and off)",
+       .set = [](Options& o, std::string_view) { o.muted = true; }},
+      {.name = "save-dir",
+       .value = "DIR",
+       .applies = Applies::Native,
+       .help = "F12, Shift+F12 folder (default Pictures/" + std::string(kSettingsFolder) + ")",
+       .set = [](Options& o, std::string_view v) { o.save_dir = file_name(v, "a folder name"); }},
       {.name = "record",
        .value = "FILE",
        .applies = Applies::Native,
@@ -219,15 +228,15 @@ std::vector<OptionRow> make_rows() {
       {.name = "screenshot-pixels",
        .value = "P",
        .applies = Applies::Both,
-       .help = "a screenshot's pixels: window (1440 x 1044, the default)\nor screen (720 x 348)",
+       .help = "window (1440 x 1044, the default) or screen (720 x 348)",
        .set = [](Options& o,
                  std::string_view v) { o.screenshot_screen_pixels = screen_pixels(v); }},
       {.name = "save-settings",
        .value = "",
        .applies = Applies::Native,
-       .help = "keep phosphor, scaling, scale, full screen and\nterminal graphics in " +
-               std::string(kSettingsFolder) + "/" + std::string(kSettingsFile) +
-               "\nunder $XDG_CONFIG_HOME (default ~/.config)",
+       .help =
+           "keep phosphor, scaling, scale, full screen, terminal\ngraphics, mute in ~/.config/" +
+           std::string(kSettingsFolder) + "/" + std::string(kSettingsFile),
        .set = [](Options& o, std::string_view) { o.save_settings = true; }},
       {.name = "help",
        .value = "",

@@ -74,7 +74,8 @@ bool RunRecordings::open(const Options& options, const std::string& command, con
                     quoted_for_message(line.path) + ": " + same_file_as(*owner));
     }
   }
-  if (!options.headless) shortcut_ = std::make_unique<ShortcutRecording>(command, look_);
+  if (!options.headless)
+    shortcut_ = std::make_unique<ShortcutRecording>(command, look_, options.save_dir);
   return true;
 }
 

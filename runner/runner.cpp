@@ -81,6 +81,8 @@ int run_program(RunHost& host, const std::vector<std::string_view>& args, const 
   options.escape_quits = info.escape_quits;
   options.pad = info.pad;
   options.icon = info.icon;
+  options.keys_help =
+      keys_help_text(info, options.terminal ? FrontEndKind::Terminal : FrontEndKind::Window);
   const std::string command(info.command);
   RunView view;  // what the recordings of the screen see of going back
   std::unique_ptr<Platform> platform;

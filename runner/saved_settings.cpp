@@ -20,9 +20,17 @@ std::optional<std::string> word(std::string_view text) {
   return std::string(text);
 }
 
-void set_fullscreen(Options& options, std::string_view value) {
+bool true_or_false(std::string_view value) {
   if (value != "true" && value != "false") throw BadValue{"true or false"};
-  options.fullscreen = value == "true";
+  return value == "true";
+}
+
+void set_fullscreen(Options& options, std::string_view value) {
+  options.fullscreen = true_or_false(value);
+}
+
+void set_muted(Options& options, std::string_view value) {
+  options.muted = true_or_false(value);
 }
 
 constexpr Setting kSettings[] = {
@@ -41,6 +49,7 @@ constexpr Setting kSettings[] = {
                   ? std::nullopt
                   : word(graphics_word(o.terminal_graphics));
      }},
+    {"mute", [](const Options& o) { return word(o.muted ? "true" : "false"); }, set_muted},
 };
 
 const Setting* setting_named(std::string_view key) {

@@ -1,7 +1,8 @@
 // The presentation a person keeps between runs with --save-settings: how the window and the
-// terminal show the screen (phosphor, scaling, scale, full screen, the terminal's graphics),
-// never anything a program sees, so that a kept setting changes no run. This is the settings
-// file's text; where it lives and how it is read and written is settings_file.h.
+// terminal show the screen (phosphor, scaling, scale, full screen, the terminal's graphics) and
+// whether the tone sounds, never anything a program sees, so that a kept setting changes no run.
+// This is the settings file's text; where it lives and how it is read and written is
+// settings_file.h.
 #pragma once
 
 #include <cstddef>

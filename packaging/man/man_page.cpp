@@ -121,7 +121,7 @@ std::string environment_and_files(std::string_view command) {
          file +
          "\\fR\n"
          "The presentation \\fB\\-\\-save\\-settings\\fR keeps at the end of a run (phosphor, "
-         "scaling, scale, full screen), as \\fIkey\\fR = \\fIvalue\\fR lines.\n"
+         "scaling, scale, full screen, mute), as \\fIkey\\fR = \\fIvalue\\fR lines.\n"
          "A window or a terminal run without a script starts from it, and the command line wins "
          "over it; headless runs and scripts never read it.\n"
          "A bad file is one warning naming its line and is otherwise ignored; delete it to go "
@@ -131,7 +131,10 @@ std::string environment_and_files(std::string_view command) {
          "\\fI" +
          own + "\\-YYYYmmdd\\-HHMMSS.png\\fR, \\fI" + own +
          "\\-YYYYmmdd\\-HHMMSS.gif\\fR\n"
-         "What F12 and Shift+F12 save in the window, in the current folder.\n";
+         "What F12 and Shift+F12 save in the window, in the \\fB\\-\\-save\\-dir\\fR folder: by "
+         "default \\fIflight\\-displays\\fR in the pictures folder that \\fBxdg\\-user\\-dir "
+         "PICTURES\\fR names (from \\fI$XDG_CONFIG_HOME/user\\-dirs.dirs\\fR), else "
+         "\\fI~/Pictures/flight\\-displays\\fR, made when first needed.\n";
 }
 
 std::string examples_section(const scr::ProgramInfo& info, const ProgramProse& prose) {

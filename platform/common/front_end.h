@@ -32,6 +32,10 @@ enum class Control {
   ToStart,            // back to program time 0
   Resumed,            // the process was stopped (a terminal's suspend) and goes on: the real
                       // time it stood still is not the run's
+  ToggleMute,         // the tone off / on; program time goes on as before
+  Hold,               // the front end shows something to read over the picture (its help):
+                      // program time stands still, as in a pause...
+  Release,            // ... and goes on when it is put away, unless the person had paused
   Quit,               // end the run at once, status 0
   EndProgram,         // Escape in a program that reads no keys: the program's own end, which a
                       // window or a terminal holds as one the program came to itself
@@ -78,6 +82,11 @@ class FrontEnd {
   // How the run's time goes when not as usual ("paused", "speed x4", "▶▶ 32 ×"; empty when
   // as usual), to show where the person looks: a title, a status line.
   virtual void show_status(std::string_view status) = 0;
+  // A note for the person for a moment (about two seconds), in the words of run_messages.h: a
+  // file written, a write that failed, the tone turned off.
+  virtual void show_message(std::string_view /*message*/) {}
+  // The tone sounding now, and any waiting, stop at once (the tone turned off).
+  virtual void cut_tone() {}
   // Where the run stands in program time and the furthest it has been, a few times a second and
   // whenever it jumps, for a front end with a timeline to show.
   virtual void show_moment(int64_t /*at_us*/, int64_t /*furthest_us*/) {}

@@ -75,8 +75,18 @@ constexpr std::array kKeyRows{
         {press(ChordKey::Home, kCtrl, Control::ToStart)}),
     row("Ctrl+S", "integer scaling / fit to the window", kWindow,
         {press(ChordKey::S, kCtrl, OwnAction::ToggleScaling)}),
-    row("Ctrl+Q", "quit at once, status 0", kEvery, {press(ChordKey::Q, kCtrl, Control::Quit)}),
-    row("Ctrl+C", "quit at once, status 0", kTerminal, {press(ChordKey::C, kCtrl, Control::Quit)}),
+    // A terminal sends Enter for Ctrl+M; its tone is --bell.
+    row("Ctrl+M", "tone off / on", kWindow | kPage,
+        {press(ChordKey::M, kCtrl, Control::ToggleMute)}),
+    // No program reads F10.
+    row("F10", "this help over the picture, time still; any key closes", kWindow,
+        {press(ChordKey::F10, kNoModifier, OwnAction::ToggleHelp)}),
+    // The terminal takes F10 from the keys it decodes, ahead of the program.
+    row("F10", "this help over the picture, time still; any key closes", kTerminal, {}),
+    row("Ctrl+Q", "quit at once, status 0", kWindow | kPage,
+        {press(ChordKey::Q, kCtrl, Control::Quit)}),
+    row("Ctrl+Q or Ctrl+C", "quit at once, status 0", kTerminal,
+        {press(ChordKey::Q, kCtrl, Control::Quit), press(ChordKey::C, kCtrl, Control::Quit)}),
     // Raw mode sends the byte where the terminal would stop the job.
     row("Ctrl+Z", "stop, as a shell's job (fg goes on)", kTerminal,
         {press(ChordKey::Z, kCtrl, OwnAction::Suspend)}),
@@ -93,15 +103,16 @@ constexpr std::array kNamedControls{
     NamedControl{"forward-stop", Control::FastForwardStop},
     NamedControl{"start", Control::ToStart},
     NamedControl{"quit", Control::Quit},
+    NamedControl{"mute", Control::ToggleMute},
 };
 
 int modifier_count(uint8_t modifiers) {
   return ((modifiers & kCtrl) != 0) + ((modifiers & kAlt) != 0) + ((modifiers & kShift) != 0);
 }
 
-constexpr std::array<std::string_view, 17> kKeyNames{
-    "Enter", "F11", "F12", "Pause", "Up", "Down", "Left", "Right", "Home",
-    "0",     "C",   "P",   "Q",     "R",  "S",    "Z",    "Ctrl"};
+constexpr std::array<std::string_view, 19> kKeyNames{
+    "Enter", "F11", "F12", "Pause", "Up", "Down", "Left", "Right", "Home", "0",
+    "C",     "P",   "Q",   "R",     "S",  "Z",    "M",    "F10",   "Ctrl"};
 
 }  // namespace
 
@@ -188,6 +199,9 @@ std::optional<ChordKey> letter_key(char letter) {
     case 'c':
     case 'C':
       return ChordKey::C;
+    case 'm':
+    case 'M':
+      return ChordKey::M;
     case 'p':
     case 'P':
       return ChordKey::P;

@@ -38,6 +38,8 @@ enum class ChordKey : uint8_t {
   R,
   S,
   Z,
+  M,
+  F10,
   Ctrl,
 };
 
@@ -57,6 +59,7 @@ enum class OwnAction {
   ToggleRecording,  // a GIF of what is shown
   ToggleScaling,    // integer scaling or fit to the window
   Suspend,          // stop the process, as a shell's job
+  ToggleHelp,       // the keys over the picture, program time standing still
 };
 
 // A chord gives something asked of the run or something the front end does itself.
@@ -105,7 +108,7 @@ std::string chord_name(Chord chord);
 std::string chords_for(FrontEndKind front_end, const KeyAction& action);
 
 // The page's buttons and links ask the run for a control by name: "pause", "faster", "slower",
-// "speed-reset", "rewind" / "rewind-stop", "forward" / "forward-stop", "start", "quit".
+// "speed-reset", "rewind" / "rewind-stop", "forward" / "forward-stop", "start", "quit", "mute".
 struct NamedControl {
   std::string_view name;
   Control control;
@@ -113,7 +116,7 @@ struct NamedControl {
 std::span<const NamedControl> named_controls();
 std::optional<Control> control_named(std::string_view name);
 
-// 'C', 'P', 'Q', 'R', 'S' or 'Z' (either case) as a chord's key.
+// 'C', 'M', 'P', 'Q', 'R', 'S' or 'Z' (either case) as a chord's key.
 std::optional<ChordKey> letter_key(char letter);
 
 }  // namespace scr

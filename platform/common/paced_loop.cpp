@@ -6,6 +6,7 @@
 
 #include "platform/common/ended_hold.h"
 #include "platform/common/platform_settings.h"
+#include "platform/common/run_messages.h"
 #include "platform/common/run_status.h"
 #include "recording/frame_timing.h"
 #include "services/services.h"
@@ -35,6 +36,7 @@ PacedLoop::PacedLoop(std::unique_ptr<FrontEnd> front, Script script, SnapshotSin
       // The first picture waits a frame's time, like every other: by then the program has
       // usually drawn its start-up picture, which then goes whole once rather than in pieces.
       last_present_us_(front_->now_us()),
+      muted_(settings.muted),
       history_(timeline.history),
       run_(std::move(timeline.run)),
       view_(timeline.view) {
@@ -127,7 +129,7 @@ int64_t PacedLoop::advance(Services& services, int64_t until_us, bool wake_on_ke
 void PacedLoop::start_tone(double frequency_hz, double seconds) {
   // The tone lasts its program time; fast-forward, a step and catching up have no time to sound
   // it in.
-  if (fast_forward_ || mode_ != Mode::Live || step_until_us_ >= 0) return;
+  if (muted_ || fast_forward_ || mode_ != Mode::Live || step_until_us_ >= 0) return;
   front_->start_tone(frequency_hz, seconds / clock_.factor());
 }
 
@@ -239,6 +241,7 @@ void PacedLoop::control(Control control) {
   const int64_t now = front_->now_us();
   switch (control) {
     case Control::TogglePause:
+      held_ = false;
       if (mode_ == Mode::Rewinding) stop_rewind();
       if (clock_.paused()) {
         clock_.resume(now);
@@ -299,6 +302,21 @@ void PacedLoop::control(Control control) {
     case Control::Resumed:
       // Program time goes on from where the program stood; a pause keeps its own time.
       if (!clock_.paused()) clock_.restart(at_us_, now);
+      break;
+    case Control::Hold:
+      if (!clock_.paused()) {
+        PacedLoop::control(Control::TogglePause);
+        held_ = true;
+      }
+      return;
+    case Control::Release:
+      if (held_ && clock_.paused()) PacedLoop::control(Control::TogglePause);
+      held_ = false;
+      return;
+    case Control::ToggleMute:
+      muted_ = !muted_;
+      if (muted_) front_->cut_tone();
+      front_->show_message(tone_message(muted_));
       break;
     case Control::Quit:
       quit_ = true;
@@ -372,7 +390,7 @@ std::unique_ptr<Platform> make_paced_platform(std::unique_ptr<FrontEnd> front,
       start_at_s > 0 && start_at_s < 9e12 ? std::llround(start_at_s * 1e6) : 0;
   auto loop = std::make_unique<PacedLoop>(
       std::move(front), std::move(context.script), context.sink, std::move(context.player),
-      LoopSettings{max_time_us(settings), settings.speed, start_at_us},
+      LoopSettings{max_time_us(settings), settings.speed, start_at_us, settings.muted},
       LoopTimeline{context.history, std::move(context.run), context.view});
   if (context.hold_end) loop->hold_end_with(ended_note(context.title));
   return loop;

@@ -36,6 +36,7 @@ struct LoopSettings {
   int64_t max_time_us = Platform::kForever;  // the run ends there, status 0
   double speed = 1.0;                        // program seconds per real second at the start
   int64_t start_at_us = 0;  // the script's commands up to here at full speed, then live
+  bool muted = false;       // no tone until the person turns it on
 };
 
 // What going back in a run needs: the run's keys (which the runner's key recorder keeps) and how
@@ -64,6 +65,7 @@ class PacedLoop final : public Platform, private InputSink {
   bool paused() const { return clock_.paused(); }
   bool fast_forward() const { return fast_forward_; }
   bool rewinding() const { return mode_ == Mode::Rewinding; }
+  bool muted() const { return muted_; }
   // The furthest program time the run has reached, going back or not.
   int64_t furthest_us() const { return furthest_us_; }
 
@@ -152,6 +154,8 @@ class PacedLoop final : public Platform, private InputSink {
   int64_t fast_forward_goal_us_ = 0;    // where it is going: there, or to the next key typed
   int64_t alive_real_us_ = 0;           // the last look: a longer gap is the process stopped
   bool quit_ = false;
+  bool muted_;
+  bool held_ = false;  // paused by Control::Hold, not by the person
   int64_t next_look_real_us_ = 0;
   int64_t next_look_program_us_ = 0;
   int64_t next_yield_real_us_ = 0;

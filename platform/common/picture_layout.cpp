@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "services/types.h"
 
@@ -40,6 +41,23 @@ PixelSize shrink_to_fit(PixelSize wanted, PixelSize available) {
     return {static_cast<int>(aw), static_cast<int>(std::max<int64_t>(1, h * aw / w))};
   }
   return {static_cast<int>(std::max<int64_t>(1, w * ah / h)), static_cast<int>(ah)};
+}
+
+PixelRect window_rect(std::optional<int> scale, PixelRect usable, FrameBorders borders) {
+  // A frame larger than the display (nonsense from a window manager) leaves no room; the window
+  // still gets a size.
+  const auto room_for = [](int64_t side, int64_t before, int64_t after) {
+    return static_cast<int>(std::clamp<int64_t>(side - before - after, 1, INT32_MAX));
+  };
+  const PixelSize room{room_for(usable.width, borders.left, borders.right),
+                       room_for(usable.height, borders.top, borders.bottom)};
+  const PixelSize size = shrink_to_fit(picture_size(scale.value_or(kDefaultScale)), room);
+  const auto place = [](int64_t start, int64_t before, int64_t side, int64_t length) {
+    const int64_t at = start + before + (side - length) / 2;
+    return static_cast<int>(std::clamp<int64_t>(at, INT32_MIN / 2, INT32_MAX / 2));
+  };
+  return {place(usable.x, borders.left, room.width, size.width),
+          place(usable.y, borders.top, room.height, size.height), size.width, size.height};
 }
 
 PixelRect picture_rect(PixelSize output) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/common/platform_settings.h"
 #include "recording/pixel_rect.h"
@@ -25,6 +26,18 @@ int scale_that_fits(int scale, PixelSize available);
 // `wanted` shrunk, keeping its aspect, until it fits into `available` (never grown, never
 // below 1 x 1).
 PixelSize shrink_to_fit(PixelSize wanted, PixelSize available);
+
+// Room a window manager's frame takes on each side of a window's client area.
+struct FrameBorders {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  friend bool operator==(FrameBorders, FrameBorders) = default;
+};
+
+// Where a window's client area goes on a display whose usable area (the desktop less its panels)
+// is `usable`, for a frame of `borders`: picture_size(scale) (kDefaultScale when none is asked
+// for) where it fits with its frame, else the largest size of the picture's aspect that does, so
+// that no window manager has to shrink it; centred, its frame wholly on the usable area.
+PixelRect window_rect(std::optional<int> scale, PixelRect usable, FrameBorders borders);
 
 // The largest rectangle of the picture's aspect inside `output`, centred.
 PixelRect picture_rect(PixelSize output);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "platform/common/program_icon.h"
 #include "services/program_pad.h"
@@ -42,6 +43,9 @@ struct PlatformSettings {
   ProgramIcon icon{};                // set by the program: the window's icon
   std::span<const PadKey> pad{};     // set by the program: its keys on a game controller
   bool screenshot_screen_pixels = false;  // a screenshot at 720 x 348, not as the window shows it
+  bool muted = false;                     // the tone off until the person turns it on
+  std::optional<std::string> save_dir;    // where F12 and Shift+F12 write (default: save_folder.h)
+  std::string keys_help;                  // set by the runner: what the help over the picture lists
 };
 
 // A time limit of `seconds` as microseconds of program time: 0 for NaN and what is not above 0

@@ -5,11 +5,13 @@
 
 namespace scr {
 
-std::string unused_dated_name(std::string_view command, std::string_view extension) {
+std::string unused_dated_name(std::string_view folder, std::string_view command,
+                              std::string_view extension) {
   const std::tm local = local_time_now();
   constexpr int kMaxTries = 1000;
   for (int number = 1; number <= kMaxTries; ++number) {
-    std::string name = dated_name(command, local, number, extension);
+    std::string name =
+        (std::filesystem::path(folder) / dated_name(command, local, number, extension)).string();
     std::error_code ignored;
     if (!std::filesystem::exists(name, ignored)) return name;
   }

@@ -4,13 +4,24 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/common/run_messages.h"
 #include "platform/files/dated_name.h"
 #include "platform/files/output_file.h"
+#include "platform/files/save_folder.h"
 
 namespace scr {
 
-ShortcutRecording::ShortcutRecording(std::string command, const GifLook& look)
-    : command_(std::move(command)), look_(look), messages_(&std::cerr) {}
+ShortcutRecording::ShortcutRecording(std::string command, const GifLook& look,
+                                     std::optional<std::string> save_dir)
+    : command_(std::move(command)),
+      look_(look),
+      save_dir_(std::move(save_dir)),
+      messages_(&std::cerr) {}
+
+void ShortcutRecording::say(const std::string& message) {
+  *messages_ << command_ << ": " << message << '\n';
+  if (show_) show_(message);
+}
 
 bool ShortcutRecording::toggle() {
   if (recording_) {
@@ -19,14 +30,14 @@ bool ShortcutRecording::toggle() {
     return !stop_asked_;
   }
   try {
-    const std::string path = unused_dated_name(command_, ".gif");
+    const std::string path = unused_dated_name(ready_save_folder(save_dir_), command_, ".gif");
     recording_ = std::make_unique<GifRecording>(open_output_file(path), look_, std::nullopt,
                                                 command_, GifRecording::OnFailure::StopRecording);
     recording_->say_to(*messages_);
-    *messages_ << command_ << ": recording to " << path << '\n';
+    say(recording_started_message(path));
     return true;
   } catch (const std::runtime_error& e) {
-    *messages_ << command_ << ": cannot start a recording: " << e.what() << '\n';
+    say(recording_failed_message(e.what()));
     return false;
   }
 }
@@ -43,7 +54,10 @@ void ShortcutRecording::run_ended(const Services& services, int64_t end_us, bool
 
 void ShortcutRecording::stop(const Services& services, int64_t end_us) {
   if (recording_->stop(services, end_us)) {
-    *messages_ << command_ << ": recording written to " << recording_->path() << '\n';
+    say(recording_written_message(recording_->path()));
+  } else if (show_) {
+    // The recording has said why on standard error already.
+    show_(recording_lost_message(recording_->path()));
   }
   recording_.reset();
   stop_asked_ = false;

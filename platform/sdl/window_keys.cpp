@@ -37,7 +37,6 @@ constexpr std::array kPlainKeys{
     KeyRow{SDLK_F7, Key::extended(scan::function_key(7))},
     KeyRow{SDLK_F8, Key::extended(scan::function_key(8))},
     KeyRow{SDLK_F9, Key::extended(scan::function_key(9))},
-    KeyRow{SDLK_F10, Key::extended(scan::function_key(10))},
 };
 
 // The keypad with Num Lock off works as the cursor block; with it on, digits come as text.
@@ -82,6 +81,8 @@ std::optional<ChordKey> chord_key(SDL_Keycode sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       return ChordKey::Enter;
+    case SDLK_F10:
+      return ChordKey::F10;
     case SDLK_F11:
       return ChordKey::F11;
     case SDLK_F12:

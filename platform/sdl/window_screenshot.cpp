@@ -10,8 +10,8 @@ std::string screenshot_name(std::string_view command, const std::tm& local_time,
 }
 
 std::string save_screenshot(const Display::PageBits& page, std::string_view command,
-                            FilePixels pixels, uint32_t lit_rgb) {
-  std::string name = unused_dated_name(command, ".png");
+                            FilePixels pixels, uint32_t lit_rgb, std::string_view folder) {
+  std::string name = unused_dated_name(folder, command, ".png");
   write_shown_png(page, pixels, lit_rgb, name);
   return name;
 }

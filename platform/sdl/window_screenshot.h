@@ -1,4 +1,5 @@
-// F12 in the window: the visible page as a PNG in the current folder, as the window shows it.
+// F12 in the window: the visible page as a PNG in the save folder (save_folder.h), as the window
+// shows it.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,9 @@ std::string screenshot_name(std::string_view command, const std::tm& local_time,
 
 // Writes the page in the phosphor's colour `lit_rgb` at `pixels` (the default window's 2 x 3 a
 // screen pixel, whatever size the window has now, or the screen's own) under the first such
-// name not taken yet and returns it. Throws std::runtime_error when the file cannot be written.
+// name not taken yet in `folder` and returns its path. Throws std::runtime_error when the file
+// cannot be written.
 std::string save_screenshot(const Display::PageBits& page, std::string_view command,
-                            FilePixels pixels, uint32_t lit_rgb);
+                            FilePixels pixels, uint32_t lit_rgb, std::string_view folder);
 
 }  // namespace scr

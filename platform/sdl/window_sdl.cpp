@@ -23,8 +23,11 @@
 #include "platform/common/front_end.h"
 #include "platform/common/paced_loop.h"
 #include "platform/common/picture_layout.h"
-#include "platform/common/picture_pixels.h"
+#include "platform/common/picture_painter.h"
 #include "platform/common/real_time_map.h"
+#include "platform/common/run_messages.h"
+#include "platform/common/screen_overlay.h"
+#include "platform/files/save_folder.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_keys.h"
@@ -108,8 +111,13 @@ class VideoSubsystem {
   }
 };
 
-// Room the window manager's frame takes around a window.
-constexpr PixelSize kDecoration{16, 48};
+// The frame a window manager is taken to put around the window until it has: a title bar and
+// thin edges.
+constexpr FrameBorders kGuessedFrame{.top = 32, .left = 4, .bottom = 4, .right = 4};
+// How long to wait for the window manager to tell its frame: a window manager frames a new
+// window within a few of its round trips; without one nothing comes.
+constexpr int kFrameTries = 25;
+constexpr int kFrameWaitMs = 10;
 // SDL sizes a window surface's pixels in one int: a window made far larger than any screen must
 // not get a surface (height x pitch would overflow). Larger windows show the picture in this
 // much of their top-left corner.
@@ -126,6 +134,12 @@ class WindowFrontEnd final : public FrontEnd {
  public:
   WindowFrontEnd(const PlatformSettings& settings, std::string_view title, std::string_view command,
                  RecordingSwitch* recording);
+  WindowFrontEnd(const WindowFrontEnd&) = delete;
+  WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
+  // The recording outlives the window: it tells no message to it any more.
+  ~WindowFrontEnd() override {
+    if (recording_ != nullptr) recording_->show_messages_with(nullptr);
+  }
 
   int64_t now_us() override { return real_now_us(); }
   void look(const Display& display, InputSink& input) override;
@@ -138,11 +152,18 @@ class WindowFrontEnd final : public FrontEnd {
   void show_status(std::string_view status) override {
     status_ = status;
     update_title();
+    if (overlay_.set_status(status)) redraw_overlay();
   }
+  void show_message(std::string_view message) override {
+    if (overlay_.set_message(message, now_us())) redraw_overlay();
+  }
+  void cut_tone() override { tone_.clear(); }
   int64_t frame_interval_us() const override { return refresh_us_; }
 
  private:
   void create_window(const PlatformSettings& settings);
+  PixelRect fitted_window(std::optional<int> scale, FrameBorders frame);
+  std::optional<FrameBorders> measured_frame();
   void handle(const SDL_Event& event, const Display& display, InputSink& input);
   void act(OwnAction action, const Display& display, InputSink& input);
   SDL_Surface* surface();
@@ -150,6 +171,14 @@ class WindowFrontEnd final : public FrontEnd {
   void paint(SDL_Surface* surface, const Display::PageBits& page, const PixelRect& box);
   void toggle_fullscreen();
   void update_title();
+  void toggle_help(InputSink& input);
+  bool closes_help(const SDL_Event& event, InputSink& input);
+  SDL_Surface* pixel_surface(SDL_Surface* target) const {
+    return staging_ ? staging_.get() : target;
+  }
+  void redraw_overlay();
+  void restore_picture(SDL_Surface* target, const PixelRect& area);
+  void draw_overlay_on(SDL_Surface* target);
 
   // Declaration order is release order reversed: the window goes before the video subsystem.
   VideoSubsystem video_;
@@ -160,8 +189,8 @@ class WindowFrontEnd final : public FrontEnd {
   KeyTranslator keys_;
   uint32_t lit_rgb_;
   FilePixels screenshot_pixels_;
-  PixelLut lut_{};
-  std::optional<ScaleMap> map_;
+  std::optional<PicturePainter> painter_;
+  PixelRect usable_;  // the display's, as the window was placed
   std::string title_;
   std::string command_;
   std::string status_;
@@ -169,6 +198,16 @@ class WindowFrontEnd final : public FrontEnd {
   bool recording_on_ = false;
   int64_t refresh_us_ = 1'000'000 / 60;
   Scaling scaling_;
+  std::optional<std::string> save_dir_;
+  std::string keys_help_;
+  ScreenOverlay overlay_;
+  std::vector<OverlayBox> drawn_;  // what the surface shows over the picture now
+  // The page the surface shows, to put the picture back where the overlay was.
+  Display::PageBits shown_page_{};
+  bool page_shown_ = false;
+  uint32_t text_pixel_ = 0;    // the phosphor's colour in the surface's format
+  uint32_t opaque_mask_ = 0;   // the surface format's alpha
+  bool swallow_text_ = false;  // the text of the key that closed the help
 };
 
 WindowFrontEnd::WindowFrontEnd(const PlatformSettings& settings, std::string_view title,
@@ -181,39 +220,49 @@ WindowFrontEnd::WindowFrontEnd(const PlatformSettings& settings, std::string_vie
       title_(title),
       command_(command),
       recording_(recording),
-      scaling_(settings.scaling) {
+      scaling_(settings.scaling),
+      save_dir_(settings.save_dir),
+      keys_help_(settings.keys_help) {
   create_window(settings);
   update_title();
+  if (recording_ != nullptr) {
+    recording_->show_messages_with([this](const std::string& message) { show_message(message); });
+  }
 }
 
 void WindowFrontEnd::create_window(const PlatformSettings& settings) {
-  // A scale asked for whose window does not fit the desktop is lowered to one that does; the
-  // default window is shrunk to fit instead, as large as the desktop allows.
-  const PixelSize smallest = picture_size(1);
-  PixelSize size = picture_size(settings.scale.value_or(kDefaultScale));
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    const PixelSize room{usable.w - kDecoration.width, usable.h - kDecoration.height};
-    if (settings.scale) {
-      const int scale = scale_that_fits(*settings.scale, room);
-      if (scale < *settings.scale) {
-        std::cerr << command_ << ": --scale " << *settings.scale << " does not fit the desktop ("
-                  << usable.w << " x " << usable.h << "); using --scale " << scale << "\n";
-      }
-      size = picture_size(scale);
-    } else {
-      size = shrink_to_fit(size, room);
-      size = {std::max(size.width, smallest.width), std::max(size.height, smallest.height)};
-    }
-  }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Shown once placed: a window manager then never sees it at a size it would have to shrink.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 size.width, size.height, flags));
+  const PixelRect guess = fitted_window(settings.scale, kGuessedFrame);
+  window_.reset(
+      SDL_CreateWindow(title_.c_str(), guess.x, guess.y, guess.width, guess.height, flags));
   if (!window_) no_display("window");
   set_window_icon(window_.get(), settings.icon, lit_rgb_);
-  SDL_SetWindowMinimumSize(window_.get(), smallest.width, smallest.height);
   SDL_SetWindowMaximumSize(window_.get(), kMaxSurfaceSide, kMaxSurfaceSide);
+  SDL_ShowWindow(window_.get());
+  // The frame is known once the window manager has framed the window; where it differs from the
+  // guess, the window is fitted again.
+  PixelRect placed = guess;
+  if (!settings.fullscreen) {
+    if (const std::optional<FrameBorders> frame = measured_frame()) {
+      if (*frame != kGuessedFrame) {
+        placed = fitted_window(settings.scale, *frame);
+        SDL_SetWindowSize(window_.get(), placed.width, placed.height);
+        SDL_SetWindowPosition(window_.get(), placed.x, placed.y);
+      }
+    }
+  }
+  const PixelSize smallest = picture_size(1);
+  SDL_SetWindowMinimumSize(window_.get(), std::min(smallest.width, placed.width),
+                           std::min(smallest.height, placed.height));
+  if (settings.scale && placed.width < picture_size(*settings.scale).width) {
+    const PixelSize asked = picture_size(*settings.scale);
+    std::cerr << command_ << ": --scale " << *settings.scale << " does not fit the desktop ("
+              << usable_.width << " x " << usable_.height << " usable): the window is "
+              << placed.width << " x " << placed.height << " instead of " << asked.width << " x "
+              << asked.height << "\n";
+  }
   if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
 
   SDL_DisplayMode mode{};
@@ -224,10 +273,40 @@ void WindowFrontEnd::create_window(const PlatformSettings& settings) {
   if (SDL_GetWindowSurface(window_.get()) == nullptr) no_display("window surface");
 }
 
+// The window's client area on the first display's usable area (the whole desktop where it has
+// no panels) with a frame of `frame`.
+PixelRect WindowFrontEnd::fitted_window(std::optional<int> scale, FrameBorders frame) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
+    // No display to ask: the size asked for, where the system puts it.
+    const PixelSize size = picture_size(scale.value_or(kDefaultScale));
+    usable = {0, 0, size.width + frame.left + frame.right, size.height + frame.top + frame.bottom};
+  }
+  usable_ = {usable.x, usable.y, usable.w, usable.h};
+  return window_rect(scale, usable_, frame);
+}
+
+// The frame the window manager put around the window, once it has; none where the system does
+// not tell (no window manager, the offscreen driver) or not in time.
+std::optional<FrameBorders> WindowFrontEnd::measured_frame() {
+  FrameBorders frame;
+  for (int tries = 0; tries < kFrameTries; ++tries) {
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(window_.get(), &frame.top, &frame.left, &frame.bottom,
+                                 &frame.right) != 0) {
+      return std::nullopt;
+    }
+    if (frame != FrameBorders{}) return frame;
+    SDL_Delay(kFrameWaitMs);
+  }
+  return std::nullopt;
+}
+
 // Every event queued now, to the last. SDL_PollEvent is not used for this: it stops at the marker
 // it leaves at the end of each poll cycle, so an event queued behind an old marker would wait for
 // the next look, which during fast-forward may come only after the rest of the run.
 void WindowFrontEnd::look(const Display& display, InputSink& input) {
+  if (overlay_.expire(now_us())) redraw_overlay();
   SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -238,6 +317,10 @@ void WindowFrontEnd::look(const Display& display, InputSink& input) {
 
 void WindowFrontEnd::sleep_until(int64_t wake_us) {
   // Only waits: the events are read whole at the next look.
+  // A message going is a change to show.
+  if (const std::optional<int64_t> until = overlay_.message_until_us()) {
+    wake_us = std::min(wake_us, *until);
+  }
   const int timeout = wait_timeout_ms(now_us(), std::min(wake_us, pads_.next_due_us()));
   if (timeout > 0) SDL_WaitEventTimeout(nullptr, timeout);
 }
@@ -270,6 +353,7 @@ void WindowFrontEnd::handle(const SDL_Event& event, const Display& display, Inpu
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     case SDL_TEXTINPUT: {
+      if (closes_help(event, input)) return;
       const KeyOutcome outcome = keys_.translate(event);
       for (const Key key : outcome.keys) input.key(key);
       if (!outcome.action) return;
@@ -289,6 +373,9 @@ void WindowFrontEnd::handle(const SDL_Event& event, const Display& display, Inpu
 // The window's own keys; what is asked of the run goes to the loop.
 void WindowFrontEnd::act(OwnAction action, const Display& display, InputSink& input) {
   switch (action) {
+    case OwnAction::ToggleHelp:
+      toggle_help(input);
+      return;
     case OwnAction::ToggleFullscreen:
       toggle_fullscreen();
       input.picture_lost();
@@ -303,15 +390,19 @@ void WindowFrontEnd::act(OwnAction action, const Display& display, InputSink& in
         update_title();
       }
       return;
-    case OwnAction::Screenshot:
+    case OwnAction::Screenshot: {
+      std::string message;
       try {
-        const std::string path = save_screenshot(display.bits(display.visible_page()), command_,
-                                                 screenshot_pixels_, lit_rgb_);
-        std::cerr << command_ << ": screenshot written to " << path << "\n";
+        message = screenshot_message(save_screenshot(display.bits(display.visible_page()), command_,
+                                                     screenshot_pixels_, lit_rgb_,
+                                                     ready_save_folder(save_dir_)));
       } catch (const std::exception& e) {
-        std::cerr << command_ << ": could not write the screenshot: " << e.what() << "\n";
+        message = screenshot_failed_message(e.what());
       }
+      std::cerr << command_ << ": " << message << "\n";
+      show_message(message);
       return;
+    }
     case OwnAction::Suspend:  // a terminal's
       return;
   }
@@ -353,30 +444,45 @@ bool WindowFrontEnd::present(const Display& display, PictureTracker& shown) {
     shown.take(display);
     return true;
   }
-  const bool whole =
-      shown.whole() || !map_ || map_->rect() != picture_rect({target->w, target->h}, scaling_);
+  const bool whole = shown.whole() || !painter_ ||
+                     painter_->rect() != picture_rect({target->w, target->h}, scaling_);
   if (whole) {
     if (!prepare_whole(target)) return true;
     paint(target, page, {0, 0, kWidth, kHeight});
+    shown_page_ = page;
+    page_shown_ = true;
+    drawn_.clear();
+    draw_overlay_on(target);
     if (staging_) SDL_BlitSurface(staging_.get(), nullptr, target, nullptr);
     SDL_UpdateWindowSurface(window_.get());
     shown.take(display);
     return true;
   }
   std::vector<SDL_Rect> rects;
-  const PixelRect& picture = map_->rect();
+  const PixelRect& picture = painter_->rect();
   for (const PixelRect& box : shown.changes(display, kBandRows, kBoxGapColumns)) {
     paint(target, page, box);
     // Only the box goes to the display: the X server's work is in proportion to the pixels.
-    const int top = map_->first_output_row(box.y);
-    const int bottom = map_->first_output_row(box.y + box.height);
-    const int left = map_->first_output_column(box.x);
-    const int right = map_->first_output_column(box.x + box.width);
-    if (bottom > top && right > left) {
-      rects.push_back({picture.x + left, picture.y + top, right - left, bottom - top});
+    const OutputSpan rows = painter_->rows_showing(box.y, box.y + box.height);
+    const OutputSpan columns = painter_->columns_showing(box.x, box.x + box.width);
+    if (rows.end > rows.first && columns.end > columns.first) {
+      rects.push_back({picture.x + columns.first, picture.y + rows.first,
+                       columns.end - columns.first, rows.end - rows.first});
     }
   }
   shown.take(display);
+  shown_page_ = page;
+  // The picture painted over the overlay: it goes back on top.
+  const PixelRect covered = overlay_bounds(drawn_);
+  const auto meets = [&covered](const SDL_Rect& r) {
+    return !covered.empty() && r.x < covered.x + covered.width && covered.x < r.x + r.w &&
+           r.y < covered.y + covered.height && covered.y < r.y + r.h;
+  };
+  if (std::any_of(rects.begin(), rects.end(), meets)) {
+    restore_picture(target, covered);
+    draw_overlay_on(target);
+    rects.push_back({covered.x, covered.y, covered.width, covered.height});
+  }
   if (rects.empty()) return true;
   if (staging_) {
     for (SDL_Rect& rect : rects) SDL_BlitSurface(staging_.get(), &rect, target, &rect);
@@ -388,8 +494,11 @@ bool WindowFrontEnd::present(const Display& display, PictureTracker& shown) {
 // A new layout: the picture's rectangle in the window, the colours in the surface's format, and
 // the rest of the window black. False when there is nothing to paint into.
 bool WindowFrontEnd::prepare_whole(SDL_Surface* target) {
-  map_.emplace(picture_rect({target->w, target->h}, scaling_));
-  const bool direct = target->format->BytesPerPixel == 4;
+  // Mixed colours at the edges are mixed byte by byte: a surface of other than 8-bit channels
+  // is painted through one that has them.
+  const SDL_PixelFormat* own = target->format;
+  const bool direct = own->BytesPerPixel == 4 && own->Rloss == 0 && own->Gloss == 0 &&
+                      own->Bloss == 0 && (own->Amask == 0 || own->Aloss == 0);
   if (direct) {
     staging_.reset();
   } else if (!staging_ || staging_->w != target->w || staging_->h != target->h) {
@@ -398,19 +507,112 @@ bool WindowFrontEnd::prepare_whole(SDL_Surface* target) {
     if (!staging_) return false;
   }
   const SDL_PixelFormat* format = direct ? target->format : staging_->format;
-  lut_ = make_pixel_lut(
+  text_pixel_ =
+      SDL_MapRGB(format, (lit_rgb_ >> 16) & 0xFF, (lit_rgb_ >> 8) & 0xFF, lit_rgb_ & 0xFF);
+  opaque_mask_ = format->Amask;
+  painter_.emplace(
+      picture_rect({target->w, target->h}, scaling_),
       SDL_MapRGB(format, (lit_rgb_ >> 16) & 0xFF, (lit_rgb_ >> 8) & 0xFF, lit_rgb_ & 0xFF),
       SDL_MapRGB(format, 0, 0, 0));
   SDL_FillRect(direct ? target : staging_.get(), nullptr, SDL_MapRGB(format, 0, 0, 0));
   return true;
 }
 
+// F10: the help over the picture, program time standing still (the loop's Hold) until any key
+// puts it away.
+void WindowFrontEnd::toggle_help(InputSink& input) {
+  const bool show = !overlay_.help_shown();
+  overlay_.set_help(show ? std::string_view(keys_help_) : std::string_view());
+  input.control(show ? Control::Hold : Control::Release);
+  redraw_overlay();
+}
+
+// While the help shows, the next key press (not a modifier alone) closes it and goes no further,
+// nor does the text it types.
+bool WindowFrontEnd::closes_help(const SDL_Event& event, InputSink& input) {
+  if (event.type == SDL_TEXTINPUT && swallow_text_) {
+    swallow_text_ = false;
+    return true;
+  }
+  if (event.type != SDL_KEYDOWN) return false;
+  swallow_text_ = false;
+  if (!overlay_.help_shown()) return false;
+  switch (event.key.keysym.sym) {
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+      return true;
+    default:
+      break;
+  }
+  swallow_text_ = true;
+  toggle_help(input);
+  return true;
+}
+
+// What the overlay shows changed: the picture goes back where it was, the overlay on top.
+void WindowFrontEnd::redraw_overlay() {
+  SDL_Surface* target = surface();
+  // Without a picture yet, or with one to be painted whole, the overlay comes with it.
+  if (target == nullptr || !painter_ || !page_shown_ ||
+      painter_->rect() != picture_rect({target->w, target->h}, scaling_) ||
+      (staging_ && (staging_->w != target->w || staging_->h != target->h))) {
+    return;
+  }
+  const PixelRect area = bounding_rect(overlay_bounds(drawn_),
+                                       overlay_bounds(overlay_.layout({target->w, target->h})));
+  if (area.empty()) return;
+  restore_picture(target, area);
+  draw_overlay_on(target);
+  SDL_Rect rect{area.x, area.y, area.width, area.height};
+  if (staging_) SDL_BlitSurface(staging_.get(), &rect, target, &rect);
+  SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+}
+
+// The picture of shown_page_ (and the black around it) back over `area`.
+void WindowFrontEnd::restore_picture(SDL_Surface* target, const PixelRect& area) {
+  SDL_Surface* pixels = pixel_surface(target);
+  SDL_Rect rect{area.x, area.y, area.width, area.height};
+  SDL_FillRect(pixels, &rect, SDL_MapRGB(pixels->format, 0, 0, 0));
+  const PixelRect& picture = painter_->rect();
+  if (picture.width <= 0 || picture.height <= 0) return;
+  // The screen rows and columns whose pixels reach into the area, one more each way for the
+  // mixed edges.
+  const auto screen_span = [](int from, int length, int origin, int side, int screen) {
+    const int64_t first = (int64_t{from} - origin) * screen / side - 1;
+    const int64_t end = ((int64_t{from} + length - origin) * screen + side - 1) / side + 1;
+    return std::pair<int, int>{static_cast<int>(std::clamp<int64_t>(first, 0, screen)),
+                               static_cast<int>(std::clamp<int64_t>(end, 0, screen))};
+  };
+  const auto [top, bottom] = screen_span(area.y, area.height, picture.y, picture.height, kHeight);
+  const auto [left, right] = screen_span(area.x, area.width, picture.x, picture.width, kWidth);
+  if (bottom <= top || right <= left) return;
+  paint(target, shown_page_, {left, top, right - left, bottom - top});
+}
+
+// The overlay as it is now drawn over whatever the surface shows.
+void WindowFrontEnd::draw_overlay_on(SDL_Surface* target) {
+  drawn_ = overlay_.layout({target->w, target->h});
+  if (drawn_.empty()) return;
+  SDL_Surface* pixels = pixel_surface(target);
+  if (SDL_MUSTLOCK(pixels) && SDL_LockSurface(pixels) != 0) return;
+  draw_overlay({pixels->pixels, pixels->pitch, {pixels->w, pixels->h}}, drawn_, text_pixel_,
+               opaque_mask_);
+  if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
+}
+
 void WindowFrontEnd::paint(SDL_Surface* target, const Display::PageBits& page,
                            const PixelRect& box) {
   SDL_Surface* pixels = staging_ ? staging_.get() : target;
   if (SDL_MUSTLOCK(pixels) && SDL_LockSurface(pixels) != 0) return;
-  paint_scaled(page, lut_, *map_, box.y, box.y + box.height, pixels->pixels, pixels->pitch, box.x,
-               box.x + box.width);
+  painter_->paint(page, box.y, box.y + box.height, box.x, box.x + box.width, pixels->pixels,
+                  pixels->pitch);
   if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
 }
 

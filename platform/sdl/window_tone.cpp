@@ -53,6 +53,10 @@ void ToneOutput::set_paused(bool paused) {
   if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
+void ToneOutput::clear() {
+  if (device_ != 0) SDL_ClearQueuedAudio(device_);
+}
+
 void ToneOutput::play(double frequency_hz, double seconds) {
   if (!open()) return;
   constexpr auto kMaxQueuedBytes =

@@ -31,6 +31,8 @@ class ToneOutput {
   void play(double frequency_hz, double seconds);
   // A paused output holds what is still to sound until it is resumed.
   void set_paused(bool paused);
+  // What is still to sound is dropped.
+  void clear();
 
  private:
   bool open();

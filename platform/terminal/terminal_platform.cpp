@@ -21,6 +21,7 @@
 #include <variant>
 
 #include "platform/common/front_end.h"
+#include "platform/common/overlay_text.h"
 #include "platform/common/paced_loop.h"
 #include "platform/common/real_time_map.h"
 #include "platform/terminal/kitty_graphics.h"
@@ -73,6 +74,7 @@ class TerminalFrontEnd final : public FrontEnd {
   void hand_over(TerminalInput& typed, InputSink& input);
   void suspend(InputSink& input);
   void resumed(InputSink& input);
+  bool help_takes(const TerminalEvent& event, InputSink& input);
   std::string row_text() const;
 
   TerminalSession session_;
@@ -94,13 +96,16 @@ class TerminalFrontEnd final : public FrontEnd {
   bool size_asked_ = false;
   // Whether the text area's size in pixels is the terminal's word, not assumed.
   bool pixels_said_ = false;
+  std::string keys_help_;
+  bool help_shown_ = false;  // F10's keys over the picture, program time held
 };
 
 TerminalFrontEnd::TerminalFrontEnd(const PlatformSettings& settings, bool bell)
     : keys_(settings.escape_quits),
       bell_(bell),
       scaling_(settings.scaling),
-      wanted_graphics_(settings.terminal_graphics) {
+      wanted_graphics_(settings.terminal_graphics),
+      keys_help_(settings.keys_help) {
   size_ = session_.size();
   // Whether the cursor is shown, whether Alt sends Escape (and that it does from now on), the
   // size in pixels where the terminal does not give it, whether it keeps kitty's images, and the
@@ -205,6 +210,7 @@ void TerminalFrontEnd::look(const Display&, InputSink& input) {
 
 void TerminalFrontEnd::hand_over(TerminalInput& typed, InputSink& input) {
   for (const TerminalEvent& event : typed.events) {
+    if (help_takes(event, input)) continue;
     if (const Key* key = std::get_if<Key>(&event)) {
       input.key(*key);
     } else if (const Control* control = std::get_if<Control>(&event)) {
@@ -214,6 +220,30 @@ void TerminalFrontEnd::hand_over(TerminalInput& typed, InputSink& input) {
     }
   }
   typed.events.clear();
+}
+
+// F10 (which no program reads) writes the keys over the picture, program time standing still
+// (the loop's Hold), until any key or control but quitting and stopping puts them away; that key
+// goes no further, and the picture is drawn whole again.
+bool TerminalFrontEnd::help_takes(const TerminalEvent& event, InputSink& input) {
+  const Key* key = std::get_if<Key>(&event);
+  const Control* control = std::get_if<Control>(&event);
+  if (!help_shown_) {
+    if (key == nullptr || *key != Key::extended(scan::function_key(10))) return false;
+    help_shown_ = true;
+    input.control(Control::Hold);
+    int row = 1;
+    for (const std::string& line : wrapped_lines(keys_help_, std::max(1, size_.columns - 1))) {
+      if (row >= size_.rows) break;  // the last row is the status's
+      output_ += "\x1b[" + std::to_string(row++) + ";1H\x1b[2K" + line;
+    }
+    return true;
+  }
+  if (key == nullptr && (control == nullptr || *control == Control::Quit)) return false;
+  help_shown_ = false;
+  input.control(Control::Release);
+  input.picture_lost();
+  return true;
 }
 
 void TerminalFrontEnd::suspend(InputSink& input) {

@@ -51,6 +51,10 @@ SDL_Keycode sdl_key(ChordKey key) {
       return SDLK_s;
     case ChordKey::Z:
       return SDLK_z;
+    case ChordKey::M:
+      return SDLK_m;
+    case ChordKey::F10:
+      return SDLK_F10;
     case ChordKey::Ctrl:
       return SDLK_LCTRL;
   }
@@ -103,6 +107,10 @@ std::string_view browser_key(ChordKey key) {
       return "s";
     case ChordKey::Z:
       return "z";
+    case ChordKey::M:
+      return "m";
+    case ChordKey::F10:
+      return "F10";
     case ChordKey::Ctrl:
       return "Control";
   }

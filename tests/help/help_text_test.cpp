@@ -64,8 +64,9 @@ bool shows_option(const std::string& help, const OptionRow& row, Host host) {
 
 void expect_common_parts(const ProgramInfo& info, const std::string& help) {
   const std::vector<std::string> lines = lines_of(help);
-  // A help to read through, not a manual (the manual pages are that).
-  EXPECT_LT(lines.size(), 85u) << info.name;
+  // A help to read through, not a manual (the manual pages are that): a few screens at most,
+  // with room for the front ends' keys and the game controller's line.
+  EXPECT_LT(lines.size(), 100u) << info.name;
   for (const std::string& line : lines) EXPECT_LE(columns(line), 80u) << line;
   EXPECT_EQ(lines.at(0), std::string(info.name) + " - " + std::string(info.summary));
   EXPECT_FALSE(info.keys.empty()) << info.name;
@@ -96,6 +97,26 @@ TEST(HelpText, ShowsTheProgramItsKeysTheWindowsAndTheTerminalsKeysAndTheScriptCo
     }
     for (const OptionRow& row : option_rows()) {
       EXPECT_EQ(shows_option(help, row, Host::Native), row.applies != Applies::Page) << row.name;
+    }
+  }
+}
+
+// The help over the picture (F10) lists the program's keys and that front end's, from the rows
+// --help lists them with, and no other front end's.
+TEST(HelpText, TheHelpOverThePictureIsTheProgramsAndTheFrontEndsKeys) {
+  for (const ProgramInfo* info : kPrograms) {
+    for (const FrontEndKind front_end : {FrontEndKind::Window, FrontEndKind::Terminal}) {
+      const std::string help = "\n" + keys_help_text(*info, front_end);
+      for (const ProgramKey& key : info->keys) {
+        EXPECT_TRUE(shows_row(help, key.what, key.does)) << key.what;
+      }
+      for (const HelpRow& row : front_end_keys(front_end)) {
+        EXPECT_TRUE(shows_row(help, row.what, row.does)) << row.what;
+      }
+      const bool window = front_end == FrontEndKind::Window;
+      EXPECT_EQ(help.find("\n  Ctrl+S  ") != std::string::npos, window);   // the window's only
+      EXPECT_EQ(help.find("\n  Ctrl+Z  ") != std::string::npos, !window);  // the terminal's only
+      EXPECT_EQ(help.find("\n  --"), std::string::npos) << "no options";
     }
   }
 }

@@ -183,6 +183,78 @@ TEST_F(PacedLoopTest, ATonesLengthFollowsTheSpeedAndFastForwardHasNone) {
   EXPECT_NEAR(front().tones[0].second, 0.25, 1e-6);
 }
 
+// Muted, no tone reaches the front end, and the one sounding is cut; the person is told each
+// time. Program time is not touched.
+TEST_F(PacedLoopTest, MuteSilencesTheToneUntilTurnedOnAgain) {
+  for (const bool start_muted : {false, true}) {
+    before([](FakeFrontEnd& f) {
+      f.control_at(150'000, Control::ToggleMute);
+      f.control_at(350'000, Control::ToggleMute);
+    });
+    make({.muted = start_muted});
+    std::vector<int64_t> times;
+    run([&](Services& s) {
+      for (int i = 0; i < 5; ++i) {
+        times.push_back(s.now_us());
+        s.sound_tone(440 + 100 * i, 1.82f);  // 100 ms
+        s.pause(200);                        // 100 ms
+      }
+      throw ProgramExit{0};
+    });
+    std::vector<double> heard;
+    for (const auto& tone : front().tones) heard.push_back(tone.first);
+    EXPECT_EQ(times, (std::vector<int64_t>{0, 100'000, 200'000, 300'000, 400'000}));
+    if (start_muted) {
+      // On at 150 ms, off again at 350 ms.
+      EXPECT_EQ(heard, (std::vector<double>{640, 740}));
+      EXPECT_EQ(front().messages, (std::vector<std::string>{"tone on", "tone off"}));
+    } else {
+      EXPECT_EQ(heard, (std::vector<double>{440, 540, 840}));
+      EXPECT_EQ(front().messages, (std::vector<std::string>{"tone off", "tone on"}));
+    }
+    EXPECT_EQ(front().tone_cuts, 1);
+  }
+}
+
+// A front end's Hold (its help shown) stands program time still as a pause does, and its
+// Release goes on; a pause of the person's own outlasts it.
+TEST_F(PacedLoopTest, HoldStandsProgramTimeStillUntilReleased) {
+  for (const bool paused_first : {false, true}) {
+    before([paused_first](FakeFrontEnd& f) {
+      if (paused_first) f.control_at(50'000, Control::TogglePause);
+      f.control_at(100'000, Control::Hold);
+      f.control_at(600'000, Control::Release);
+      f.control_at(900'000, Control::Quit);
+    });
+    make({});
+    std::vector<std::pair<int64_t, int64_t>> passes;  // program time, real time
+    const Ending r = run([&](Services& s) {
+      for (;;) {
+        passes.emplace_back(s.now_us(), front().now_us());
+        s.pause(20);  // 10 ms
+      }
+    });
+    EXPECT_EQ(r.status, 0);
+    if (paused_first) {
+      // The person's pause outlasts the help: program time stood at 50 ms to the end.
+      EXPECT_NEAR(static_cast<double>(r.end_us), 50'000, 10'000);
+      EXPECT_TRUE(loop().paused());
+      EXPECT_EQ(front().statuses, (std::vector<std::string>{"paused"}));
+      continue;
+    }
+    // 100 ms, then nothing from 100 to 600 ms of real time, then 300 ms more.
+    EXPECT_NEAR(static_cast<double>(r.end_us), 400'000, 10'000);
+    EXPECT_FALSE(loop().paused());
+    for (const auto& [program, real] : passes) {
+      if (real > 110'000 && real < 590'000) ADD_FAILURE() << "a pass at real " << real;
+      if (program > 110'000) {
+        EXPECT_GE(real, program + 490'000) << program;
+      }
+    }
+    EXPECT_EQ(front().statuses, (std::vector<std::string>{"paused", ""}));
+  }
+}
+
 std::string forward(const char* rate) {
   return std::string("\u25B6\u25B6 ") + rate + " \u00D7";
 }

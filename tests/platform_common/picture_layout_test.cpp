@@ -40,6 +40,46 @@ TEST(WindowLayout, ShrinksToFitKeepingTheAspect) {
   }
 }
 
+// The window and its frame always fit the usable area (no window manager shrinks it), at the
+// size asked for where that fits and otherwise as large as fits.
+TEST(WindowLayout, WindowFitsTheUsableAreaWithItsFrame) {
+  constexpr FrameBorders kOpenbox{.top = 23, .left = 1, .bottom = 5, .right = 1};
+  constexpr FrameBorders kNone{};
+  struct Row {
+    std::optional<int> scale;
+    PixelRect usable;
+    FrameBorders frame;
+    PixelRect window;
+  };
+  for (const Row& row : {
+           // 1920 x 1080 with a 30-pixel panel at the top: 1044 rows do not fit under the frame.
+           Row{std::nullopt, {0, 30, 1920, 1050}, kOpenbox, {255, 53, 1409, 1022}},
+           // Without a panel or a frame they do.
+           Row{std::nullopt, {0, 0, 1920, 1080}, kNone, {240, 18, 1440, 1044}},
+           Row{std::nullopt, {0, 0, 2560, 1440}, kOpenbox, {560, 207, 1440, 1044}},
+           Row{std::nullopt, {0, 0, 1366, 768}, kOpenbox, {173, 23, 1020, 740}},
+           Row{std::nullopt, {0, 0, 800, 480}, kOpenbox, {88, 23, 623, 452}},
+           // --scale is an upper bound: the largest size up to it that fits.
+           Row{3, {0, 0, 2560, 1440}, kOpenbox, {306, 23, 1947, 1412}},
+           Row{3, {0, 0, 3840, 2160}, kOpenbox, {840, 306, 2160, 1566}},
+           Row{1, {0, 0, 1920, 1080}, kOpenbox, {600, 288, 720, 522}},
+           Row{1, {0, 0, 800, 480}, kOpenbox, {88, 23, 623, 452}},
+           // A second display to the right: placed on it.
+           Row{std::nullopt, {1920, 0, 1920, 1200}, kNone, {2160, 78, 1440, 1044}},
+           // A frame larger than the display still leaves a window.
+           Row{std::nullopt, {0, 0, 100, 100}, {200, 0, 0, 0}, {49, 200, 1, 1}},
+       }) {
+    const PixelRect got = window_rect(row.scale, row.usable, row.frame);
+    EXPECT_EQ(got, row.window) << row.usable.width << "x" << row.usable.height;
+    if (row.usable.width > 100) {
+      EXPECT_GE(got.x - row.frame.left, row.usable.x);
+      EXPECT_GE(got.y - row.frame.top, row.usable.y);
+      EXPECT_LE(got.x + got.width + row.frame.right, row.usable.x + row.usable.width);
+      EXPECT_LE(got.y + got.height + row.frame.bottom, row.usable.y + row.usable.height);
+    }
+  }
+}
+
 TEST(WindowLayout, PictureIsCentredOnBlackWithItsAspect) {
   struct Row {
     PixelSize output;

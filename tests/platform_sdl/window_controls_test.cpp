@@ -101,6 +101,38 @@ TEST_F(WindowControls, PauseStopsProgramTimeAndKeysTypedMeanwhileArriveAtIt) {
   EXPECT_GE(elapsed, milliseconds(300 + 350 - 20));  // the run's time plus the pause
 }
 
+// F10 shows the help and program time stands still under it; the key that puts it away (and the
+// text it types) goes nowhere, and the keys after it reach the program.
+TEST_F(WindowControls, HelpStandsProgramTimeStillAndAnyKeyClosesIt) {
+  Options options;
+  options.max_time_s = 0.3;
+  options.keys_help = "Keys of PROBE:\n  Up  nothing at all";
+  std::thread user;
+  Script script = at_times({{50, [&](Services&) {
+                               push_key(SDLK_F10);
+                               user = std::thread([] {
+                                 std::this_thread::sleep_for(milliseconds(350));
+                                 push_key(SDLK_LSHIFT);  // a modifier alone does not close it
+                                 push_key(SDLK_x);
+                                 push_text("x");
+                                 push_key(SDLK_b);
+                                 push_text("b");
+                               });
+                             }}});
+  KeyLog log;
+  const Clock::time_point start = Clock::now();
+  const int status = run(options, std::move(script), std::ref(log));
+  const auto elapsed = Clock::now() - start;
+  user.join();
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(log.keys.size(), 1u);
+  EXPECT_EQ(log.keys[0].first, "b");
+  const auto [before, at] = log.passes_to(log.keys[0].second);
+  EXPECT_LE(at.program_us - before.program_us, 2'000);
+  EXPECT_GE(at.real - before.real, milliseconds(330));
+  EXPECT_GE(elapsed, milliseconds(300 + 350 - 20));
+}
+
 TEST_F(WindowControls, SpeedKeysChangeHowFastProgramTimePassesNotWhatItIs) {
   Options options;
   options.speed = 2;  // where Ctrl+0 goes back to
@@ -247,20 +279,23 @@ TEST_F(WindowControls, IntegerScalingByDefaultAndCtrlSSwitchesToFit) {
   EXPECT_EQ(areas, (std::vector<PixelRect>{integer, fit, integer}));
 }
 
+// --scale is an upper bound: where its window does not fit the desktop the window is as large as
+// fits, not a whole scale smaller, and the run says what it chose.
 TEST_F(WindowControls, ScaleTooLargeForTheDesktopIsLoweredAndSaidOnce) {
   SDL_Rect usable{};
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
   ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  const int fits = scale_that_fits(8, {usable.w - 16, usable.h - 48});
-  ASSERT_LT(fits, 8) << "the offscreen desktop is " << usable.w << " x " << usable.h;
+  ASSERT_LT(usable.h, picture_size(8).height) << "the offscreen desktop is " << usable.h << " tall";
   Options options;
   options.scale = 8;
   options.max_time_s = 0.05;
   PixelSize size, minimum;
+  PixelRect at;
   Script script =
       at_times({{0, [&](Services&) {
                    SDL_GetWindowSize(the_window(), &size.width, &size.height);
+                   SDL_GetWindowPosition(the_window(), &at.x, &at.y);
                    SDL_GetWindowMinimumSize(the_window(), &minimum.width, &minimum.height);
                  }}});
   ::testing::internal::CaptureStderr();
@@ -269,11 +304,17 @@ TEST_F(WindowControls, ScaleTooLargeForTheDesktopIsLoweredAndSaidOnce) {
   });
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(size, picture_size(fits));
+  EXPECT_LE(size.height, usable.h);
+  EXPECT_LE(size.width, usable.w);
+  EXPECT_GE(at.x, usable.x);
+  EXPECT_GE(at.y, usable.y);
+  EXPECT_GT(size.height, usable.h * 9 / 10) << "as large as fits";
+  EXPECT_NEAR(size.width * 1.0 / size.height, 1440.0 / 1044, 0.01);
   EXPECT_EQ(minimum, (PixelSize{720, 522}));
   const std::string expected = "probe: --scale 8 does not fit the desktop (" +
                                std::to_string(usable.w) + " x " + std::to_string(usable.h) +
-                               "); using --scale " + std::to_string(fits) + "\n";
+                               " usable): the window is " + std::to_string(size.width) + " x " +
+                               std::to_string(size.height) + " instead of 5760 x 4176\n";
   EXPECT_EQ(said, expected);
 }
 

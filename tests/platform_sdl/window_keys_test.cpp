@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
              {ext(72), ext(80), ext(75), ext(77), ext(71), ext(79), ext(73), ext(81), ext(82),
               ext(83)}},
         Case{"function_keys",
-             {key_down(SDLK_F1), key_down(SDLK_F2), key_down(SDLK_F5), key_down(SDLK_F10)},
-             {ext(59), ext(60), ext(63), ext(68)}},
+             {key_down(SDLK_F1), key_down(SDLK_F2), key_down(SDLK_F5), key_down(SDLK_F9)},
+             {ext(59), ext(60), ext(63), ext(67)}},
         Case{"held_key_repeats",
              {key_down(SDLK_UP), key_down(SDLK_UP, KMOD_NONE, true)},
              {ext(72), ext(72)}},
@@ -157,6 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
              {key_down(SDLK_s, KMOD_RCTRL)},
              {},
              OwnAction::ToggleScaling},
+        Case{"ctrl_m_turns_the_tone_off_and_its_text_is_swallowed",
+             {key_down(SDLK_m, KMOD_LCTRL), text("m")},
+             {},
+             Control::ToggleMute},
+        // No program reads F10: it is the window's help.
+        Case{"f10_shows_the_help", {key_down(SDLK_F10)}, {}, OwnAction::ToggleHelp},
         Case{"held_pause_toggles_once", {key_down(SDLK_PAUSE, KMOD_NONE, true)}, {}},
         // Ctrl let go first: the rest of the key's hold is still the window's.
         Case{"left_held_after_its_ctrl_is_let_go_is_swallowed_until_released",

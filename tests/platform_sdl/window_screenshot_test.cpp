@@ -50,14 +50,15 @@ TEST(Screenshot, NamedAfterTheCommandAndTheTime) {
 }
 
 // Two shots within a second must not overwrite each other.
-TEST(Screenshot, WritesIntoTheCurrentFolderWithoutOverwriting) {
+TEST(Screenshot, WritesIntoTheFolderGivenWithoutOverwriting) {
   const InScratchFolder folder("window_screenshot");
+  const std::string here = fs::current_path().string();
   Display::PageBits page{};
   page[0] = 0xFF;
-  const std::string first = save_screenshot(page, "probe", FilePixels::Window, kDarkColour);
-  const std::string second = save_screenshot(page, "probe", FilePixels::Window, kDarkColour);
+  const std::string first = save_screenshot(page, "probe", FilePixels::Window, kDarkColour, here);
+  const std::string second = save_screenshot(page, "probe", FilePixels::Window, kDarkColour, here);
   EXPECT_NE(first, second);
-  EXPECT_EQ(first.rfind("probe-", 0), 0u);
+  EXPECT_EQ(first.rfind(here + "/probe-", 0), 0u) << first;
   for (const std::string& name : {first, second}) {
     ASSERT_TRUE(fs::exists(name)) << name;
     EXPECT_GT(fs::file_size(name), 8u);
@@ -90,6 +91,7 @@ TEST_F(WindowScreenshot, F12SavesThePageAsShown) {
     options.scaling = c.scaling;
     options.phosphor = c.phosphor;
     options.screenshot_screen_pixels = c.screen_pixels;
+    options.save_dir = fs::current_path().string();
     Display::PageBits shown{};
     Script script;
     script.commands.push_back(ScriptCommand::wait_ms(50));

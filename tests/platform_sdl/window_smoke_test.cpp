@@ -61,7 +61,7 @@ TEST_F(WindowSmoke, ScriptKeysReachInputValueAndQuitEndsTheRun) {
 // Keys typed into the window arrive as read_key returns them; F12 and closing act on the window.
 TEST_F(WindowSmoke, WindowKeysScreenshotAndClosing) {
   namespace fs = std::filesystem;
-  // The screenshot lands in the current folder.
+  // The screenshot lands in the folder given, said with its full path.
   const testing_support::TempFolder temp("window_smoke");
   const fs::path folder = temp.path();
   std::optional<testing_support::CurrentFolder> in_folder(std::in_place, folder);
@@ -84,7 +84,9 @@ TEST_F(WindowSmoke, WindowKeysScreenshotAndClosing) {
   int status = -1;
   ::testing::internal::CaptureStderr();
   try {
-    status = run({}, std::move(script), [&](Services& s) {
+    Options options;
+    options.save_dir = (folder / "shots").string();
+    status = run(options, std::move(script), [&](Services& s) {
       s.set_screen(3, std::nullopt, 0, 0);
       s.sound_tone(1000, 1);
       for (;;) {
@@ -100,14 +102,16 @@ TEST_F(WindowSmoke, WindowKeysScreenshotAndClosing) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(keys, (std::vector<std::string>{std::string("\0H", 2), "a"}));
   int shots = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) {
+  for (const auto& entry : fs::directory_iterator(folder / "shots")) {
     const std::string name = entry.path().filename().string();
     EXPECT_EQ(name.rfind("probe-", 0), 0u) << name;
     EXPECT_EQ(entry.path().extension(), ".png");
     ++shots;
   }
   EXPECT_EQ(shots, 1);
-  EXPECT_NE(said.find("screenshot written to probe-"), std::string::npos) << said;
+  const std::string full = fs::absolute(folder / "shots").lexically_normal().string();
+  EXPECT_NE(said.find("probe: screenshot written to " + full + "/probe-"), std::string::npos)
+      << said;
 }
 
 TEST_F(WindowSmoke, EscapeEndsAProgramThatReadsNoKeys) {

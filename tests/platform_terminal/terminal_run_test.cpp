@@ -461,6 +461,32 @@ TEST_F(TerminalRun, TheRunsOwnKeysAndTheStatusRow) {
   EXPECT_EQ(run.output().find(kShrunkNote), std::string::npos);
 }
 
+// F10 writes the program's keys and the terminal's over the picture, program time held; the key
+// that puts them away (here Ctrl+Up) does nothing else, and the picture is drawn whole again.
+TEST_F(TerminalRun, F10ShowsTheKeysAndAnyKeyPutsThemAway) {
+  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal", "--terminal-graphics", "sixel"}, dir_, kTerminal);
+  ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
+  const std::string row = "\x1b[50;1H\x1b[2K";
+  const auto comes = [&](const std::string& text, std::size_t from) {
+    return run.read_until(
+        [&](const std::string& out) { return out.find(text, from) != std::string::npos; },
+        kTimeoutMs);
+  };
+  std::size_t from = run.output().size();
+  run.type("\x1b[21~");
+  EXPECT_TRUE(comes("\x1b[1;1H\x1b[2KKeys of WAYPLOT5:", from));
+  EXPECT_TRUE(comes("Keys of the terminal:", from));
+  EXPECT_TRUE(comes(row + "paused", from));
+  from = run.output().size();
+  run.type("\x1b[1;5A");
+  EXPECT_TRUE(comes(row + "\x1b", from)) << "the status row cleared";
+  EXPECT_TRUE(comes("\x1b[2J", from)) << "the picture whole again";
+  run.read_for(300);
+  EXPECT_EQ(run.output().find("speed x2", from), std::string::npos);
+  run.type("\x03");
+  EXPECT_EQ(run.wait(kTimeoutMs), 0);
+}
+
 // A run the person ends ends its recordings there: the key script's end (its waits added up) is
 // no later than the program time the real clock allows, at the slowest speed a few milliseconds,
 // where the wait that was going on lasts far longer.

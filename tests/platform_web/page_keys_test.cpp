@@ -117,6 +117,7 @@ TEST(BrowserKeys, TheRunsOwnKeys) {
       {{.key = "ArrowLeft", .code = "ArrowLeft", .ctrl = true}, Control::RewindStart},
       {{.key = "Home", .code = "Home", .ctrl = true}, Control::ToStart},
       {{.key = "q", .code = "KeyQ", .ctrl = true}, Control::Quit},
+      {{.key = "m", .code = "KeyM", .ctrl = true}, Control::ToggleMute},
       {{.key = "p", .code = "KeyP", .ctrl = true, .repeat = true}, std::nullopt},
       {{.key = "ArrowUp", .code = "ArrowUp", .ctrl = true, .repeat = true}, std::nullopt},
   };
@@ -233,6 +234,7 @@ TEST(PageButtons, ControlsByName) {
       {"forward-stop", Control::FastForwardStop},
       {"start", Control::ToStart},
       {"quit", Control::Quit},
+      {"mute", Control::ToggleMute},
   };
   for (const auto& [name, control] : named) EXPECT_EQ(control_named(name), control) << name;
   for (const std::string_view unknown : {"", "Pause", "rewind ", "stop"}) {

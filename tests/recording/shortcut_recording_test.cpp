@@ -27,7 +27,7 @@ using testing_support::push_key;
 class ShortcutRecordingTest : public testing_support::WindowTest {};
 
 TEST_F(ShortcutRecordingTest, ShiftF12StartsAndStopsARecording) {
-  // The recording lands in the current folder.
+  // The recording lands in the folder given, said with its full path.
   const testing_support::TempFolder temp("shortcut_recording");
   const fs::path folder = temp.path();
   const testing_support::CurrentFolder in_folder(folder);
@@ -49,7 +49,7 @@ TEST_F(ShortcutRecordingTest, ShiftF12StartsAndStopsARecording) {
   script.commands.push_back(ScriptCommand::call(title));
   Options options;
   options.max_time_s = 0.8;
-  ShortcutRecording shortcut("probe", {GifPixels::Screen, 0xFFFFFFFFu});
+  ShortcutRecording shortcut("probe", {GifPixels::Screen, 0xFFFFFFFFu}, folder.string());
   std::ostringstream said;
   shortcut.say_to(said);
   int status = -1;
@@ -80,8 +80,9 @@ TEST_F(ShortcutRecordingTest, ShiftF12StartsAndStopsARecording) {
   const std::string name = files[0].filename().string();
   EXPECT_EQ(name.rfind("probe-", 0), 0u) << name;
   EXPECT_EQ(files[0].extension(), ".gif");
-  EXPECT_NE(said.str().find("probe: recording to " + name), std::string::npos) << said.str();
-  EXPECT_NE(said.str().find("probe: recording written to " + name), std::string::npos)
+  const std::string path = (fs::absolute(folder) / name).lexically_normal().string();
+  EXPECT_NE(said.str().find("probe: recording to " + path + "\n"), std::string::npos) << said.str();
+  EXPECT_NE(said.str().find("probe: recording written to " + path + "\n"), std::string::npos)
       << said.str();
   // A pixel every 10 ms from the first press to the second, 400 ms later.
   const testing_support::GifPlayback gif = testing_support::read_gif(files[0].string());

@@ -61,6 +61,11 @@ TEST(SavedSettings, CommentsBlanksAndOtherLineEndsAreTaken) {
       o);
   EXPECT_EQ(fault, std::nullopt) << fault->what;
   EXPECT_EQ(presentation(o), (Presentation{Phosphor::Green, Scaling::Fit, 5, false}));
+  EXPECT_FALSE(o.muted);
+  EXPECT_EQ(read_settings_text("mute = true\n", o), std::nullopt);
+  EXPECT_TRUE(o.muted);
+  EXPECT_EQ(read_settings_text("mute=false", o), std::nullopt);
+  EXPECT_FALSE(o.muted);
 }
 
 // What editors leave: a byte-order mark before the first line, a comment after a setting.
@@ -100,6 +105,7 @@ TEST(SavedSettings, ABadLineIsNamedAndNothingIsTaken) {
       {"scale = 9\n", 1, "scale needs a whole number from 1 to 8, not '9'"},
       {"scale =\n", 1, "scale needs a whole number from 1 to 8, not ''"},
       {"fullscreen = yes\n", 1, "fullscreen needs true or false, not 'yes'"},
+      {"mute = on\n", 1, "mute needs true or false, not 'on'"},
       {"phosphor green\n", 1, "not a setting (key = value): 'phosphor green'"},
       {"[settings]\n", 1, "not a setting"},
       {"phosphor = green\n# " + std::string(kMaxSettingsLineBytes, 'x') + "\n", 2,

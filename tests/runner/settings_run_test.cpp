@@ -55,11 +55,11 @@ class SettingsRun : public ::testing::Test {
 
 TEST_F(SettingsRun, SaveSettingsLeavesTheRunsPresentation) {
   const ProbeResult r = run({"--headless", "--save-settings", "--phosphor", "amber", "--scaling",
-                             "fit", "--scale=3", "--fullscreen", "--speed", "4"});
+                             "fit", "--scale=3", "--fullscreen", "--speed", "4", "--mute"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(kept(), (std::vector<std::string>{"phosphor = amber", "scaling = fit", "scale = 3",
-                                              "fullscreen = true"}));
+                                              "fullscreen = true", "mute = true"}));
   // Without --save-settings nothing is kept.
   std::filesystem::remove(settings_path());
   EXPECT_EQ(run({"--headless", "--phosphor", "green"}).status, 0);
@@ -79,7 +79,7 @@ TEST_F(SettingsRun, TheWindowStartsFromTheFileAndTheCommandLineWins) {
   EXPECT_EQ(over.status, 0) << over.err;
   EXPECT_EQ(over.err, "");
   EXPECT_EQ(kept(), (std::vector<std::string>{"phosphor = white", "scaling = fit", "scale = 1",
-                                              "fullscreen = false"}));
+                                              "fullscreen = false", "mute = false"}));
 }
 
 TEST_F(SettingsRun, HeadlessRunsAndScriptsNeverReadIt) {
@@ -97,8 +97,8 @@ TEST_F(SettingsRun, HeadlessRunsAndScriptsNeverReadIt) {
   // presentation only. (A bad file it leaves alone: saving would lose its good lines.)
   keep("scale = 8\nphosphor = green\n");
   EXPECT_EQ(run({"--headless", "--save-settings", "--scaling=fit"}).status, 0);
-  EXPECT_EQ(kept(),
-            (std::vector<std::string>{"phosphor = white", "scaling = fit", "fullscreen = false"}));
+  EXPECT_EQ(kept(), (std::vector<std::string>{"phosphor = white", "scaling = fit",
+                                              "fullscreen = false", "mute = false"}));
 }
 
 TEST_F(SettingsRun, ABadFileIsOneWarningNamingItsLineAndIsIgnored) {

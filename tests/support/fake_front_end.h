@@ -90,6 +90,8 @@ class FakeFrontEnd final : public FrontEnd {
   }
   void hold_tone(bool held) override { holds.push_back(held); }
   void show_status(std::string_view status) override { statuses.emplace_back(status); }
+  void show_message(std::string_view message) override { messages.emplace_back(message); }
+  void cut_tone() override { ++tone_cuts; }
   int64_t frame_interval_us() const override { return 10'000; }
   int64_t shortest_sleep_us() const override { return shortest; }
   bool sees_key_release() const override { return releases; }
@@ -103,6 +105,8 @@ class FakeFrontEnd final : public FrontEnd {
   std::vector<std::pair<double, double>> tones;
   std::vector<bool> holds;
   std::vector<std::string> statuses;
+  std::vector<std::string> messages;
+  int tone_cuts = 0;
   bool keep_pictures = false;
   std::vector<Display::PageBits> pictures;  // with keep_pictures, each one shown
   struct Moment {

@@ -46,8 +46,10 @@ XServer::XServer(const std::string& screen) {
     dup2(null, 1);
     dup2(null, 2);
     close(fds[0]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-nolisten", "tcp", "-screen", "0",
-           screen.c_str(), static_cast<char*>(nullptr));
+    // -noreset: what one client sets on the root window (a usable area, as a window manager
+    // would) stays when it disconnects, as on a desktop whose window manager stays connected.
+    execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-nolisten", "tcp", "-noreset", "-screen",
+           "0", screen.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
