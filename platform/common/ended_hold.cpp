@@ -66,7 +66,10 @@ HeldControl held_control(Control control) {
     case Control::FastForwardStop:
     case Control::LetGo:
     case Control::Resumed:
-      return HeldControl::Ignored;
+    case Control::ToggleMute:
+    case Control::Hold:
+    case Control::Release:
+      return HeldControl::Passes;
     case Control::TogglePause:
     case Control::SpeedUp:
     case Control::SpeedDown:

@@ -18,9 +18,10 @@ std::string ended_text(std::string_view program);
 // again, any other key closes".
 std::string ended_note(std::string_view program);
 
-// What a control does while the end is held: going back goes on as in a live run, the letting go
-// of a key held before is nothing, and the rest closes the picture.
-enum class HeldControl { GoesBack, Ignored, Closes };
+// What a control does while the end is held: going back goes on as in a live run; what leaves the
+// run where it is (letting go of a key held before, mute, the help shown and put away) passes to
+// the loop as then, the end still held; the rest closes the picture.
+enum class HeldControl { GoesBack, Passes, Closes };
 HeldControl held_control(Control control);
 
 }  // namespace scr
