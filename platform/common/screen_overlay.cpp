@@ -25,13 +25,15 @@ OverlayBox box_of(std::vector<std::string> lines, int scale, PixelSize window, b
 
 }  // namespace
 
-bool ScreenOverlay::set_status(std::string_view status) {
+bool ScreenOverlay::set_status(std::string_view words) {
+  const std::string status = glyph_text(words);
   if (status == status_) return false;
   status_ = status;
   return true;
 }
 
-bool ScreenOverlay::set_message(std::string_view message, int64_t now_us) {
+bool ScreenOverlay::set_message(std::string_view words, int64_t now_us) {
+  const std::string message = glyph_text(words);
   message_until_us_ = now_us + kMessageUs;
   if (message == message_) return false;
   message_ = message;
@@ -44,7 +46,8 @@ bool ScreenOverlay::expire(int64_t now_us) {
   return true;
 }
 
-bool ScreenOverlay::set_help(std::string_view help) {
+bool ScreenOverlay::set_help(std::string_view words) {
+  const std::string help = glyph_text(words);
   if (help == help_) return false;
   help_ = help;
   return true;
