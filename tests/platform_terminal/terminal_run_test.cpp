@@ -782,5 +782,31 @@ TEST_F(TerminalRun, TheHeldEndRecordsTheProgramsEndAndAScriptsRunEndsAtOnce) {
   EXPECT_FALSE(says_it_has_ended(run.output()));
 }
 
+// While the end is held, Ctrl+C, Ctrl+Q and the stop signals end the run at once, with the
+// program's status, the terminal put back.
+TEST_F(TerminalRun, TheHeldEndEndsAtOnceOnQuitAndSignals) {
+  struct Row {
+    const char* name;
+    std::string typed;
+    int signal = 0;
+  };
+  const Row rows[] = {
+      {"Ctrl+C", "\x03"},     {"Ctrl+Q", "\x11"},     {"SIGTERM", "", SIGTERM},
+      {"SIGHUP", "", SIGHUP}, {"SIGINT", "", SIGINT},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PtyProcess run(GLIDEVUE_PROGRAM, {"--terminal", "--terminal-graphics", "sixel"}, dir_,
+                   kTerminal);
+    ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
+    run.type("\x1b");  // Escape: GLIDEVUE's end, held
+    ASSERT_TRUE(run.read_until(says_it_has_ended, kTimeoutMs));
+    if (!row.typed.empty()) run.type(row.typed);
+    if (row.signal != 0) run.signal(row.signal);
+    EXPECT_EQ(run.wait(kTimeoutMs), 0);
+    EXPECT_TRUE(ends_with(run.output(), kLeaveSequence));
+  }
+}
+
 }  // namespace
 }  // namespace scr
