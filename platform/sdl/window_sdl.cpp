@@ -312,7 +312,7 @@ void WindowFrontEnd::look(const Display& display, InputSink& input) {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     handle(event, display, input);
   }
-  pads_.look(now_us(), input);  // Back asks for help, which the window does not show yet
+  if (pads_.look(now_us(), input)) toggle_help(input);  // Back shows the help and puts it away
 }
 
 void WindowFrontEnd::sleep_until(int64_t wake_us) {

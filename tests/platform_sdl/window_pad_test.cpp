@@ -3,12 +3,14 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -173,6 +175,44 @@ TEST_F(WindowPad, AButtonWhoseKeyEndsTheProgramMustBeHeld) {
   std::ostringstream err;
   EXPECT_EQ(run_body(services, std::ref(printer), err), 0) << err.str();
   EXPECT_EQ(printer.read, (std::vector<std::string>{"Enter", "Esc"}));
+  pad.reset();
+}
+
+// Back shows the help over the picture, as F10 does: program time stands still until Back puts it
+// away again.
+TEST_F(WindowPad, BackShowsTheHelpAndProgramTimeStandsStillUnderIt) {
+  Options options;
+  options.max_time_s = 0.3;
+  options.pad = kProbePad;
+  options.keys_help = "Keys of PROBE:\n  Up  nothing at all";
+  std::unique_ptr<VirtualPad> pad;
+  std::thread user;
+  Script script = at_times({
+      {20, [&](Services&) { pad = std::make_unique<VirtualPad>(); }},
+      {50,
+       [&](Services&) {
+         pad->button(SDL_CONTROLLER_BUTTON_BACK, true);
+         user = std::thread([&] {
+           std::this_thread::sleep_for(std::chrono::milliseconds(30));
+           pad->button(SDL_CONTROLLER_BUTTON_BACK, false);
+           std::this_thread::sleep_for(std::chrono::milliseconds(350));
+           pad->button(SDL_CONTROLLER_BUTTON_BACK, true);
+           std::this_thread::sleep_for(std::chrono::milliseconds(30));
+           pad->button(SDL_CONTROLLER_BUTTON_BACK, false);
+         });
+       }},
+  });
+  KeyPrinter printer{SIZE_MAX, {}};
+  const auto start = std::chrono::steady_clock::now();
+  auto platform = testing_support::open_window(options, std::move(script));
+  Services services(*platform);
+  std::ostringstream err;
+  EXPECT_EQ(run_body(services, std::ref(printer), err), 0) << err.str();
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  user.join();
+  // The run's 0.3 s of program time, and at least the 0.38 s the help stood between the presses.
+  EXPECT_GE(elapsed, std::chrono::milliseconds(300 + 380 - 20));
+  EXPECT_TRUE(printer.read.empty());
   pad.reset();
 }
 
