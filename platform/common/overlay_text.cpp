@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <string>
-#include <utility>
 
 #include "services/font.h"
 #include "services/types.h"
@@ -107,46 +105,6 @@ std::vector<std::string> wrapped_lines(std::string_view text, int columns) {
     text.remove_prefix(end + 1);
   }
   return lines;
-}
-
-namespace {
-
-// The code point of the UTF-8 sequence at the start of `text` and its length; a byte that starts
-// no valid sequence is a code point of its own that no glyph has.
-std::pair<char32_t, std::size_t> next_code_point(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char first = byte(0);
-  const std::size_t length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
-  if (length == 1) return {first, 1};
-  if (first < 0xC2 || first > 0xF4 || text.size() < length) return {0xFFFD, 1};
-  char32_t code = first & (0x3F >> (length - 1));
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return {0xFFFD, 1};
-    code = (code << 6) | (byte(i) & 0x3F);
-  }
-  return {code, length};
-}
-
-}  // namespace
-
-std::string glyph_text(std::string_view utf8) {
-  std::string out;
-  while (!utf8.empty()) {
-    const auto [code, length] = next_code_point(utf8);
-    utf8.remove_prefix(length);
-    if (code < 0x100) {
-      out += static_cast<char>(static_cast<unsigned char>(code));
-    } else if (code == 0x2013 || code == 0x2014) {
-      out += '-';
-    } else if (code == 0x25C0 || code == 0x25C4) {
-      out += '<';
-    } else if (code == 0x25B6 || code == 0x25BA) {
-      out += '>';
-    } else {
-      out += '?';
-    }
-  }
-  return out;
 }
 
 namespace {

@@ -40,11 +40,6 @@ const std::array<uint8_t, kGlyphHeight>& overlay_glyph(char32_t code);
 // blank or a '/' where there is one in the line's second half), never inside a character.
 std::vector<std::string> wrapped_lines(std::string_view text, int columns);
 
-// The words (UTF-8) as the glyphs' characters, one a cell: Latin-1 as it is, the few signs the
-// run's words use beyond it as their nearest ASCII ("\u2014" '-', "\u25C0" '<', "\u25B6" '>'),
-// anything else '?'.
-std::string glyph_text(std::string_view utf8);
-
 // A 32-bit surface to draw on: `pixels` is its top-left pixel, rows `pitch_bytes` apart.
 struct OverlaySurface {
   void* pixels = nullptr;

@@ -25,15 +25,13 @@ OverlayBox box_of(std::vector<std::string> lines, int scale, PixelSize window, b
 
 }  // namespace
 
-bool ScreenOverlay::set_status(std::string_view words) {
-  const std::string status = glyph_text(words);
+bool ScreenOverlay::set_status(std::string_view status) {
   if (status == status_) return false;
   status_ = status;
   return true;
 }
 
-bool ScreenOverlay::set_message(std::string_view words, int64_t now_us) {
-  const std::string message = glyph_text(words);
+bool ScreenOverlay::set_message(std::string_view message, int64_t now_us) {
   message_until_us_ = now_us + kMessageUs;
   if (message == message_) return false;
   message_ = message;
@@ -46,8 +44,7 @@ bool ScreenOverlay::expire(int64_t now_us) {
   return true;
 }
 
-bool ScreenOverlay::set_help(std::string_view words) {
-  const std::string help = glyph_text(words);
+bool ScreenOverlay::set_help(std::string_view help) {
   if (help == help_) return false;
   help_ = help;
   return true;

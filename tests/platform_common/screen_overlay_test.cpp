@@ -106,30 +106,5 @@ TEST(ScreenOverlay, DrawnAsDarkenedPictureAndLetters) {
   EXPECT_GT(letters, 20);
 }
 
-// The words are drawn a glyph a character: the run's signs beyond Latin-1 as their nearest ASCII,
-// a broken sequence as a cell of its own, never as bytes of garbage.
-TEST(ScreenOverlay, WordsBecomeOneGlyphACharacter) {
-  const struct {
-    std::string words, glyphs;
-  } rows[] = {
-      {"paused", "paused"},
-      {"WAYPLOT5 has ended \u2014 Ctrl+Left", "WAYPLOT5 has ended - Ctrl+Left"},
-      {"\u25C0\u25C0 1:23.4", "<< 1:23.4"},
-      {"\u25B6\u25B6 32 \u00D7", ">> 32 \xD7"},
-      {"caf\xC3\xA9", "caf\xE9"},
-      {"\xE2\x80", "??"},       // cut short
-      {"\xC0\xAF", "??"},       // an overlong form
-      {"\U0001F600 x", "? x"},  // no glyph
-  };
-  for (const auto& row : rows) {
-    EXPECT_EQ(glyph_text(row.words), row.glyphs) << row.words;
-  }
-  ScreenOverlay overlay;
-  overlay.set_status("\u25C0\u25C0 0:01.0");
-  const auto boxes = overlay.layout({1440, 1044});
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].lines, std::vector<std::string>{"<< 0:01.0"});
-}
-
 }  // namespace
 }  // namespace scr
