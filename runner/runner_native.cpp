@@ -104,6 +104,8 @@ class ProcessHost final : public RunHost {
   void equip(BackendContext& context) override {
     context.recording = recordings_.shortcut();
     context.history = recordings_.history();
+    // A script's run ends with the program; a person's keeps the end to go back from.
+    context.hold_end = !scripted_;
   }
   int unavailable(const std::string& reason) override {
     std::cerr << command_ << ": " << reason << '\n';
@@ -116,6 +118,7 @@ class ProcessHost final : public RunHost {
  private:
   std::string command_;
   std::string script_name_;  // the script's name in messages
+  bool scripted_ = false;
   RunRecordings recordings_;
   FileSink sink_;
 };
@@ -141,6 +144,7 @@ std::optional<Script> read_script(const std::string& command, const std::string&
 
 std::optional<Script> ProcessHost::script(const Options& options) {
   if (!options.script_path) return Script{};
+  scripted_ = true;
   return read_script(command_, *options.script_path, script_name_);
 }
 

@@ -544,7 +544,8 @@ async function startProgram(command, program) {
     onEnd: (status, message) => {
       document.body.dataset.endMs = String(performance.now());
       const lines = said.concat(message ? [message.replace(/\n$/, '')] : []);
-      lines.push(program.name + ' ended with status ' + status + '.');
+      // The words the window and the terminal hold the end with; here the run is over.
+      lines.push(program.ended + ' with status ' + status + '.');
       const text = lines.join('\n');
       showMessage(text);
       enableRunControls(false);

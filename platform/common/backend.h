@@ -40,6 +40,9 @@ struct BackendContext {
   KeyHistory* history = nullptr;
   ProgramRun run;
   RunView* view = nullptr;  // the recordings' view of the run, told of going back
+  // A program that ends itself leaves its last picture until a key closes it (ended_hold.h),
+  // where the front end keeps a picture; a run the person does not watch ends at once.
+  bool hold_end = false;
   // A demo to play until someone takes over (demo_run.h), instead of a script; a backend
   // without the timeline (headless) is never given one.
   std::optional<DemoKeys> demo;

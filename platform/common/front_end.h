@@ -37,6 +37,8 @@ enum class Control {
                       // program time stands still, as in a pause...
   Release,            // ... and goes on when it is put away, unless the person had paused
   Quit,               // end the run at once, status 0
+  EndProgram,         // Escape in a program that reads no keys: the program's own end, which a
+                      // window or a terminal holds as one the program came to itself
 };
 // Paused, RewindStart and RewindToggle step back one frame, FastForwardStart and
 // FastForwardToggle one frame on.

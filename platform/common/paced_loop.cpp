@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/common/ended_hold.h"
 #include "platform/common/platform_settings.h"
 #include "platform/common/run_messages.h"
 #include "platform/common/run_status.h"
@@ -142,6 +143,7 @@ void PacedLoop::end_now(Services& services, int64_t reached, int64_t stop_at, in
     end = std::clamp(clock_.program_time_at(real_now), reached, stop_at);
     end = play(services, reached, end, false);
   }
+  if (program_ends_) hold_end_of(services, end);
   throw ProgramExit{0, end};
 }
 
@@ -323,6 +325,10 @@ void PacedLoop::control(Control control) {
     case Control::Quit:
       quit_ = true;
       break;
+    case Control::EndProgram:
+      quit_ = true;
+      program_ends_ = true;
+      break;
   }
   say_status();
 }
@@ -369,7 +375,8 @@ int64_t PacedLoop::picture_interval_us() const {
 
 void PacedLoop::say_status() {
   if (mode_ == Mode::CatchingUp) return;  // its progress is told as it goes
-  std::string status = mode_ == Mode::Rewinding
+  std::string status = mode_ == Mode::Ended ? ended_note_
+                       : mode_ == Mode::Rewinding
                            ? rewinding_status(rewind_moment_us())
                            : run_status(clock_.paused(), clock_.factor(),
                                         fast_forward_ ? fast_forward_rate_.rate() : 0);
@@ -396,6 +403,7 @@ std::unique_ptr<Platform> make_paced_platform(std::unique_ptr<FrontEnd> front,
     context.demo->length_us = std::max(context.demo->length_us, start_at_us);
     loop->play_demo(std::move(*context.demo), time_limit_us(settings.idle_s));
   }
+  if (context.hold_end) loop->hold_end_with(ended_note(context.title));
   return loop;
 }
 

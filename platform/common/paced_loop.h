@@ -56,10 +56,10 @@ class PacedLoop final : public Platform, private InputSink {
 
   int64_t advance(Services& services, int64_t until_us, bool wake_on_key) override;
   void start_tone(double frequency_hz, double seconds) override;
-  void program_ended(int64_t at_us) override {
-    demo_on_end(at_us);
-    player_.program_ended(at_us);
-  }
+  void program_ended(int64_t at_us) override;
+  // When the program ends itself, its last picture stays with `note` (ended_hold.h) until a key
+  // closes it; without a note the run ends at once.
+  void hold_end_with(std::string note) { ended_note_ = std::move(note); }
   // Plays `keys` from the start until someone takes over, and again (demo_run.h); the run has no
   // script of its own. `idle_us`: real time without the person before the demo starts again.
   void play_demo(DemoKeys keys, int64_t idle_us);
@@ -78,6 +78,7 @@ class PacedLoop final : public Platform, private InputSink {
     Live,        // paced by the real clock
     CatchingUp,  // at full speed, nothing shown, up to a moment
     Rewinding,   // the program stands still while pictures of its past are shown
+    Ended,       // the program has ended itself; its last picture is held (ended_hold.h)
   };
   struct Restart {
     int64_t moment_us;
@@ -134,6 +135,9 @@ class PacedLoop final : public Platform, private InputSink {
   int64_t rewind_moment_us() const;
   void note_drawing(const Display& display, int64_t wait_start_us);
 
+  // The end held (ended_hold.cpp).
+  void hold_end(Services& services, int64_t at_us);
+  void hold_end_of(Services& services, int64_t at_us);
   // The demo (demo_run.cpp).
   void demo_person(bool takes_over);
   void demo_person(Control control);
@@ -167,6 +171,8 @@ class PacedLoop final : public Platform, private InputSink {
   int64_t next_look_program_us_ = 0;
   int64_t next_yield_real_us_ = 0;
   std::string status_;
+  std::string ended_note_;
+  bool program_ends_ = false;  // the front end ends the program as it would end itself
 
   // The timeline.
   KeyHistory* history_;

@@ -66,7 +66,7 @@ void PacedLoop::look_while_catching_up(const Display& display, int64_t reached) 
 // paused for when it gets there; the rest waits for the run to be there. Keys are kept for the
 // program until then (key()).
 void PacedLoop::control_while_catching_up(Control control) {
-  if (control == Control::Quit) quit_ = true;
+  if (control == Control::Quit || control == Control::EndProgram) quit_ = true;
   if (control == Control::TogglePause) paused_after_catch_up_ = !paused_after_catch_up_;
 }
 

@@ -168,6 +168,7 @@ void PacedLoop::restart(const Restart& restart) {
   }
   set_fast_forward(false);
   step_until_us_ = -1;
+  services_ = nullptr;  // they go with the run
   throw RunRestart{};
 }
 

@@ -147,7 +147,7 @@ KeyOutcome KeyTranslator::translate(const SDL_Event& event) {
 // The window's keys in the front ends' table, and Escape in a program that reads no keys.
 std::optional<KeyAction> KeyTranslator::window_key(const SDL_KeyboardEvent& key) const {
   const SDL_Keycode sym = key.keysym.sym;
-  if (sym == SDLK_ESCAPE && escape_quits_) return Control::Quit;
+  if (sym == SDLK_ESCAPE && escape_quits_) return Control::EndProgram;
   const std::optional<ChordKey> chord = chord_key(sym);
   if (!chord) return std::nullopt;
   return chord_action(FrontEndKind::Window, {*chord, chord_modifiers(key.keysym.mod)});

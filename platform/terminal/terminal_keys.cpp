@@ -313,7 +313,7 @@ std::size_t KeyDecoder::sequence(TerminalInput& out) const {
 
 void KeyDecoder::escape(TerminalInput& out) const {
   if (escape_quits_) {
-    out.events.emplace_back(Control::Quit);
+    out.events.emplace_back(Control::EndProgram);
   } else {
     out.events.emplace_back(Key::character(ascii::kEscape));
   }

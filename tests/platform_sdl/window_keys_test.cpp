@@ -111,10 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"held_f11_toggles_once", {key_down(SDLK_F11, KMOD_NONE, true)}, {}},
         Case{"f12_takes_a_screenshot", {key_down(SDLK_F12)}, {}, OwnAction::Screenshot},
         Case{"held_f12_does_not_repeat", {key_down(SDLK_F12, KMOD_NONE, true)}, {}},
-        Case{"escape_quits_a_program_that_reads_no_keys",
+        Case{"escape_ends_a_program_that_reads_no_keys",
              {key_down(SDLK_ESCAPE)},
              {},
-             Control::Quit,
+             Control::EndProgram,
              true},
         // The window's time and picture keys: the program receives nothing of them.
         Case{"pause_key_pauses", {key_down(SDLK_PAUSE)}, {}, Control::TogglePause},

@@ -43,7 +43,9 @@ std::string describe(const Events& events) {
 
 bool ends_the_run(const TerminalInput& in) {
   for (const TerminalEvent& event : in.events) {
-    if (event == TerminalEvent{Control::Quit}) return true;
+    if (event == TerminalEvent{Control::Quit} || event == TerminalEvent{Control::EndProgram}) {
+      return true;
+    }
   }
   return false;
 }

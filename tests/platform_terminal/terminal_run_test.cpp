@@ -62,6 +62,13 @@ bool has_an_image(const std::string& out) {
   return out.find("\x1b\\", out.find("\x1bP")) != std::string::npos;
 }
 
+// The note of the end held, on the last row.
+bool says_it_has_ended(const std::string& out) {
+  return out.find(
+             " has ended \u2014 Ctrl+Left goes back, Ctrl+Home starts again, any other key "
+             "closes") != std::string::npos;
+}
+
 bool has_line(const std::string& text, std::string_view wanted) {
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
@@ -190,12 +197,13 @@ TEST_F(TerminalRun, EveryWayOutPutsTheTerminalBack) {
     std::vector<std::string> args;
     std::string typed;
     int signal = 0;
+    bool held = false;  // the program's own end: its last picture held until another key
   };
   const std::vector<Row> rows{
       {"Ctrl+C", FLYBOARD_PROGRAM, {}, "\x03"},
       {"Ctrl+Q", FLYBOARD_PROGRAM, {}, "\x11"},
-      {"Alt+Q", FLYBOARD_PROGRAM, {}, "\x1bq"},  // the program's own end
-      {"Escape", GLIDEVUE_PROGRAM, {}, "\x1b"},
+      {"Alt+Q", FLYBOARD_PROGRAM, {}, "\x1bq", 0, true},
+      {"Escape", GLIDEVUE_PROGRAM, {}, "\x1b", 0, true},
       {"SIGTERM", FLYBOARD_PROGRAM, {}, "", SIGTERM},
       {"SIGHUP", FLYBOARD_PROGRAM, {}, "", SIGHUP},
       {"SIGINT", FLYBOARD_PROGRAM, {}, "", SIGINT},
@@ -209,6 +217,10 @@ TEST_F(TerminalRun, EveryWayOutPutsTheTerminalBack) {
     ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
     if (!row.typed.empty()) run.type(row.typed);
     if (row.signal != 0) run.signal(row.signal);
+    if (row.held) {
+      ASSERT_TRUE(run.read_until(says_it_has_ended, kTimeoutMs));
+      run.type("x");
+    }
     EXPECT_EQ(run.wait(kTimeoutMs), 0);
     EXPECT_TRUE(testing_support::same_modes(run.modes(), run.modes_before()));
     EXPECT_EQ(run.output().substr(0, kEnterSequence.size()), kEnterSequence);
@@ -596,6 +608,8 @@ TEST_F(TerminalRun, AltQEndsFlyboardAsTheTerminalSendsIt) {
     run.type(row.answer);
     ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
     run.type(row.typed);
+    ASSERT_TRUE(run.read_until(says_it_has_ended, kTimeoutMs));
+    run.type("x");
     EXPECT_EQ(run.wait(kTimeoutMs), 0);
     EXPECT_TRUE(ends_with(run.output(), row.leave)) << ::testing::PrintToString(
         run.output().substr(run.output().size() - std::min<std::size_t>(run.output().size(), 40)));
@@ -698,6 +712,100 @@ TEST_F(TerminalRun, StartAtShowsTheMomentFirst) {
       {"--terminal", "--terminal-graphics", "sixel", "--start-at", "5", "--speed", "0.015625"},
       dir_, kTerminal);
   expect_first_picture(run, want);
+}
+
+// WAYPLOT5 run beyond its end (the cross has left the plot) keeps its last picture with the note;
+// from there Ctrl+Left rewinds, a key ends the rewind and the run goes on to its end again,
+// Ctrl+Home starts it again, live (where Ctrl+P pauses it), and Ctrl+Q ends it at once.
+TEST_F(TerminalRun, TheEndIsHeldAndGoneBackFrom) {
+  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal", "--start-at", "5000"}, dir_, kTerminal);
+  const std::string row = "\x1b[50;1H\x1b[2K";
+  const std::string note =
+      row +
+      "WAYPLOT5 has ended \u2014 Ctrl+Left goes back, Ctrl+Home starts again, any other key "
+      "closes";
+  const auto shows = [&](std::size_t from, const std::string& text) {
+    return run.read_until(
+        [&](const std::string& out) { return out.find(text, from) != std::string::npos; },
+        kTimeoutMs);
+  };
+  ASSERT_TRUE(shows(0, note));
+  std::size_t from = run.output().size();
+  run.type("\x1b[1;5D");
+  ASSERT_TRUE(shows(from, row + "\u25C0\u25C0 13:"));
+  from = run.output().size();
+  run.type("a");  // any key ends the rewind
+  ASSERT_TRUE(shows(from, note));
+  from = run.output().size();
+  run.type("\x1b[1;5H");
+  // The status row emptied: the run is live again.
+  ASSERT_TRUE(run.read_until(
+      [&](const std::string& out) {
+        for (std::size_t at = out.find(row, from); at != std::string::npos;
+             at = out.find(row, at + 1)) {
+          if (out.compare(at + row.size(), 8, "WAYPLOT5") != 0) return true;
+        }
+        return false;
+      },
+      kTimeoutMs));
+  from = run.output().size();
+  run.type("\x10");
+  ASSERT_TRUE(shows(from, row + "paused"));
+  run.type("\x11");
+  EXPECT_EQ(run.wait(kTimeoutMs), 0);
+  EXPECT_TRUE(ends_with(run.output(), kLeaveSequence));
+}
+
+// Closed by a key, the held end leaves the keys recorded as a headless run of the program to its
+// end records them; with a script the run ends with the program, as headless.
+TEST_F(TerminalRun, TheHeldEndRecordsTheProgramsEndAndAScriptsRunEndsAtOnce) {
+  std::string err;
+  ASSERT_EQ(testing_support::run_without_terminal(
+                WAYPLOT5_PROGRAM, {"--headless", "--record-keys", "keys.txt"}, dir_, err),
+            0)
+      << err;
+  const std::string headless_keys = read("keys.txt");
+  ASSERT_NE(headless_keys, "");
+  {
+    PtyProcess run(WAYPLOT5_PROGRAM,
+                   {"--terminal", "--start-at", "5000", "--record-keys", "keys.txt"}, dir_,
+                   kTerminal);
+    ASSERT_TRUE(run.read_until(says_it_has_ended, kTimeoutMs));
+    run.type("x");
+    EXPECT_EQ(run.wait(kTimeoutMs), 0);
+    EXPECT_EQ(read("keys.txt"), headless_keys);
+  }
+  write("empty.txt", "# nothing but the program's own end\n");
+  PtyProcess run(WAYPLOT5_PROGRAM, {"--terminal", "--start-at", "5000", "--script", "empty.txt"},
+                 dir_, kTerminal);
+  EXPECT_EQ(run.wait(kTimeoutMs), 0);
+  EXPECT_FALSE(says_it_has_ended(run.output()));
+}
+
+// While the end is held, Ctrl+C, Ctrl+Q and the stop signals end the run at once, with the
+// program's status, the terminal put back.
+TEST_F(TerminalRun, TheHeldEndEndsAtOnceOnQuitAndSignals) {
+  struct Row {
+    const char* name;
+    std::string typed;
+    int signal = 0;
+  };
+  const Row rows[] = {
+      {"Ctrl+C", "\x03"},     {"Ctrl+Q", "\x11"},     {"SIGTERM", "", SIGTERM},
+      {"SIGHUP", "", SIGHUP}, {"SIGINT", "", SIGINT},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PtyProcess run(GLIDEVUE_PROGRAM, {"--terminal", "--terminal-graphics", "sixel"}, dir_,
+                   kTerminal);
+    ASSERT_TRUE(run.read_until(has_an_image, kTimeoutMs));
+    run.type("\x1b");  // Escape: GLIDEVUE's end, held
+    ASSERT_TRUE(run.read_until(says_it_has_ended, kTimeoutMs));
+    if (!row.typed.empty()) run.type(row.typed);
+    if (row.signal != 0) run.signal(row.signal);
+    EXPECT_EQ(run.wait(kTimeoutMs), 0);
+    EXPECT_TRUE(ends_with(run.output(), kLeaveSequence));
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/common/demo_run.h"
+#include "platform/common/ended_hold.h"
 #include "services/services.h"
 #include "tests/support/timeline_run.h"
 
@@ -50,6 +51,8 @@ class DemoRun : public testing_support::TimelineRun {
   DemoRun(ProgramBody body, const std::function<void(FakeFrontEnd&)>& setup, DemoKeys demo,
           int64_t idle_us)
       : TimelineRun(std::move(body), reader(nullptr), setup, {}) {
+    // As in a window: a program's own end would be held, but for the demo.
+    loop().hold_end_with(ended_note("PROBE"));
     loop().play_demo(std::move(demo), idle_us);
   }
 };
@@ -205,30 +208,38 @@ TEST(Demo, PausedAndLeftTheDemoStartsAgain) {
   EXPECT_TRUE(said(t.front(), "demo, paused, speed x2 \u2014 any key takes over"));
 }
 
-// A program that ends itself during the demo (here on the demo's own key), or once taken over,
-// starts the demo again rather than ending the run.
+// A program that ends itself during the demo (here on the demo's own key), once taken over, or
+// ended by the front end as it would end itself, starts the demo again rather than ending the run.
 TEST(Demo, AProgramThatEndsItselfStartsTheDemoAgain) {
-  for (const bool taken_over : {false, true}) {
-    SCOPED_TRACE(taken_over ? "taken over" : "in the demo");
+  enum class End { InTheDemo, TakenOver, ByTheFrontEnd };
+  for (const End end : {End::InTheDemo, End::TakenOver, End::ByTheFrontEnd}) {
+    SCOPED_TRACE(static_cast<int>(end));
     KeysRead read;
     DemoRun t(
         reader(&read, 'q'),
         [&](FakeFrontEnd& f) {
-          if (taken_over) f.key_at(200'000, Key::character('q'));
+          if (end == End::TakenOver) f.key_at(200'000, Key::character('q'));
+          if (end == End::ByTheFrontEnd) f.control_at(200'000, Control::EndProgram);
           f.control_at(2'500'000, Control::Quit);
         },
         demo_of("wait 500\ntype a\nwait 500\ntype q\nwait 3000\n"), 60'000'000);
     t.run();
-    if (taken_over) {
+    const std::vector<std::pair<char, int64_t>> demo = {{'a', 500'000}, {'q', 1'000'000}};
+    if (end == End::InTheDemo) {
+      ASSERT_EQ(read.size(), 3u);
+      expect_keys(read[0], demo);
+    } else {
       // Ended at 0.2 s, then by the demo's own key each second.
       ASSERT_EQ(read.size(), 4u);
-      expect_keys(read[0], {{'q', 200'000}});
-      expect_keys(read[1], {{'a', 500'000}, {'q', 1'000'000}});
-    } else {
-      ASSERT_EQ(read.size(), 3u);
-      expect_keys(read[0], {{'a', 500'000}, {'q', 1'000'000}});
-      expect_keys(read[1], {{'a', 500'000}, {'q', 1'000'000}});
+      if (end == End::TakenOver) {
+        expect_keys(read[0], {{'q', 200'000}});
+      } else {
+        EXPECT_TRUE(read[0].empty());
+      }
+      expect_keys(read[2], demo);
     }
+    expect_keys(read[1], demo);
+    EXPECT_FALSE(said(t.front(), ended_note("PROBE")));
     EXPECT_EQ(t.status(), 0);
   }
 }

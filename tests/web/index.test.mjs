@@ -100,7 +100,7 @@ test('a program that ends says so with its status and offers to start again', as
     programUrl(use.server.url, {program: 'wayplot5', headless: '1', 'max-time': '1'}));
   assert.equal(await waitForStatus(page), '0');
   const {message} = await pageResults(page);
-  assert.match(message, /WAYPLOT5 ended with status 0/);
+  assert.match(message, /WAYPLOT5 has ended with status 0/);
   await Promise.all([page.waitForNavigation(), page.click('#again')]);
   assert.equal(await waitForStatus(page), '0');
   assert.deepEqual(errors, []);

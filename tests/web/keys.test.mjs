@@ -159,7 +159,7 @@ test('GLIDEVUE ends on Escape with status 0', async () => {
   const {page, errors} = await startReal('glidevue');
   await page.keyboard.press('Escape');
   assert.equal(await waitForStatus(page), '0');
-  assert.match(await page.$eval('#message', (m) => m.textContent), /GLIDEVUE ended with status 0/);
+  assert.match(await page.$eval('#message', (m) => m.textContent), /GLIDEVUE has ended with status 0/);
   assert.deepEqual(errors, []);
   await page.close();
 });

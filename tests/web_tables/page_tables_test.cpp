@@ -29,6 +29,7 @@ TEST(PageTables, HoldTheProgramsThePagesKeysAndItsParameters) {
            "const PAGE_TABLES = Object.freeze({",
            "{command: 'flyboard', name: 'FLYBOARD', summary: 'demonstration flight display",
            "{command: 'wayplot5', name: 'WAYPLOT5'",
+           "ended: 'WAYPLOT5 has ended',",
            "{command: 'glidevue', name: 'GLIDEVUE'",
            "{what: 'Page Up / Page Down', does: 'move the menu highlight right / left', "
            "scriptKeys: ['PgUp', 'PgDn']}",

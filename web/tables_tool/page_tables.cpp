@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/common/ended_hold.h"
 #include "platform/common/pad_controls.h"
 #include "runner/key_tables.h"
 #include "runner/option_table.h"
@@ -60,7 +61,8 @@ std::string page_tables_script(std::span<const ProgramInfo* const> programs) {
       "tables.\n'use strict';\nconst PAGE_TABLES = Object.freeze({\n  programs: [\n";
   for (const ProgramInfo* info : programs) {
     out += "    {command: " + js_string(info->command) + ", name: " + js_string(info->name) +
-           ", summary: " + js_string(info->summary) + ",\n     keys: [\n";
+           ", summary: " + js_string(info->summary) +
+           ", ended: " + js_string(ended_text(info->name)) + ",\n     keys: [\n";
     for (const ProgramKey& key : info->keys) {
       out += "       " + key_row(key.what, key.does) +
              ", scriptKeys: " + js_words(key.script_keys) + "},\n";
