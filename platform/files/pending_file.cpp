@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <stdexcept>
 #include <utility>
 
@@ -55,6 +56,29 @@ std::string followed(const std::string& path) {
   return resolved;
 }
 
+// A new file of the user's own beside `target` (its name `target` + "." + six letters or digits,
+// as mkostemp makes them), its name noted for the signal handler before the file exists: a second
+// signal at any moment after then removes it (mkostemp's name is known only once the file is
+// there, which leaves a moment when a signal would leave it behind).
+int create_noted_beside(const std::string& target, std::string& name, int& slot) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  for (int attempt = 0;; ++attempt) {
+    name = target + ".";
+    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    slot = note(name);
+    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    const int error = errno;
+    forget(slot);
+    if (error != EEXIST || attempt >= 100) {
+      name.clear();
+      fail(error);
+    }
+  }
+}
+
 }  // namespace
 
 PendingFile::PendingFile(OutputFile file) : path_(file.path()) {
@@ -65,11 +89,8 @@ PendingFile::PendingFile(OutputFile file) : path_(file.path()) {
     return;
   }
   target_ = followed(path_);
-  temporary_ = target_ + ".XXXXXX";
-  const int fd = mkostemp(temporary_.data(), O_CLOEXEC);
-  if (fd < 0) fail(errno);
-  slots_[0] = note(temporary_);
-  // The new file as the old one was (mkostemp makes it the user's own only).
+  const int fd = create_noted_beside(target_, temporary_, slots_[0]);
+  // The new file as the old one was (it is made the user's own only).
   if (fchmod(fd, st.st_mode & 07777) != 0) {
     const int error = errno;
     close(fd);
