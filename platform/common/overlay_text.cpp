@@ -18,20 +18,85 @@ int overlay_scale(PixelSize window) {
   return std::max(1, std::min(by_height, by_width));
 }
 
+TextCharacter first_character(std::string_view text) {
+  if (text.empty()) return {};
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  char32_t code = 0;
+  char32_t least = 0;  // an overlong form is no character
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1Fu, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0Fu, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07u, least = 0x10000;
+  }
+  if (length == 0 || text.size() < length) return {lead, 1};
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0u) != 0x80u) return {lead, 1};
+    code = (code << 6) | (byte(i) & 0x3Fu);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {lead, 1};
+  return {code, length};
+}
+
+std::size_t text_columns(std::string_view text) {
+  std::size_t columns = 0;
+  while (!text.empty()) {
+    text.remove_prefix(first_character(text).bytes);
+    ++columns;
+  }
+  return columns;
+}
+
+const std::array<uint8_t, kGlyphHeight>& overlay_glyph(char32_t code) {
+  // The signs the run's own words use that Latin-1 lacks, drawn in the font's manner.
+  static constexpr std::array<uint8_t, kGlyphHeight> kRightTriangle = {
+      0x00, 0x00, 0x40, 0x60, 0x70, 0x78, 0x7C, 0x78, 0x70, 0x60, 0x40, 0x00, 0x00, 0x00};
+  static constexpr std::array<uint8_t, kGlyphHeight> kLeftTriangle = {
+      0x00, 0x00, 0x04, 0x0C, 0x1C, 0x3C, 0x7C, 0x3C, 0x1C, 0x0C, 0x04, 0x00, 0x00, 0x00};
+  static constexpr std::array<uint8_t, kGlyphHeight> kDash = {
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  static constexpr std::array<uint8_t, kGlyphHeight> kEllipsis = {
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x92, 0x00, 0x00, 0x00};
+  if (code <= 0xFF) return kGlyphTable[code];
+  switch (code) {
+    case U'\u25B6':  // ▶
+    case U'\u25BA':  // ►
+      return kRightTriangle;
+    case U'\u25C0':  // ◀
+    case U'\u25C4':  // ◄
+      return kLeftTriangle;
+    case U'\u2013':  // –
+    case U'\u2014':  // —
+      return kDash;
+    case U'\u2026':  // …
+      return kEllipsis;
+    default:
+      return kGlyphTable[static_cast<unsigned char>('?')];
+  }
+}
+
 std::vector<std::string> wrapped_lines(std::string_view text, int columns) {
   const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
   std::vector<std::string> lines;
   for (;;) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
-    while (line.size() > width) {
-      std::size_t cut = width;
-      for (std::size_t i = width; i > width / 2; --i) {
-        if (line[i - 1] == ' ' || line[i - 1] == '/') {
-          cut = i;
-          break;
-        }
+    for (;;) {
+      // Where each of the first `width` characters ends, in bytes.
+      std::size_t bytes = 0;
+      std::size_t count = 0;
+      std::size_t cut = 0;  // after the last blank or '/' in the second half, if any
+      while (bytes < line.size() && count < width) {
+        const TextCharacter c = first_character(line.substr(bytes));
+        bytes += c.bytes;
+        ++count;
+        if ((c.code == ' ' || c.code == '/') && count > width / 2) cut = bytes;
       }
+      if (bytes >= line.size()) break;
+      if (cut == 0) cut = bytes;
       lines.emplace_back(line.substr(0, cut));
       line.remove_prefix(cut);
     }
@@ -74,10 +139,11 @@ void darken(const OverlaySurface& surface, PixelRect rect, uint32_t opaque_mask)
 void draw_text(const OverlaySurface& surface, int x, int y, std::string_view line, int scale,
                uint32_t colour) {
   const int s = std::max(scale, 1);
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const int64_t left = x + static_cast<int64_t>(i) * kGlyphWidth * s;
+  for (int64_t left = x; !line.empty(); left += int64_t{kGlyphWidth} * s) {
     if (left >= surface.size.width) break;
-    const auto& glyph = kGlyphTable[static_cast<unsigned char>(line[i])];
+    const TextCharacter c = first_character(line);
+    line.remove_prefix(c.bytes);
+    const auto& glyph = overlay_glyph(c.code);
     for (int gy = 0; gy < kGlyphHeight; ++gy) {
       for (int gx = 0; gx < kGlyphWidth; ++gx) {
         if ((glyph[static_cast<std::size_t>(gy)] & (0x80 >> gx)) == 0) continue;

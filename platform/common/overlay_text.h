@@ -3,6 +3,8 @@
 // band that darkens the picture behind it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,8 +21,23 @@ inline constexpr int kGlyphHeight = 14;
 // large as the screen's own at the window's size, never below 1.
 int overlay_scale(PixelSize window);
 
+// The character at the start of `text` (UTF-8) and how many bytes it takes. A byte that starts no
+// well-formed sequence stands for itself, as Latin-1: text made for the screen's own glyphs draws
+// as it always did.
+struct TextCharacter {
+  char32_t code = 0;
+  std::size_t bytes = 0;
+};
+TextCharacter first_character(std::string_view text);
+// How many characters (cells) `text` takes.
+std::size_t text_columns(std::string_view text);
+
+// The glyph drawn for `code`: the screen's own for Latin-1, a glyph of the overlay's own for the
+// few other signs the run's words use (the rates' triangles, the dash), '?' for the rest.
+const std::array<uint8_t, kGlyphHeight>& overlay_glyph(char32_t code);
+
 // `text` cut into lines at its '\n' and where a line is longer than `columns` characters (at a
-// blank or a '/' where there is one in the line's second half).
+// blank or a '/' where there is one in the line's second half), never inside a character.
 std::vector<std::string> wrapped_lines(std::string_view text, int columns);
 
 // A 32-bit surface to draw on: `pixels` is its top-left pixel, rows `pitch_bytes` apart.
@@ -34,8 +51,9 @@ struct OverlaySurface {
 // the bits of `opaque_mask` (the format's alpha) are set.
 void darken(const OverlaySurface& surface, PixelRect rect, uint32_t opaque_mask);
 
-// Draws `line`'s glyphs (Latin-1) from its top-left corner (x, y), each glyph pixel `scale`
-// device pixels square, lit ones in `colour`, the rest untouched; clipped to the surface.
+// Draws `line`'s glyphs (UTF-8, as overlay_glyph draws each) from its top-left corner (x, y), each
+// glyph pixel `scale` device pixels square, lit ones in `colour`, the rest untouched; clipped to
+// the surface.
 void draw_text(const OverlaySurface& surface, int x, int y, std::string_view line, int scale,
                uint32_t colour);
 

@@ -11,7 +11,7 @@ constexpr int kPadding = 4;
 OverlayBox box_of(std::vector<std::string> lines, int scale, PixelSize window, bool bottom) {
   const int pad = kPadding * scale;
   std::size_t longest = 0;
-  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  for (const std::string& line : lines) longest = std::max(longest, text_columns(line));
   const int64_t text_width = static_cast<int64_t>(longest) * kGlyphWidth * scale;
   const int width = static_cast<int>(std::min<int64_t>(window.width, text_width + 2 * pad));
   const int height = static_cast<int>(std::min<int64_t>(
@@ -65,7 +65,7 @@ std::vector<OverlayBox> ScreenOverlay::layout(PixelSize window) const {
     // down; those that do not fit below are left out.
     std::vector<std::string> lines = wrapped_lines(help_, 1 << 20);
     std::size_t longest = 0;
-    for (const std::string& line : lines) longest = std::max(longest, line.size());
+    for (const std::string& line : lines) longest = std::max(longest, text_columns(line));
     int help_scale = scale;
     while (help_scale > 1 &&
            (static_cast<int64_t>(longest) * kGlyphWidth * help_scale > window.width ||
