@@ -6,7 +6,7 @@ run headless. Each is run to two program times; the rate is the program time bet
 the real time between them, so that starting up and the window's climb to its top rate (twice
 as fast every half second held) cancel out. Program time is read from --record-keys.
 
-Usage: bench/fast_forward_rate.py [build]
+Usage: bench/fast_forward_rate.py [build [program...]]
 """
 import fcntl
 import os
@@ -26,9 +26,9 @@ SCENES = {
     "flyboard": ("wait 3000\nkey Left Left Left Left Left\n", 18000, 36000),
     # Waits that cost the program next to nothing: far beyond the window's climb.
     "glidevue": ("", 8_000_000, 16_000_000),
-    # Ends itself (the cross leaves the plot) some 800 s in, before the window's fast-forward
-    # has climbed to the machine's rate: the whole run is measured.
-    "wayplot5": ("", 300, 600),
+    # At its first speed the cross leaves the plot some 800 s in, before the window's climb has
+    # reached the machine's rate; at a speed of 0.01 it plots for some 82,000 s.
+    "wayplot5": ("wait 100\nkey F1\nwait 100\ntype .01\nkey Enter\n", 20000, 40000),
 }
 
 
@@ -125,6 +125,8 @@ x, display = start_x()
 try:
     with tempfile.TemporaryDirectory() as work:
         for name, (text, short, long_) in SCENES.items():
+            if len(sys.argv) > 2 and name not in sys.argv[2:]:
+                continue
             program = os.path.join(BUILD, name, name)
             script = os.path.join(work, name + ".txt")
             with open(script, "w") as f:

@@ -126,14 +126,50 @@ function showIndex() {
   }
 }
 
-function fillKeyTable(program) {
-  const table = $('key-table');
-  for (const {what, does} of program.keys.concat(program.pad, PAGE_KEYS)) {
-    const row = table.insertRow();
-    row.insertCell().textContent = what;
-    row.insertCell().textContent = does;
+// The program's keys, its game controller's and the page's, in the table under the picture and
+// in the help over it.
+function fillKeyTables(program) {
+  for (const table of [$('key-table'), $('help-table')]) {
+    for (const {what, does} of program.keys.concat(program.pad, PAGE_KEYS)) {
+      const row = table.insertRow();
+      row.insertCell().textContent = what;
+      row.insertCell().textContent = does;
+    }
   }
   $('keys').hidden = false;
+}
+
+// Words of the run's shown for a moment beside its state; a newer one takes the place of the
+// one still showing.
+function startNotes() {
+  let timer = null;
+  const clear = () => {
+    clearTimeout(timer);
+    $('note').textContent = '';
+  };
+  return {
+    show(text) {
+      clear();
+      $('note').textContent = text;
+      timer = setTimeout(clear, 2000);
+    },
+    clear,
+  };
+}
+
+// The tone off or on, kept between visits; a URL's mute= still wins for its visit. Returns the
+// options for the run and what to do when the run tells the tone's state.
+function setUpMute() {
+  const extra = !params.has('mute') && stored.get('mute') === 'on' ? ['--mute'] : [];
+  let told = null;
+  const shown = (muted) => {
+    $('mute').setAttribute('aria-pressed', muted ? 'true' : 'false');
+    // The run's first word is how it starts (a URL's choice is not kept); each later one the
+    // person's.
+    if (told !== null && told !== muted) stored.set('mute', muted ? 'on' : 'off');
+    told = muted;
+  };
+  return {extra, shown};
 }
 
 // The URL's parameters as options, with the phosphor kept from an earlier visit where the URL
@@ -423,7 +459,7 @@ async function startProgram(command, program) {
   document.head.append(manifest);
   $('controls').hidden = false;
   $('play').hidden = false;
-  fillKeyTable(program);
+  fillKeyTables(program);
   enableRunControls(false);
 
   // A shared link: the kept keys up to its moment, as the run's script; a keys file loaded, the
@@ -442,6 +478,8 @@ async function startProgram(command, program) {
   const shared = linked?.[1] === 'keys';
 
   const phosphor = setUpPhosphor();
+  const mute = setUpMute();
+  const notes = startNotes();
   const live = !params.has('headless') || ['0', 'false'].includes(params.get('headless'));
   let run = {press() {}, control() { return false; }, seek() {}, record() {}, savePicture() {},
     keysText() { return null; }, keysUntil() { return null; }, momentShown() { return null; },
@@ -489,7 +527,11 @@ async function startProgram(command, program) {
   document.addEventListener('fullscreenchange', fitCanvas);
   $('stage').addEventListener('pointerdown', backToPage);
 
-  const args = optionArguments(phosphor.extra);
+  $('help').addEventListener('click', () => {
+    run.toggleHelp?.();
+    backToPage();
+  });
+  const args = optionArguments(phosphor.extra.concat(mute.extra));
   if (args === null) return;
   const said = [];  // what the program wrote to its standard error
   let recordingName = null;
@@ -524,6 +566,12 @@ async function startProgram(command, program) {
       $('status').textContent = text;
       timeline.status(text);
     },
+    onMessage: notes.show,
+    onMuted: mute.shown,
+    onHelp: (shown) => {
+      $('help').hidden = !shown;
+      if (shown) $('help').scrollTop = 0;
+    },
     onMoment: (atUs, furthestUs) => timeline.moment(atUs, furthestUs),
     onRecording: (on) => {
       if (on && recordingName === null) recordingName = command + '-' + localStamp(new Date()) + '.gif';
@@ -543,6 +591,11 @@ async function startProgram(command, program) {
     readPads: GAMEPADS.read,
     onEnd: (status, message) => {
       document.body.dataset.endMs = String(performance.now());
+      // The run's state and words are of a run no longer going.
+      $('status').textContent = '';
+      timeline.status('');
+      notes.clear();
+      $('help').hidden = true;
       const lines = said.concat(message ? [message.replace(/\n$/, '')] : []);
       // The words the window and the terminal hold the end with; here the run is over.
       lines.push(program.ended + ' with status ' + status + '.');

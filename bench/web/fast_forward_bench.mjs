@@ -8,7 +8,9 @@ import {launch, programUrl, serve} from '../../tests/web/support.mjs';
 const SCENES = {
   flyboard: {script: 'wait 3000\nkey Left Left Left Left Left\n', seconds: 36000},
   glidevue: {script: '', seconds: 36000},
-  wayplot5: {script: '', seconds: 36000},
+  // At its first speed the cross leaves the plot some 800 s in, before the rate has climbed; at
+  // a speed of 0.01 it plots for some 82,000 s.
+  wayplot5: {script: 'wait 100\nkey F1\nwait 100\ntype .01\nkey Enter\n', seconds: 36000},
 };
 const HELD_MS = 16000;
 const STEP_MS = 250;
@@ -61,7 +63,10 @@ async function fastForwardRate(browser, base, program, scene) {
 const server = await serve();
 const browser = await launch();
 try {
+  // `node fast_forward_bench.mjs wayplot5` measures only the programs named.
+  const chosen = process.argv.slice(2);
   for (const [program, scene] of Object.entries(SCENES)) {
+    if (chosen.length > 0 && !chosen.includes(program)) continue;
     const headless = await headlessRate(browser, server.url, program, scene);
     const forward = await fastForwardRate(browser, server.url, program, scene);
     console.log(`${program.toUpperCase()}: page headless ${Math.round(headless).toLocaleString('en')} x, ` +

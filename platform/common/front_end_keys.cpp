@@ -79,7 +79,7 @@ constexpr std::array kKeyRows{
     row("Ctrl+M", "tone off / on", kWindow | kPage,
         {press(ChordKey::M, kCtrl, Control::ToggleMute)}),
     // No program reads F10.
-    row("F10", "this help over the picture, time still; any key closes", kWindow,
+    row("F10", "this help over the picture, time still; any key closes", kWindow | kPage,
         {press(ChordKey::F10, kNoModifier, OwnAction::ToggleHelp)}),
     // The terminal takes F10 from the keys it decodes, ahead of the program.
     row("F10", "this help over the picture, time still; any key closes", kTerminal, {}),

@@ -21,6 +21,12 @@ void scr_page_tone(double frequency_hz, double seconds);
 void scr_page_hold_tone(int held);
 // How the run's time goes when not as usual ("paused", "speed x4"; empty when as usual).
 void scr_page_status(const char* status);
+// Words shown for a moment beside the run's state ("tone off", "screenshot written to NAME").
+void scr_page_message(const char* message);
+// The tone is off (1) or on (0): at the start and whenever it is turned off or on.
+void scr_page_muted(int muted);
+// The help over the picture is shown (1) or put away (0).
+void scr_page_help(int shown);
 // A script's snapshot (720 x 348 RGBA) and text dump, handed to the page under their names.
 void scr_page_snapshot(const char* name, const void* rgba);
 void scr_page_text(const char* name, const char* text, int length);
@@ -64,6 +70,7 @@ int scr_page_control(const char* name);       // 0 for a name page_keys.h does n
 void scr_page_seek(double moment_us);         // show the run at that moment, paused
 void scr_page_record();                       // a recording of the canvas on / off
 void scr_page_save_picture();                 // what the canvas shows, as a PNG download
+void scr_page_toggle_help();                  // the help over the picture shown / put away
 // The kept keys as a script that replays the run natively, starting with `replay_command`.
 char* scr_page_keys_text(const char* replay_command);
 // Hands the page the text on the screen now (scr_page_screen_text), once.

@@ -71,8 +71,9 @@ PageKeyOutcome control(Control c) {
 
 // The keys the front ends' table names, as KeyboardEvent.key gives them.
 std::optional<ChordKey> chord_key(std::string_view key) {
-  constexpr std::array<std::pair<std::string_view, ChordKey>, 10> kNames{{
+  constexpr std::array<std::pair<std::string_view, ChordKey>, 11> kNames{{
       {"Enter", ChordKey::Enter},
+      {"F10", ChordKey::F10},
       {"F11", ChordKey::F11},
       {"F12", ChordKey::F12},
       {"Pause", ChordKey::Pause},
@@ -102,7 +103,7 @@ uint8_t chord_modifiers(const BrowserKey& event) {
   return modifiers;
 }
 
-// A key of the table: the run's, the page's full screen or its recording.
+// A key of the table: the run's, the page's full screen, its recording or its help.
 PageKeyOutcome action_outcome(const KeyAction& action) {
   if (const Control* asked = std::get_if<Control>(&action)) return control(*asked);
   const OwnAction own = std::get<OwnAction>(action);
@@ -110,7 +111,8 @@ PageKeyOutcome action_outcome(const KeyAction& action) {
           std::nullopt,
           own == OwnAction::ToggleFullscreen,
           true,
-          own == OwnAction::ToggleRecording};
+          own == OwnAction::ToggleRecording,
+          own == OwnAction::ToggleHelp};
 }
 
 }  // namespace

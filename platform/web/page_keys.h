@@ -35,6 +35,7 @@ struct PageKeyOutcome {
   // included.
   bool handled = false;
   bool record = false;  // Shift+F12: a recording of the canvas on / off
+  bool help = false;    // F10: the keys over the picture, program time standing still
   friend bool operator==(const PageKeyOutcome&, const PageKeyOutcome&) = default;
 };
 

@@ -1,6 +1,7 @@
 // The JavaScript half of the browser platform (emcc --js-library). It talks to the page only
 // through hooks the page may set on Module: onStart(width, height), onFirstFrame(),
-// onSnapshot(name, dataUrl), onText(name, text), onStatus(text), onMoment(atUs, furthestUs),
+// onSnapshot(name, dataUrl), onText(name, text), onStatus(text), onMessage(text), onMuted(on),
+// onHelp(shown), onMoment(atUs, furthestUs),
 // onRecording(on), onRecorded(bytes), onPicture(name, dataUrl), onEnd(status, message), toggleFullscreen(), scriptText,
 // takePhosphor(), phosphorShown() and readPads(). Everything here is safe to call when the page set none of them. In turn it
 // gives the page Module.run, the run's buttons (see scr_page_start).
@@ -75,7 +76,7 @@ mergeInto(LibraryManager.library, {
   scr_page_start__deps: ['$scrPage', '$stringToNewUTF8', 'free', 'scr_page_press',
     'scr_page_control', 'scr_page_seek', 'scr_page_record', 'scr_page_save_picture',
     'scr_page_keys_text', 'scr_page_keys_until', 'scr_page_moment_shown', 'scr_page_read_screen',
-    'scr_page_check_script', 'malloc', 'scr_page_wake'],
+    'scr_page_check_script', 'malloc', 'scr_page_wake', 'scr_page_toggle_help'],
   scr_page_start: function (width, height) {
     for (const type of ['keydown', 'pointerdown']) {
       window.addEventListener(type, scrPage.allowAudio, {capture: true});
@@ -101,6 +102,7 @@ mergeInto(LibraryManager.library, {
       seek: (momentUs) => _scr_page_seek(momentUs),
       record: () => _scr_page_record(),
       savePicture: () => _scr_page_save_picture(),
+      toggleHelp: () => _scr_page_toggle_help(),
       keysText: (replayCommand) => takeText(withText(_scr_page_keys_text, replayCommand)),
       keysUntil: (momentUs) => takeText(_scr_page_keys_until(momentUs)),
       // A game controller connected: the wait going on ends, so that the pad is read at once.
@@ -224,6 +226,18 @@ mergeInto(LibraryManager.library, {
 
   scr_page_status: function (statusPtr) {
     if (Module.onStatus) Module.onStatus(UTF8ToString(statusPtr));
+  },
+
+  scr_page_message: function (messagePtr) {
+    if (Module.onMessage) Module.onMessage(UTF8ToString(messagePtr));
+  },
+
+  scr_page_muted: function (muted) {
+    if (Module.onMuted) Module.onMuted(muted !== 0);
+  },
+
+  scr_page_help: function (shown) {
+    if (Module.onHelp) Module.onHelp(shown !== 0);
   },
 
   scr_page_snapshot__deps: ['$scrPage'],

@@ -29,7 +29,7 @@ PagePicture::~PagePicture() {
   if (showing_ == this) showing_ = nullptr;
 }
 
-void PagePicture::save() const {
+std::string PagePicture::save() const {
   const int across = screen_pixels_ ? 1 : 2, down = screen_pixels_ ? 1 : 3;
   const int width = kWidth * across;
   std::vector<uint32_t> picture(static_cast<std::size_t>(width) * kHeight * down);
@@ -43,6 +43,7 @@ void PagePicture::save() const {
   }
   const std::string name = dated_name(command_, local_time_now(), 1, ".png");
   scr_page_picture(name.c_str(), picture.data(), width, kHeight * down);
+  return name;
 }
 
 void PagePicture::use_phosphor(Phosphor phosphor) {

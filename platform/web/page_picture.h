@@ -27,7 +27,8 @@ class PagePicture {
   static PagePicture* showing() { return showing_; }
   // What the canvas shows, as F12 saves the window's picture: each screen pixel 2 x 3 (1440 x
   // 1044), or the screen's own, handed to the page with a dated name for it to download.
-  void save() const;
+  // Returns the name it is downloaded as.
+  std::string save() const;
 
   // Takes a phosphor chosen on the page; true when the picture has to be shown again whole.
   bool follow_page_phosphor();

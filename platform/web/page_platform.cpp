@@ -26,6 +26,7 @@
 #include "platform/common/front_end.h"
 #include "platform/common/paced_loop.h"
 #include "platform/common/picture_layout.h"
+#include "platform/common/run_messages.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_keys.h"
 #include "platform/web/page_pad.h"
@@ -59,10 +60,12 @@ class PageFrontEnd final : public FrontEnd {
         keys_(context.settings.escape_quits),
         pads_(context.settings.pad),
         history_(context.history),
-        recording_(context.recording) {
+        recording_(context.recording),
+        muted_(context.settings.muted) {
     // Before the page hears of the start, so that what it asks then is queued.
     running_ = this;
     tell_page_the_size(context.settings);
+    scr_page_muted(muted_ ? 1 : 0);
     emscripten_set_keydown_callback(kWindow, this, true, &PageFrontEnd::on_key);
     emscripten_set_keyup_callback(kWindow, this, true, &PageFrontEnd::on_key);
     emscripten_set_blur_callback(kWindow, this, true, &PageFrontEnd::on_blur);
@@ -93,6 +96,14 @@ class PageFrontEnd final : public FrontEnd {
     queue(Seek{moment_us});
   }
   void toggle_recording() { queue(ToggleRecording{}); }
+  // The help over the picture shown or put away (F10, a pad's Back, the page itself): program
+  // time stands still while it shows, unless the person had paused it anyway.
+  Control toggle_help() {
+    help_shown_ = !help_shown_;
+    scr_page_help(help_shown_ ? 1 : 0);
+    return help_shown_ ? Control::Hold : Control::Release;
+  }
+  void queue_help_toggle() { queue(toggle_help()); }
   const KeyHistory* history() const { return history_; }
   // Where the run stood when the page was last told.
   int64_t moment_us() const { return moment_us_; }
@@ -137,6 +148,10 @@ class PageFrontEnd final : public FrontEnd {
     const std::string text(status);
     scr_page_status(text.c_str());
   }
+  void show_message(std::string_view message) override {
+    const std::string text(message);
+    scr_page_message(text.c_str());
+  }
   void show_moment(int64_t at_us, int64_t furthest_us) override {
     moment_us_ = at_us;
     told_serial_ = wait_serial_;
@@ -151,8 +166,36 @@ class PageFrontEnd final : public FrontEnd {
   };
   struct ToggleRecording {};
   using Event = std::variant<Key, Control, Seek, ToggleRecording>;
+  // What the loop is handed at a look, as it is handed it: the page follows the tone's state
+  // from the very controls the loop turns it with, and while the help shows a pad's presses go
+  // nowhere (only its Back, which puts the help away).
+  class PassedOn final : public InputSink {
+   public:
+    PassedOn(PageFrontEnd& front, InputSink& input) : front_(front), input_(input) {}
+    bool dropping = false;
+    void key(Key key) override {
+      if (!dropping) input_.key(key);
+    }
+    void control(Control control) override {
+      if (dropping) return;
+      if (control == Control::ToggleMute) {
+        front_.muted_ = !front_.muted_;
+        scr_page_muted(front_.muted_ ? 1 : 0);
+      }
+      input_.control(control);
+    }
+    void seek(int64_t moment_us) override { input_.seek(moment_us); }
+    void picture_lost() override { input_.picture_lost(); }
+
+   private:
+    PageFrontEnd& front_;
+    InputSink& input_;
+  };
   static EM_BOOL on_key(int event_type, const EmscriptenKeyboardEvent* event, void* self);
   static EM_BOOL on_blur(int event_type, const EmscriptenFocusEvent* event, void* self);
+  // A key pressed while the help shows: it puts the help away and goes no further, nor do its
+  // repeats while it is held.
+  bool swallowed_by_help(std::string_view physical, bool repeat, bool released);
   void queue(Event event);
   void queue_outcome(const PageKeyOutcome& outcome);
 
@@ -163,6 +206,9 @@ class PageFrontEnd final : public FrontEnd {
   PagePads pads_;
   KeyHistory* history_;
   RecordingSwitch* recording_;
+  bool muted_;
+  bool help_shown_ = false;
+  std::string closing_key_;  // the physical key that put the help away, until it is let go
   int64_t moment_us_ = 0;
   // Which wait each happened in (counted), to tell the picture's moment.
   struct Wait {
@@ -184,6 +230,10 @@ EM_BOOL PageFrontEnd::on_key(int event_type, const EmscriptenKeyboardEvent* even
   auto* self = static_cast<PageFrontEnd*>(self_ptr);
   // Keys typed into the page's own form controls (the phosphor list) are theirs.
   if (scr_page_focus_in_form() != 0) return EM_FALSE;
+  const std::string_view physical = event->code[0] != '\0' ? event->code : event->key;
+  if (self->swallowed_by_help(physical, event->repeat != 0, event_type == EMSCRIPTEN_EVENT_KEYUP)) {
+    return EM_TRUE;
+  }
   const BrowserKey key{event->key,          event->code,
                        event->altKey != 0,  event->ctrlKey != 0,
                        event->metaKey != 0, event->shiftKey != 0,
@@ -199,6 +249,21 @@ void PageFrontEnd::queue_outcome(const PageKeyOutcome& outcome) {
   for (const Key k : outcome.keys) queue(k);
   if (outcome.control) queue(*outcome.control);
   if (outcome.record) queue(ToggleRecording{});
+  if (outcome.help) queue_help_toggle();
+}
+
+bool PageFrontEnd::swallowed_by_help(std::string_view physical, bool repeat, bool released) {
+  if (!closing_key_.empty() && physical == closing_key_) {
+    // Its release still goes to the keys' own bookkeeping (it lets go of nothing held there).
+    if (released) closing_key_.clear();
+    return !released;
+  }
+  if (!help_shown_ || released) return false;
+  // A repeat of a key held since before the help showed (F10 itself) is not a fresh press.
+  if (repeat) return true;
+  closing_key_ = std::string(physical);
+  queue_help_toggle();
+  return true;
 }
 
 // The release of a held key goes elsewhere once the page has lost the focus.
@@ -215,7 +280,8 @@ void PageFrontEnd::queue(Event event) {
   scr_page_wake();
 }
 
-void PageFrontEnd::look(const Display&, InputSink& input) {
+void PageFrontEnd::look(const Display&, InputSink& given) {
+  PassedOn input(*this, given);
   if (picture_.follow_page_phosphor()) input.picture_lost();
   while (!pending_.empty()) {
     const Event event = pending_.front();
@@ -230,7 +296,8 @@ void PageFrontEnd::look(const Display&, InputSink& input) {
       scr_page_recording(recording_->toggle() ? 1 : 0);
     }
   }
-  pads_.look(now_us(), input);  // Back asks for help, which the page does not show over the picture
+  input.dropping = help_shown_;
+  if (pads_.look(now_us(), input)) given.control(toggle_help());
 }
 
 void PageFrontEnd::sleep_until(int64_t wake_us) {
@@ -363,7 +430,16 @@ EMSCRIPTEN_KEEPALIVE void scr_page_record() {
 }
 
 EMSCRIPTEN_KEEPALIVE void scr_page_save_picture() {
-  if (const auto* picture = scr::PagePicture::showing()) picture->save();
+  const auto* picture = scr::PagePicture::showing();
+  if (picture == nullptr) return;
+  const std::string name = picture->save();
+  if (auto* front = scr::PageFrontEnd::running()) {
+    front->show_message(scr::screenshot_message(name));
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void scr_page_toggle_help() {
+  if (auto* front = scr::PageFrontEnd::running()) front->queue_help_toggle();
 }
 
 EMSCRIPTEN_KEEPALIVE char* scr_page_keys_text(const char* replay_command) {

@@ -153,10 +153,12 @@ PageKeyOutcome as_page_outcome(const KeyAction& action) {
     outcome.control = *control;
   } else {
     const OwnAction own = std::get<OwnAction>(action);
-    EXPECT_TRUE(own == OwnAction::ToggleFullscreen || own == OwnAction::ToggleRecording)
+    EXPECT_TRUE(own == OwnAction::ToggleFullscreen || own == OwnAction::ToggleRecording ||
+                own == OwnAction::ToggleHelp)
         << "no page can do that";
     outcome.fullscreen = own == OwnAction::ToggleFullscreen;
     outcome.record = own == OwnAction::ToggleRecording;
+    outcome.help = own == OwnAction::ToggleHelp;
   }
   return outcome;
 }

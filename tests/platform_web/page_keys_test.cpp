@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Home", "Home", false, Key::extended(scan::kHome)},
                       KeyCase{"Delete", "Delete", false, Key::extended(scan::kDelete)},
                       KeyCase{"F1", "F1", false, Key::extended(scan::function_key(1))},
-                      KeyCase{"F10", "F10", false, Key::extended(scan::function_key(10))},
+                      KeyCase{"F9", "F9", false, Key::extended(scan::function_key(9))},
                       // Alt chords follow the key under the finger, whatever the layout types.
                       KeyCase{"q", "KeyQ", true, Key::extended(scan::kAltQ)},
                       KeyCase{"œ", "KeyQ", true, Key::extended(scan::kAltQ)}));
@@ -93,6 +93,17 @@ TEST(BrowserKeys, AltEnterTogglesFullScreenOncePerPress) {
   EXPECT_EQ(
       translate_browser_key({.key = "Enter", .code = "Enter", .alt = true, .repeat = true}, false),
       (PageKeyOutcome{{}, std::nullopt, false, true}));
+}
+
+// No program reads F10: the page's help takes it, once per press, and the browser's menu bar not.
+TEST(BrowserKeys, F10ShowsTheHelpOncePerPress) {
+  const PageKeyOutcome help{{}, std::nullopt, false, true, false, true};
+  EXPECT_EQ(translate_browser_key({.key = "F10", .code = "F10"}, false), help);
+  EXPECT_EQ(translate_browser_key({.key = "F10", .code = "F10", .repeat = true}, false),
+            (PageKeyOutcome{{}, std::nullopt, false, true}));
+  // A script's F10 (the on-screen keys) is still the program's key.
+  EXPECT_EQ(translate_script_key("F10", false).keys,
+            std::vector<Key>{Key::extended(scan::function_key(10))});
 }
 
 TEST(BrowserKeys, EscapeEndsAProgramThatReadsNoKeys) {

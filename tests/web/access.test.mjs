@@ -51,6 +51,17 @@ for (const [what, parameters] of pages) {
   }
 }
 
+for (const [size, viewport] of [['desktop', DESKTOP], ['phone', PHONE]]) {
+  test(`FLYBOARD's help over the picture on a ${size}: no serious or critical axe-core finding`, async () => {
+    const {page, errors} = await openProgram({program: 'flyboard'}, viewport);
+    await page.keyboard.press('F10');
+    await page.waitForFunction(() => !document.getElementById('help').hidden, {timeout: 60000});
+    assert.deepEqual(await seriousFindings(page), []);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+}
+
 test('Tab leaves the picture for the controls and Shift+Tab comes back; Enter presses the control', async () => {
   const {page, errors} = await openProgram({program: 'flyboard'});
   const focused = () => page.evaluate(() => {

@@ -10,7 +10,7 @@ import {expectCanvas, nativeRegion, openPage, programUrl, useBrowser, waitForSta
 const use = useBrowser();
 
 // The standard layout's buttons.
-const A = 0, B = 1, LB = 4, RB = 5, START = 9;
+const A = 0, B = 1, LB = 4, RB = 5, BACK = 8, START = 9;
 
 async function openWithPad(program) {
   return openPage(use.browser, programUrl(use.server.url, {program}), async (page) => {
@@ -106,6 +106,26 @@ test('FLYBOARD on a pad: the shoulders, A and a held B act as Page Up / Down, En
   for (const words of ['held B (1/2 s)', 'as Alt+Q', 'd-pad or left stick', 'held LT / RT']) {
     assert.ok(table.includes(words), words);
   }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('Back on a pad shows the help over the picture, time still, and puts it away again', async () => {
+  const {page, errors} = await openWithPad('flyboard');
+  await page.waitForFunction(() => (window.Module?.pictures ?? 0) > 20, {timeout: 60000});
+  await page.evaluate(() => window.plugPad(true));
+  await padReadTwice(page);
+  const shown = () => page.evaluate(() => [!document.getElementById('help').hidden,
+    document.getElementById('status').textContent]);
+  await tap(page, BACK);
+  await page.waitForFunction(() => !document.getElementById('help').hidden, {timeout: 60000});
+  assert.deepEqual(await shown(), [true, 'paused']);
+  // While it shows, the pad's other buttons go nowhere: Start does not resume.
+  await tap(page, START);
+  assert.deepEqual(await shown(), [true, 'paused']);
+  await tap(page, BACK);
+  await page.waitForFunction(() => document.getElementById('help').hidden, {timeout: 60000});
+  assert.deepEqual(await shown(), [false, '']);
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -140,7 +140,7 @@ test('the key table holds the program\'s keys and the page\'s own, nothing of th
   const keys = await page.$$eval('#key-table tr', (rows) => rows.map((row) => row.cells[0].textContent));
   assert.deepEqual(keys.slice(0, 3), ['Left / Right', 'Up / Down', 'Page Up / Page Down']);
   for (const key of ['F2', 'Alt+Enter', 'Shift+F12', 'Pause or Ctrl+P', 'Ctrl+Up / Ctrl+Down',
-    'held Ctrl+Right', 'held Ctrl+Left', 'Ctrl+Home', 'Ctrl+Q', 'Save picture', 'Record',
+    'held Ctrl+Right', 'held Ctrl+Left', 'Ctrl+Home', 'Ctrl+M', 'F10', 'Ctrl+Q', 'Save picture', 'Record',
     'Save keys', 'Keys', 'the timeline', 'Share']) {
     assert.ok(keys.includes(key), key);
   }
@@ -164,6 +164,7 @@ test('the key table holds the program\'s keys and the page\'s own, nothing of th
     forward: 'held: fast-forward (Ctrl+Right); paused: a frame on',
     slower: 'half the speed (Ctrl+Down)',
     faster: 'twice the speed (Ctrl+Up)',
+    mute: 'tone off / on (Ctrl+M)',
   });
   assert.deepEqual(errors, []);
   await page.close();
