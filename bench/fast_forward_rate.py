@@ -19,6 +19,8 @@ import tempfile
 import termios
 import time
 
+from x_server import start_x
+
 BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
 # What each program does meanwhile: FLYBOARD circling over its map, GLIDEVUE's approach,
 # WAYPLOT5 plotting; and the two program times (seconds) each is run to.
@@ -40,21 +42,6 @@ def program_time(keys_path):
             if line.startswith("wait "):
                 total += float(line.split()[1]) / 1000
     return total
-
-
-def start_x():
-    read, write = os.pipe()
-    x = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0",
-                          "1920x1200x24"], pass_fds=[write], stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            raise RuntimeError("Xvfb did not start")
-        number += chunk
-    os.close(read)
-    return x, ":" + number.decode().strip()
 
 
 def headless(program, script, seconds, work):

@@ -15,6 +15,8 @@ import sys
 import tempfile
 import time
 
+from x_server import start_x
+
 TICK = os.sysconf("SC_CLK_TCK")
 
 
@@ -22,21 +24,6 @@ def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICK  # utime + stime
-
-
-def start_x():
-    read, write = os.pipe()
-    x = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0",
-                          "1920x1200x24"], pass_fds=[write], stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            raise RuntimeError("Xvfb did not start")
-        number += chunk
-    os.close(read)
-    return x, ":" + number.decode().strip()
 
 
 SCENES = {
