@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/common/overlay_text.h"
+
 namespace scr {
 namespace {
 
@@ -164,7 +166,13 @@ void append_whole_picture(const Display::PageBits& page, const ScaleMap& map,
 void append_status_row(std::string_view text, int columns, int rows, std::string& out) {
   if (rows < 1 || columns < 1) return;
   out += "\x1b[" + std::to_string(rows) + ";1H\x1b[2K";
-  out += text.substr(0, static_cast<std::size_t>(columns - 1));
+  // Cut by characters, not bytes: a UTF-8 character cut in two ("▶▶ 32 ×", the ended note's
+  // dash) would reach the terminal as a broken one, and the row would end short.
+  std::size_t bytes = 0;
+  for (int cell = 0; cell < columns - 1 && bytes < text.size(); ++cell) {
+    bytes += first_character(text.substr(bytes)).bytes;
+  }
+  out += text.substr(0, bytes);
 }
 
 }  // namespace scr

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "tests/platform_terminal/terminal_picture.h"
 
@@ -183,6 +184,24 @@ TEST(TerminalFrames, LargeImagesAreCutIntoPiecesXtermShows) {
     const IndexImage decoded = testing_support::decode_sixel(image);
     EXPECT_LE(decoded.width, 800);
     EXPECT_LE(decoded.height, 480);
+  }
+}
+
+// The status row is cut short of its last cell by characters: the rates' triangles and the
+// ended note's dash are several bytes each, and cut by bytes they left a broken character.
+TEST(TerminalFrames, TheStatusRowIsCutBetweenCharacters) {
+  struct Case {
+    std::string text;
+    int columns;
+    std::string shown;
+  };
+  const std::string rate = "\xE2\x96\xB6\xE2\x96\xB6 32 \xC3\x97";  // ▶▶ 32 ×
+  for (const Case& c :
+       {Case{rate, 80, rate}, Case{rate, 3, "\xE2\x96\xB6\xE2\x96\xB6"},
+        Case{rate, 2, "\xE2\x96\xB6"}, Case{"paused", 4, "pau"}, Case{rate, 1, ""}}) {
+    std::string out;
+    append_status_row(c.text, c.columns, 25, out);
+    EXPECT_EQ(out, "\x1b[25;1H\x1b[2K" + c.shown) << c.columns;
   }
 }
 
