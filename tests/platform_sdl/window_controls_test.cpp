@@ -16,6 +16,8 @@
 namespace scr {
 namespace {
 
+using testing_support::at_times;
+
 using testing_support::push_key;
 using testing_support::push_text;
 using testing_support::the_window;
@@ -23,17 +25,6 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 class WindowControls : public testing_support::WindowTest {};
-
-Script at_times(std::vector<std::pair<double, std::function<void(Services&)>>> hooks) {
-  Script script;
-  double last_ms = 0;
-  for (auto& [ms, hook] : hooks) {
-    script.commands.push_back(ScriptCommand::wait_ms(ms - last_ms));
-    script.commands.push_back(ScriptCommand::call(std::move(hook)));
-    last_ms = ms;
-  }
-  return script;
-}
 
 std::string title() {
   return SDL_GetWindowTitle(the_window());

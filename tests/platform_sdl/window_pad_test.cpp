@@ -20,6 +20,8 @@
 namespace scr {
 namespace {
 
+using testing_support::at_times;
+
 constexpr std::array kProbePad{
     PadKey{PadGroup::Arrows, "Up Down Left Right"},
     PadKey{PadGroup::A, "Enter"},
@@ -96,17 +98,6 @@ struct KeyPrinter {
     s.end_program();
   }
 };
-
-Script at_times(std::vector<std::pair<double, std::function<void(Services&)>>> hooks) {
-  Script script;
-  double last_ms = 0;
-  for (auto& [ms, hook] : hooks) {
-    script.commands.push_back(ScriptCommand::wait_ms(ms - last_ms));
-    script.commands.push_back(ScriptCommand::call(std::move(hook)));
-    last_ms = ms;
-  }
-  return script;
-}
 
 // The same keys typed in a headless run: the picture the pad's run must end with.
 Display::PageBits headless_picture(std::string_view keys) {

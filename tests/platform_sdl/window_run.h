@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/files/file_sink.h"
 #include "platform/sdl/window.h"
 #include "runner/options.h"
 #include "runner/runner.h"
+#include "script/script.h"
 #include "services/services.h"
 
 namespace scr::testing_support {
@@ -76,6 +80,18 @@ inline void push_text(const char* text) {
   event.type = SDL_TEXTINPUT;
   SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
   SDL_PushEvent(&event);
+}
+
+// A script that runs each hook at its program time (milliseconds from the start), in order.
+inline Script at_times(std::vector<std::pair<double, std::function<void(Services&)>>> hooks) {
+  Script script;
+  double last_ms = 0;
+  for (auto& [ms, hook] : hooks) {
+    script.commands.push_back(ScriptCommand::wait_ms(ms - last_ms));
+    script.commands.push_back(ScriptCommand::call(std::move(hook)));
+    last_ms = ms;
+  }
+  return script;
 }
 
 }  // namespace scr::testing_support

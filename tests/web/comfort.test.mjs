@@ -4,24 +4,15 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {expectCanvas, nativeRegion, openPage, programUrl, useBrowser, waitForStatus} from './support.mjs';
+import {countTones, expectCanvas, nativeRegion, openPage, programUrl, useBrowser, waitForStatus}
+  from './support.mjs';
 
 const use = useBrowser();
 
 // FLYBOARD flying, with every oscillator the page starts kept in window.tones.
 async function startFlyboard() {
   const opened = await openPage(use.browser, programUrl(use.server.url, {program: 'flyboard'}),
-    async (page) => {
-      await page.evaluateOnNewDocument(() => {
-        window.tones = [];
-        const create = AudioContext.prototype.createOscillator;
-        AudioContext.prototype.createOscillator = function () {
-          const oscillator = create.call(this);
-          window.tones.push(oscillator);
-          return oscillator;
-        };
-      });
-    });
+    countTones);
   await opened.page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined,
     {timeout: 60000});
   return opened;

@@ -4,7 +4,8 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {expectCanvas, nativeRegion, openPage, programUrl, useBrowser, waitForStatus} from './support.mjs';
+import {countTones, expectCanvas, nativeRegion, openPage, programUrl, useBrowser, waitForStatus}
+  from './support.mjs';
 
 const use = useBrowser();
 
@@ -67,9 +68,8 @@ async function startReal(program) {
   const opened = await openPage(use.browser, programUrl(use.server.url, {program}), async (page) => {
     // Far from UTC, so that a picture's name in UTC instead of local time shows.
     await page.emulateTimezone('Pacific/Kiritimati');
+    await countTones(page);
     await page.evaluateOnNewDocument(() => {
-      // Every oscillator the page starts, to see the tones it plays.
-      window.tones = [];
       // Every audio context the page makes, to see that it runs only while a tone sounds.
       window.audioContexts = [];
       const Original = window.AudioContext;
@@ -78,12 +78,6 @@ async function startReal(program) {
           super(...options);
           window.audioContexts.push(this);
         }
-      };
-      const create = AudioContext.prototype.createOscillator;
-      AudioContext.prototype.createOscillator = function () {
-        const oscillator = create.call(this);
-        window.tones.push(oscillator);
-        return oscillator;
       };
     });
   });

@@ -82,6 +82,20 @@ export function useBrowser() {
 
 // A new page that records every uncaught error and console error it sees.
 // `prepare(page)` runs before the page loads.
+// Before the page's own scripts: every oscillator the page starts goes into window.tones, to
+// see the tones it plays.
+export async function countTones(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.tones = [];
+    const create = AudioContext.prototype.createOscillator;
+    AudioContext.prototype.createOscillator = function () {
+      const oscillator = create.call(this);
+      window.tones.push(oscillator);
+      return oscillator;
+    };
+  });
+}
+
 export async function openPage(browser, url, prepare = async () => {}) {
   const page = await browser.newPage();
   await prepare(page);
