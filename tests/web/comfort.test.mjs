@@ -59,10 +59,14 @@ test('F10 shows the keys over the picture with time still; the key that closes i
     document.getElementById('help').getBoundingClientRect().toJSON()]);
   assert.ok(over.left <= canvas.left && over.top <= canvas.top && over.right >= canvas.right,
     JSON.stringify({canvas, over}));
-  // Program time stands still: the moment shown stays.
-  const held = await page.evaluate(() => window.Module.run.momentShown());
+  // Program time stands still: over 1.5 s the moment shown moves no further than the wait the
+  // help came in (the window's help is held to the same 2 ms), where a run going on would move
+  // 1.5 s.
+  const moment = () => page.evaluate(() => window.Module.run.momentShown());
+  const held = await moment();
   await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 1500)));
-  assert.equal(await page.evaluate(() => window.Module.run.momentShown()), held);
+  const after = await moment();
+  assert.ok(after >= held && after - held <= 2000, `${held} -> ${after}`);
   // F10 again is any key: the help goes and the flight goes on.
   await page.keyboard.press('F10');
   await page.waitForFunction((held) => window.Module.run.momentShown() > held, {timeout: 60000}, held);
