@@ -9,6 +9,7 @@
 #include "platform/common/run_messages.h"
 #include "platform/common/run_status.h"
 #include "recording/frame_timing.h"
+#include "script/unpaced_wait.h"
 #include "services/services.h"
 
 namespace scr {
@@ -61,13 +62,11 @@ int64_t PacedLoop::advance(Services& services, int64_t until_us, bool wake_on_ke
   note_drawing(services.display(), start);
   int64_t reached = start;
   if (mode_ == Mode::CatchingUp) {
-    reached = catch_up(services, start, stop_at, wake_on_key);
-    if (mode_ == Mode::CatchingUp) {
-      furthest_us_ = std::max(furthest_us_, reached);
-      if (reached < stop_at) return reached;  // a key ended a wait for one
-      if (target >= max_time_us_) player_.end_of_run_time(stop_at);
-      return target;
-    }
+    const UnpacedWait wait = catch_up(services, until_us, wake_on_key);
+    furthest_us_ = std::max(furthest_us_, wait.reached);
+    if (!wait.at_limit) return wait.reached;
+    if (wait.reached >= max_time_us_) player_.end_of_run_time(max_time_us_);
+    reached = wait.reached;  // caught up: the rest of the wait goes on live
   }
   for (;;) {
     at_us_ = reached;
@@ -106,7 +105,7 @@ int64_t PacedLoop::advance(Services& services, int64_t until_us, bool wake_on_ke
     tell_moment(now, false);
     if (!paused && reached >= stop_at) {
       keep_pace(stop_at, now);
-      if (target >= max_time_us_) player_.end_of_run_time(stop_at);
+      if (reaches_limit(target, max_time_us_)) player_.end_of_run_time(stop_at);
       return target;
     }
     if (fast_forward_) {

@@ -29,6 +29,7 @@
 #include "script/key_history.h"
 #include "script/key_history_player.h"
 #include "script/script_player.h"
+#include "script/unpaced_wait.h"
 #include "services/platform.h"
 
 namespace scr {
@@ -119,7 +120,7 @@ class PacedLoop final : public Platform, private InputSink {
 
   // Going back (paced_loop_timeline.cpp).
   bool can_go_back() const { return history_ != nullptr && run_ != nullptr; }
-  int64_t catch_up(Services& services, int64_t from, int64_t stop_at, bool wake_on_key);
+  UnpacedWait catch_up(Services& services, int64_t until_us, bool wake_on_key);
   void go_live(int64_t at_us);
   void kept_keys_played();
   void take_over();

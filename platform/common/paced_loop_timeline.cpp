@@ -6,6 +6,7 @@
 #include "platform/common/paced_loop.h"
 #include "platform/common/run_status.h"
 #include "recording/frame_timing.h"
+#include "script/unpaced_wait.h"
 #include "services/services.h"
 
 namespace scr {
@@ -25,16 +26,16 @@ int64_t frame_at_or_before(int64_t us) {
 }  // namespace
 
 // Up to the moment at full speed, showing nothing: with the script at the start (--start-at),
-// with the kept keys after going back. The first wait that reaches the moment goes on live.
-int64_t PacedLoop::catch_up(Services& services, int64_t from, int64_t stop_at, bool wake_on_key) {
+// with the kept keys after going back. The wait that reaches the moment goes on live from there.
+UnpacedWait PacedLoop::catch_up(Services& services, int64_t until_us, bool wake_on_key) {
   TimedPlayer* const player[] = {kept_player_ ? static_cast<TimedPlayer*>(&*kept_player_)
                                               : static_cast<TimedPlayer*>(&player_)};
-  const int64_t until = std::min(stop_at, catch_up_to_us_);
-  const int64_t reached = play_together(player, services, from, until, wake_on_key);
-  at_us_ = reached;
-  look_while_catching_up(services.display(), reached);
-  if (reached >= catch_up_to_us_) go_live(reached);
-  return reached;
+  const UnpacedWait wait = wait_unpaced(player, services, until_us, wake_on_key,
+                                        std::min(max_time_us_, catch_up_to_us_));
+  at_us_ = wait.reached;
+  look_while_catching_up(services.display(), wait.reached);
+  if (wait.at_limit) go_live(wait.reached);
+  return wait;
 }
 
 void PacedLoop::go_live(int64_t at_us) {

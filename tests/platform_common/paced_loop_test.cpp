@@ -20,12 +20,6 @@ namespace {
 
 using testing_support::FakeFrontEnd;
 
-class NoFiles final : public SnapshotSink {
- public:
-  void snapshot(const ScriptCommand&, const Display::PageBits&) override {}
-  void text_dump(const ScriptCommand&, const std::string&) override {}
-};
-
 struct Ending {
   int status = -1;
   int64_t end_us = -1;  // where ProgramExit said the run ended
@@ -59,7 +53,7 @@ class PacedLoopTest : public ::testing::Test {
   PacedLoop& loop() { return *loop_; }
 
  private:
-  NoFiles sink_;
+  NoSnapshots sink_;
   std::function<void(FakeFrontEnd&)> setup_ = [](FakeFrontEnd&) {};
   FakeFrontEnd* front_ = nullptr;
   std::unique_ptr<PacedLoop> loop_;
