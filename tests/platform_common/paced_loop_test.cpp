@@ -303,6 +303,26 @@ TEST_F(PacedLoopTest, FastForwardDoublesEveryHalfSecondHeldAndTheClockGoesOnFrom
             (std::vector<std::string>{forward("4"), forward("8"), forward("16"), ""}));
 }
 
+// A pause ends a fast-forward: let go of the pause, the run goes on at the clock's pace, even
+// with the fast-forward's key still held.
+TEST_F(PacedLoopTest, APauseEndsAFastForward) {
+  before([](FakeFrontEnd& f) {
+    f.cost_us = 100;
+    f.control_at(0, Control::FastForwardStart);
+    f.control_at(500'000, Control::TogglePause);
+    f.control_at(1'000'000, Control::TogglePause);
+    f.control_at(1'500'000, Control::Quit);
+  });
+  make({.max_time_us = 30'000'000});
+  const Ending r = run([](Services& s) {
+    for (;;) s.pause(20);  // 10 ms
+  });
+  // Half a second at four times the speed, half a second paused, half a second at the clock's.
+  EXPECT_NEAR(static_cast<double>(r.end_us), 2'000'000 + 500'000, 50'000);
+  EXPECT_FALSE(loop().fast_forward());
+  EXPECT_EQ(front().statuses, (std::vector<std::string>{forward("4"), "paused", ""}));
+}
+
 // A terminal never sends the release: Ctrl+Right turns fast-forward on, each further one makes
 // it twice as fast, and any key stops it.
 TEST_F(PacedLoopTest, WithoutReleasesEachFurtherPressDoublesAndAnyKeyStopsIt) {
