@@ -1,5 +1,7 @@
 #include "platform/common/loop_state.h"
 
+#include <iterator>
+
 namespace scr {
 
 namespace {
@@ -7,131 +9,63 @@ namespace {
 using State = LoopState;
 using Event = LoopEvent;
 
-// Going back, and the program's own end, reach the loop from wherever it is running.
-State from_running(State state, Event event) {
-  switch (event) {
-    case Event::GoBack:
-      return State::CatchingUp;
-    case Event::ProgramEnded:
-      return State::Ended;
-    default:
-      return state;
-  }
-}
+struct Move {
+  State from;
+  Event event;
+  State to;
+};
 
-State from_live(Event event) {
-  switch (event) {
-    case Event::Pause:
-      return State::Paused;
-    case Event::FastForward:
-      return State::FastForward;
-    case Event::Rewind:
-      return State::Rewinding;
-    default:
-      return from_running(State::Live, event);
-  }
-}
+// The diagram of loop_state.h; any other event leaves the state as it is.
+constexpr Move kMoves[] = {
+    {State::Live, Event::Pause, State::Paused},
+    {State::Live, Event::FastForward, State::FastForward},
+    {State::Live, Event::Rewind, State::Rewinding},
+    {State::Live, Event::GoBack, State::CatchingUp},
+    {State::Live, Event::ProgramEnded, State::Ended},
 
-State from_paused(State state, Event event) {
-  switch (event) {
-    case Event::Resume:
-      return State::Live;
-    case Event::Step:
-      return State::Stepping;
-    case Event::StepDone:
-      return State::Paused;
-    default:
-      return from_running(state, event);
-  }
-}
+    {State::Paused, Event::Resume, State::Live},
+    {State::Paused, Event::Step, State::Stepping},
+    {State::Paused, Event::GoBack, State::CatchingUp},
+    {State::Paused, Event::ProgramEnded, State::Ended},
 
-State from_fast_forward(Event event) {
-  switch (event) {
-    case Event::FastForwardOff:
-      return State::Live;
-    case Event::Pause:
-      return State::Paused;
-    case Event::Rewind:
-      return State::Rewinding;
-    default:
-      return from_running(State::FastForward, event);
-  }
-}
+    {State::Stepping, Event::StepDone, State::Paused},
+    {State::Stepping, Event::Resume, State::Live},
+    {State::Stepping, Event::GoBack, State::CatchingUp},
+    {State::Stepping, Event::ProgramEnded, State::Ended},
 
-State from_catching_up(Event event) {
-  switch (event) {
-    case Event::CaughtUp:
-      return State::Live;
-    case Event::CaughtUpPaused:
-      return State::Paused;
-    default:
-      return from_running(State::CatchingUp, event);
-  }
-}
+    {State::FastForward, Event::FastForwardOff, State::Live},
+    {State::FastForward, Event::Pause, State::Paused},
+    {State::FastForward, Event::Rewind, State::Rewinding},
+    {State::FastForward, Event::GoBack, State::CatchingUp},
+    {State::FastForward, Event::ProgramEnded, State::Ended},
 
-State from_rewinding(Event event) {
-  switch (event) {
-    case Event::RewindLetGo:
-      return State::Live;
-    case Event::GoBack:
-      return State::CatchingUp;
-    default:
-      return State::Rewinding;
-  }
-}
+    {State::CatchingUp, Event::CaughtUp, State::Live},
+    {State::CatchingUp, Event::CaughtUpPaused, State::Paused},
+    {State::CatchingUp, Event::GoBack, State::CatchingUp},
+    {State::CatchingUp, Event::ProgramEnded, State::Ended},
 
-State from_ended(Event event) {
-  switch (event) {
-    case Event::Rewind:
-      return State::Rewinding;
-    case Event::GoBack:
-      return State::CatchingUp;
-    default:
-      return State::Ended;
-  }
-}
+    {State::Rewinding, Event::RewindLetGo, State::Live},
+    {State::Rewinding, Event::GoBack, State::CatchingUp},
+
+    {State::Ended, Event::Rewind, State::Rewinding},
+    {State::Ended, Event::GoBack, State::CatchingUp},
+};
+
+constexpr const char* kNames[] = {"live",        "paused",    "stepping", "fast-forward",
+                                  "catching up", "rewinding", "ended"};
+static_assert(std::size(kNames) == static_cast<std::size_t>(State::Ended) + 1);
 
 }  // namespace
 
 LoopState next_state(LoopState state, LoopEvent event) {
-  switch (state) {
-    case State::Live:
-      return from_live(event);
-    case State::Paused:
-      // A step's end in a pause without one changes nothing.
-      return event == Event::StepDone ? state : from_paused(state, event);
-    case State::Stepping:
-      return from_paused(state, event);
-    case State::FastForward:
-      return from_fast_forward(event);
-    case State::CatchingUp:
-      return from_catching_up(event);
-    case State::Rewinding:
-      return from_rewinding(event);
-    case State::Ended:
-      return from_ended(event);
+  for (const Move& move : kMoves) {
+    if (move.from == state && move.event == event) return move.to;
   }
   return state;
 }
 
 std::string_view state_name(LoopState state) {
-  switch (state) {
-    case State::Live:
-      return "live";
-    case State::Paused:
-      return "paused";
-    case State::Stepping:
-      return "stepping";
-    case State::FastForward:
-      return "fast-forward";
-    case State::CatchingUp:
-      return "catching up";
-    case State::Rewinding:
-      return "rewinding";
-    case State::Ended:
-      return "ended";
-  }
-  return "?";
+  return kNames[static_cast<std::size_t>(state)];
 }
 
 }  // namespace scr

@@ -138,9 +138,16 @@ std::optional<int64_t> PacedLoop::turn(Services& services, Wait& wait) {
       sleep_for(std::min(picture, demo_wake()), now);
       return std::nullopt;
     }
-    default:
-      return run_on(services, wait, now);
+    case LoopState::Live:
+    case LoopState::FastForward:
+    case LoopState::Stepping:
+    // Neither comes here: catching up ends before the wait's first turn (advance), and the held
+    // end has its turns of its own (held_turn).
+    case LoopState::CatchingUp:
+    case LoopState::Ended:
+      break;
   }
+  return run_on(services, wait, now);
 }
 
 // Live, fast-forwarding or stepping: program time passes up to where the state lets it.

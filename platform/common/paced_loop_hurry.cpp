@@ -73,12 +73,15 @@ void PacedLoop::look_while_replaying(int64_t replay_us) {
 // program's.
 const Display& PacedLoop::display_shown(const Display& program) {
   switch (state_) {
+    case LoopState::Live:
+    case LoopState::Paused:
+    case LoopState::Stepping:
+    case LoopState::FastForward:
+      return program;
     case LoopState::CatchingUp:
     case LoopState::Rewinding:
     case LoopState::Ended:
       break;
-    default:
-      return program;
   }
   shown_screen_.bits_for_writing(shown_screen_.visible_page()) = shown_.shown();
   shown_screen_.touch(shown_screen_.visible_page());
