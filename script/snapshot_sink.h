@@ -19,4 +19,11 @@ class SnapshotSink {
   virtual void text_dump(const ScriptCommand& command, const std::string& text) = 0;
 };
 
+// Where the snapshots of a run nobody keeps go (a replay for going back): nowhere.
+class NoSnapshots final : public SnapshotSink {
+ public:
+  void snapshot(const ScriptCommand& /*command*/, const Display::PageBits& /*page*/) override {}
+  void text_dump(const ScriptCommand& /*command*/, const std::string& /*text*/) override {}
+};
+
 }  // namespace scr

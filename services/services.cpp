@@ -275,7 +275,7 @@ void Services::pass_time(double duration_us) {
   // Saturates at the end of the clock: a step dropped there would stop time short of any limit.
   constexpr int64_t kEnd = std::numeric_limits<int64_t>::max();
   const int64_t target = now_us_ > kEnd - step ? kEnd : now_us_ + step;
-  now_us_ = platform_.advance(*this, target, false);
+  advance(target, false);
 }
 
 void Services::wait_for_frame() {
@@ -286,7 +286,17 @@ void Services::wait_for_frame() {
 }
 
 void Services::wait_for_key() {
-  now_us_ = platform_.advance(*this, Platform::kForever, true);
+  advance(Platform::kForever, true);
+}
+
+void Services::advance(int64_t until_us, bool wake_on_key) {
+  try {
+    now_us_ = platform_.advance(*this, until_us, wake_on_key);
+  } catch (const ProgramExit& exit) {
+    // The run ended within the wait: the clock says where, for whoever looks at it afterwards.
+    now_us_ = std::max(now_us_, exit.at_us);
+    throw;
+  }
 }
 
 }  // namespace scr

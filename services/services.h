@@ -75,6 +75,7 @@ class Services {
   void pass_time(double duration_us);
   void wait_for_frame();
   void wait_for_key();
+  void advance(int64_t until_us, bool wake_on_key);
   void print_field(std::string_view text, LineEnd end);
 
   Platform& platform_;

@@ -81,18 +81,16 @@ std::string DemoState::status(const std::string& run_status) const {
 
 void PacedLoop::play_demo(DemoKeys keys, int64_t idle_us) {
   // The demo plays as the kept keys ahead of a run gone back to its start do.
-  if (history_ == nullptr) return;
+  if (!timeline_.can_go_back()) return;
   demo_.emplace(std::move(keys), idle_us);
-  history_->start_over(demo_->keys().keys);
-  history_->set_recording(false);
-  kept_player_.emplace(*history_, player_settings_.escape_quits);
+  timeline_.play_ahead_from_start(demo_->keys().keys, false);
   say_status();
 }
 
 void PacedLoop::demo_person(bool takes_over) {
   if (!demo_) return;
   // A key that ends a rewind goes no further: it takes nothing over.
-  demo_->person(front_->now_us(), takes_over && mode_ != Mode::Rewinding);
+  demo_->person(front_->now_us(), takes_over && state_ != LoopState::Rewinding);
   say_status();
 }
 
@@ -106,14 +104,14 @@ void PacedLoop::demo_check(int64_t at_us, int64_t real_now) {
 
 int64_t PacedLoop::demo_wake() const {
   if (!demo_) return Platform::kForever;
-  const int64_t end =
-      demo_->taken_over() ? Platform::kForever : clock_.real_time_of(demo_->keys().length_us);
+  const int64_t end = demo_->taken_over() ? Platform::kForever
+                                          : pacer_.clock().real_time_of(demo_->keys().length_us);
   return std::min(end, demo_->idle_deadline_us());
 }
 
 void PacedLoop::demo_on_end(int64_t at_us) {
   // A program that ends before any time has passed would start again for ever, unseen.
-  if (!demo_ || at_us <= 0 || quit_ || stop_requested()) return;
+  if (!demo_ || at_us <= 0 || ending()) return;
   start_demo_again();
 }
 
@@ -121,10 +119,10 @@ void PacedLoop::demo_on_end(int64_t at_us) {
 // with, nothing of the person's run kept (its furthest moment included).
 void PacedLoop::start_demo_again() {
   demo_->started();
-  history_->start_over(demo_->keys().keys);
-  furthest_us_ = 0;
-  clock_.set_factor(start_speed_, front_->now_us());
-  restart(Restart{0, false});
+  timeline_.play_ahead_from_start(demo_->keys().keys, true);
+  pacer_.reset_speed(front_->now_us());
+  timeline_.ask({0, false});
+  go_back();
 }
 
 }  // namespace scr

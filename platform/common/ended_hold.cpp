@@ -87,14 +87,13 @@ void PacedLoop::program_ended(int64_t at_us) {
   demo_on_end(at_us);  // a demo starts again instead
   player_.program_ended(at_us);
   // A run that is being ended (a signal, a closed window) ends at once.
-  if (ended_note_.empty() || services_ == nullptr || quit_ || stop_requested()) return;
+  if (ended_note_.empty() || services_ == nullptr || ending()) return;
   hold_end(*services_, at_us);
 }
 
 // The front end ended the program (Escape where it reads no keys): held as the program's own end.
 void PacedLoop::hold_end_of(Services& services, int64_t at_us) {
-  quit_ = false;
-  program_ends_ = false;
+  ending_ = Ending::None;
   demo_on_end(at_us);  // a demo starts again instead
   if (ended_note_.empty() || stop_requested()) return;
   hold_end(services, at_us);
@@ -105,43 +104,41 @@ void PacedLoop::hold_end_of(Services& services, int64_t at_us) {
 // (RunRestart, as from a live run).
 void PacedLoop::hold_end(Services& services, int64_t at_us) {
   // Run up to here unseen (--start-at beyond the end): it is seen now.
-  if (mode_ == Mode::CatchingUp) go_live(at_us);
+  if (state_ == LoopState::CatchingUp) go_live(at_us);
   at_us_ = at_us;
-  furthest_us_ = std::max(furthest_us_, at_us);
-  set_fast_forward(false);
-  step_until_us_ = -1;
-  mode_ = Mode::Ended;
-  say_status();
+  timeline_.reached(at_us);
+  change(LoopEvent::ProgramEnded);
   tell_moment(front_->now_us(), true);
-  InputSink& loop = *this;
-  for (;;) {
-    const int64_t now = front_->now_us();
-    HeldInput input(loop, mode_ == Mode::Rewinding);
-    leave_out_standing_still(now);
-    front_->look(display_shown(services.display()), input);
-    leave_out_standing_still(front_->now_us());
-    if (input.closes() || quit_ || stop_requested()) return;
-    if (pending_restart_) restart(*pending_restart_);
-    if (mode_ == Mode::Rewinding) {
-      show_rewind(front_->now_us());
-      continue;
-    }
-    if (mode_ != Mode::Ended) {
-      // A rewind let go before it showed a picture of the past: still the end.
-      mode_ = Mode::Ended;
-      shown_.forget();
-      say_status();
-    }
-    int64_t wake = now + kHeldLookUs;
-    if (shown_.may_have_changed(services.display())) {
-      if (front_->present(services.display(), shown_)) {
-        last_present_us_ = now;
-      } else {
-        wake = std::min(wake, now + front_->frame_interval_us());
-      }
-    }
-    front_->sleep_until(wake);
+  while (!held_turn(services)) {
   }
+}
+
+// One look while the end is held; true once it is over.
+bool PacedLoop::held_turn(Services& services) {
+  const int64_t now = front_->now_us();
+  HeldInput input(*this, state_ == LoopState::Rewinding);
+  look_at_input(display_shown(services.display()), input, now);
+  if (input.closes() || ending()) return true;
+  if (timeline_.asked()) go_back();
+  if (state_ == LoopState::Rewinding) {
+    show_rewind(front_->now_us());
+    return false;
+  }
+  if (state_ != LoopState::Ended) {
+    // A rewind let go before it showed a picture of the past: still the end.
+    change(LoopEvent::ProgramEnded);
+    shown_.forget();
+  }
+  int64_t wake = now + kHeldLookUs;
+  if (shown_.may_have_changed(services.display())) {
+    if (front_->present(services.display(), shown_)) {
+      last_present_us_ = now;
+    } else {
+      wake = std::min(wake, now + front_->frame_interval_us());
+    }
+  }
+  front_->sleep_until(wake);
+  return false;
 }
 
 }  // namespace scr

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/common/platform_settings.h"
+#include "script/unpaced_wait.h"
 #include "services/services.h"
 
 namespace scr {
@@ -36,19 +37,12 @@ HeadlessPlatform::HeadlessPlatform(Script script, std::unique_ptr<SnapshotSink> 
       max_time_us_(limit_us(max_time_s)) {}
 
 int64_t HeadlessPlatform::advance(Services& services, int64_t until_us, bool wake_on_key) {
-  const int64_t now = services.now_us();
-  if (stop_requested()) throw ProgramExit{0, now};
-  // No clock to wait for: time jumps from one script command to the next.
-  const int64_t stop_at = std::min(std::max(until_us, now), max_time_us_);
-  const int64_t reached = player_.play(services, now, stop_at, wake_on_key);
-  last_us_ = reached;
-  if (reached < stop_at) return reached;  // a key the program waits for
-  if (until_us > max_time_us_) {
-    last_us_ = max_time_us_;
-    player_.end_of_run_time(max_time_us_);
-  }
-  last_us_ = std::max(until_us, now);
-  return last_us_;
+  if (stop_requested()) throw ProgramExit{0, services.now_us()};
+  TimedPlayer* const script[] = {&player_};
+  const UnpacedWait wait = wait_unpaced(script, services, until_us, wake_on_key, max_time_us_);
+  last_us_ = wait.reached;
+  if (wait.at_limit) player_.end_of_run_time(max_time_us_);
+  return wait.reached;
 }
 
 void HeadlessPlatform::start_tone(double frequency_hz, double seconds) {

@@ -20,12 +20,6 @@ namespace {
 
 using testing_support::FakeFrontEnd;
 
-class NoFiles final : public SnapshotSink {
- public:
-  void snapshot(const ScriptCommand&, const Display::PageBits&) override {}
-  void text_dump(const ScriptCommand&, const std::string&) override {}
-};
-
 struct Ending {
   int status = -1;
   int64_t end_us = -1;  // where ProgramExit said the run ended
@@ -59,7 +53,7 @@ class PacedLoopTest : public ::testing::Test {
   PacedLoop& loop() { return *loop_; }
 
  private:
-  NoFiles sink_;
+  NoSnapshots sink_;
   std::function<void(FakeFrontEnd&)> setup_ = [](FakeFrontEnd&) {};
   FakeFrontEnd* front_ = nullptr;
   std::unique_ptr<PacedLoop> loop_;
@@ -307,6 +301,26 @@ TEST_F(PacedLoopTest, FastForwardDoublesEveryHalfSecondHeldAndTheClockGoesOnFrom
   EXPECT_NEAR(static_cast<double>(front().now_us()), 1'200'000 + 20'800'000, 150'000);
   EXPECT_EQ(front().statuses,
             (std::vector<std::string>{forward("4"), forward("8"), forward("16"), ""}));
+}
+
+// A pause ends a fast-forward: let go of the pause, the run goes on at the clock's pace, even
+// with the fast-forward's key still held.
+TEST_F(PacedLoopTest, APauseEndsAFastForward) {
+  before([](FakeFrontEnd& f) {
+    f.cost_us = 100;
+    f.control_at(0, Control::FastForwardStart);
+    f.control_at(500'000, Control::TogglePause);
+    f.control_at(1'000'000, Control::TogglePause);
+    f.control_at(1'500'000, Control::Quit);
+  });
+  make({.max_time_us = 30'000'000});
+  const Ending r = run([](Services& s) {
+    for (;;) s.pause(20);  // 10 ms
+  });
+  // Half a second at four times the speed, half a second paused, half a second at the clock's.
+  EXPECT_NEAR(static_cast<double>(r.end_us), 2'000'000 + 500'000, 50'000);
+  EXPECT_FALSE(loop().fast_forward());
+  EXPECT_EQ(front().statuses, (std::vector<std::string>{forward("4"), "paused", ""}));
 }
 
 // A terminal never sends the release: Ctrl+Right turns fast-forward on, each further one makes

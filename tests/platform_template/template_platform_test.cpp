@@ -11,16 +11,10 @@
 namespace scr {
 namespace {
 
-class NoFiles final : public SnapshotSink {
- public:
-  void snapshot(const ScriptCommand&, const Display::PageBits&) override {}
-  void text_dump(const ScriptCommand&, const std::string&) override {}
-};
-
 TEST(TemplatePlatform, RunsAProgramOnTheRealClockToItsTimeLimit) {
   PlatformSettings settings;
   settings.max_time_s = 0.05;
-  NoFiles sink;
+  NoSnapshots sink;
   // The real clock starts with the platform: 50 ms from then, not from after it was made.
   const auto start = std::chrono::steady_clock::now();
   auto platform = make_template_platform(BackendContext(settings, {}, sink, {"probe"}, "PROBE"));

@@ -18,6 +18,7 @@
 #include "recording/run_view.h"
 #include "runner/restartable_run.h"
 #include "script/key_history.h"
+#include "script/snapshot_sink.h"
 #include "services/services.h"
 #include "tests/support/fake_front_end.h"
 
@@ -131,15 +132,9 @@ class TimelineRun {
     };
   }
 
-  class NoFiles final : public SnapshotSink {
-   public:
-    void snapshot(const ScriptCommand&, const Display::PageBits&) override {}
-    void text_dump(const ScriptCommand&, const std::string&) override {}
-  };
-
   ProgramBody body_;
   ProgramBody replay_body_;
-  NoFiles sink_;
+  NoSnapshots sink_;
   KeyHistory history_;
   RunView view_;
   FakeFrontEnd* front_ = nullptr;

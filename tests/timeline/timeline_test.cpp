@@ -106,6 +106,24 @@ TEST(Timeline, RewindShowsThePastAndTheRunGoesOnFromTheMomentShown) {
   EXPECT_EQ(t.last_picture(), t.headless_picture(end));
 }
 
+// A pause while rewinding stops the rewind at the picture shown: the run goes back there and
+// stays paused, as a pause anywhere else does.
+TEST(Timeline, APauseWhileRewindingStaysAtTheMomentShown) {
+  Timeline t(clock_face(),
+             [](FakeFrontEnd& f) {
+               f.control_at(2'000'000, Control::RewindStart);
+               f.control_at(2'500'000, Control::TogglePause);
+               f.control_at(3'500'000, Control::Quit);
+             },
+             {.max_time_us = 10'000'000});
+  const int64_t end = t.run();
+  EXPECT_EQ(t.restarts(), 1);
+  EXPECT_GE(end, 950'000);
+  EXPECT_LE(end, 1'050'000);
+  EXPECT_EQ(t.front().statuses.back(), "paused");
+  EXPECT_EQ(t.last_picture(), t.headless_picture(end));
+}
+
 // The kept keys after the moment play again at their times; a key of the person's own takes
 // over, and the kept keys after it are gone.
 TEST(Timeline, KeptKeysPlayAgainUntilTheyAreTakenOver) {
