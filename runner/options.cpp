@@ -41,50 +41,55 @@ const OptionRow* short_option(std::string_view arg, Host host) {
   return nullptr;
 }
 
-}  // namespace
-
-Options parse_options(const std::vector<std::string_view>& args, Host host, Options start) {
-  Options options = std::move(start);
-  bool idle_given = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (const OptionRow* row = short_option(arg, host)) {
-      row->set(options, {});
-      continue;
-    }
-    if (arg.size() < 3 || arg.substr(0, 2) != "--")
-      throw OptionError("unexpected argument " + quoted(arg));
-    std::string_view name = arg;
-    std::optional<std::string_view> inline_value;
-    if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
-      name = arg.substr(0, eq);
-      inline_value = arg.substr(eq + 1);
-    }
-    const OptionRow& row = row_named(name, name.substr(2), host);
-    idle_given = idle_given || row.name == "idle";
-
-    if (row.value.empty()) {
-      if (inline_value) {
-        // The page gives a flag as `name=1` and leaves out `name=0`; anything else comes here.
-        throw OptionError(host == Host::Page
-                              ? named(name.substr(2), host) + " is a flag: 1 or 0, not " +
-                                    quoted(*inline_value)
-                              : named(name.substr(2), host) + " takes no value");
-      }
-      row.set(options, {});
-      continue;
-    }
-    if (!inline_value && i + 1 >= args.size()) {
-      throw OptionError(named(name.substr(2), host) + " needs a value");
-    }
-    const std::string_view value = inline_value ? *inline_value : args[++i];
-    try {
-      row.set(options, value);
-    } catch (const BadValue& bad) {
-      throw OptionError(named(name.substr(2), host) + " needs " + bad.needs + ", not " +
-                        quoted(value));
-    }
+// A flag: the page gives one as `name=1` and leaves out `name=0`; anything else written after
+// it is refused. `name` is the part after "--".
+void set_flag(const OptionRow& row, std::string_view name,
+              std::optional<std::string_view> inline_value, Host host, Options& options) {
+  if (inline_value) {
+    throw OptionError(host == Host::Page
+                          ? named(name, host) + " is a flag: 1 or 0, not " + quoted(*inline_value)
+                          : named(name, host) + " takes no value");
   }
+  row.set(options, {});
+}
+
+void set_value(const OptionRow& row, std::string_view name, std::string_view value, Host host,
+               Options& options) {
+  try {
+    row.set(options, value);
+  } catch (const BadValue& bad) {
+    throw OptionError(named(name, host) + " needs " + bad.needs + ", not " + quoted(value));
+  }
+}
+
+// The "--name" or "--name=value" argument at args[i], its value the next argument where it
+// takes one and none is written after '='; `i` is left at the last argument it used. The row it
+// set.
+const OptionRow& set_long_option(const std::vector<std::string_view>& args, std::size_t& i,
+                                 Host host, Options& options) {
+  const std::string_view arg = args[i];
+  if (arg.size() < 3 || arg.substr(0, 2) != "--")
+    throw OptionError("unexpected argument " + quoted(arg));
+  std::string_view option = arg;
+  std::optional<std::string_view> inline_value;
+  if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
+    option = arg.substr(0, eq);
+    inline_value = arg.substr(eq + 1);
+  }
+  const std::string_view name = option.substr(2);
+  const OptionRow& row = row_named(option, name, host);
+  if (row.value.empty()) {
+    set_flag(row, name, inline_value, host, options);
+    return row;
+  }
+  if (!inline_value && i + 1 >= args.size())
+    throw OptionError(named(name, host) + " needs a value");
+  set_value(row, name, inline_value ? *inline_value : args[++i], host, options);
+  return row;
+}
+
+// Options that make no sense together, refused once all are read.
+void check_together(const Options& options, bool idle_given, Host host) {
   if (options.headless && options.terminal) {
     throw OptionError("options '--headless' and '--terminal' cannot be used together");
   }
@@ -101,6 +106,22 @@ Options parse_options(const std::vector<std::string_view>& args, Host host, Opti
     throw OptionError(named("idle", host) + " is for a demo: it needs " +
                       (host == Host::Page ? "'demo=1'" : "'--demo FILE'"));
   }
+}
+
+}  // namespace
+
+Options parse_options(const std::vector<std::string_view>& args, Host host, Options start) {
+  Options options = std::move(start);
+  bool idle_given = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (const OptionRow* row = short_option(args[i], host)) {
+      row->set(options, {});
+      continue;
+    }
+    const OptionRow& row = set_long_option(args, i, host, options);
+    idle_given = idle_given || row.name == "idle";
+  }
+  check_together(options, idle_given, host);
   return options;
 }
 

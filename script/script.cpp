@@ -137,50 +137,77 @@ std::string_view without_comment(std::string_view line) {
   return line;
 }
 
+// What follows a command word, read into the command; `number` is the line's, for errors.
+using ReadArguments = void (*)(ScriptCommand& c, std::string_view rest, std::string_view command,
+                               int number);
+
+void read_wait(ScriptCommand& c, std::string_view rest, std::string_view, int number) {
+  c.wait_us = parse_wait_us(rest, number);
+}
+
+void read_key_names(ScriptCommand& c, std::string_view rest, std::string_view, int number) {
+  for (std::string_view name : words(rest)) {
+    const std::optional<Key> key = key_from_name(name);
+    if (!key) throw ScriptError(number, "unknown key name " + quoted_for_message(name));
+    c.keys.push_back(*key);
+  }
+  if (c.keys.empty()) throw ScriptError(number, "key needs at least one key name");
+}
+
+void read_typed_text(ScriptCommand& c, std::string_view rest, std::string_view, int number) {
+  for (char ch : rest) {
+    if (!is_printable(ch)) throw ScriptError(number, "type takes printable characters only");
+    c.keys.push_back(Key::character(static_cast<uint8_t>(ch)));
+  }
+  if (c.keys.empty()) throw ScriptError(number, "type needs text to type");
+}
+
+void read_path(ScriptCommand& c, std::string_view rest, std::string_view command, int number) {
+  c.path = require_path(rest, command, number);
+}
+
+void read_page_and_path(ScriptCommand& c, std::string_view rest, std::string_view command,
+                        int number) {
+  std::string_view path;
+  const std::string_view page = first_word(trim(rest), path);
+  if (page != "0" && page != "1")
+    throw ScriptError(number, "snap-page needs page 0 or 1, not " + quoted_for_message(page));
+  c.page = page == "1" ? 1 : 0;
+  c.path = require_path(path, command, number);
+}
+
+void read_nothing(ScriptCommand&, std::string_view rest, std::string_view command, int number) {
+  require_nothing(rest, command, number);
+}
+
+struct CommandWord {
+  std::string_view word;
+  ScriptCommand::Kind kind;
+  ReadArguments read;
+};
+
+constexpr std::array<CommandWord, 7> kCommandWords{{
+    {"wait", ScriptCommand::Kind::Wait, read_wait},
+    {"key", ScriptCommand::Kind::Keys, read_key_names},
+    {"type", ScriptCommand::Kind::Keys, read_typed_text},
+    {"snap", ScriptCommand::Kind::Snap, read_path},
+    {"snap-page", ScriptCommand::Kind::SnapPage, read_page_and_path},
+    {"text", ScriptCommand::Kind::Text, read_path},
+    {"quit", ScriptCommand::Kind::Quit, read_nothing},
+}};
+
 ScriptCommand parse_line(std::string_view line, int number) {
   std::string_view rest;
   const std::string_view command = first_word(line, rest);
-  ScriptCommand c;
-  if (command == "wait") {
-    c.kind = ScriptCommand::Kind::Wait;
-    c.wait_us = parse_wait_us(rest, number);
-  } else if (command == "key") {
-    c.kind = ScriptCommand::Kind::Keys;
-    for (std::string_view name : words(rest)) {
-      const std::optional<Key> key = key_from_name(name);
-      if (!key) throw ScriptError(number, "unknown key name " + quoted_for_message(name));
-      c.keys.push_back(*key);
-    }
-    if (c.keys.empty()) throw ScriptError(number, "key needs at least one key name");
-  } else if (command == "type") {
-    c.kind = ScriptCommand::Kind::Keys;
-    for (char ch : rest) {
-      if (!is_printable(ch)) throw ScriptError(number, "type takes printable characters only");
-      c.keys.push_back(Key::character(static_cast<uint8_t>(ch)));
-    }
-    if (c.keys.empty()) throw ScriptError(number, "type needs text to type");
-  } else if (command == "snap") {
-    c.kind = ScriptCommand::Kind::Snap;
-    c.path = require_path(rest, command, number);
-  } else if (command == "snap-page") {
-    c.kind = ScriptCommand::Kind::SnapPage;
-    std::string_view path;
-    const std::string_view page = first_word(trim(rest), path);
-    if (page != "0" && page != "1")
-      throw ScriptError(number, "snap-page needs page 0 or 1, not " + quoted_for_message(page));
-    c.page = page == "1" ? 1 : 0;
-    c.path = require_path(path, command, number);
-  } else if (command == "text") {
-    c.kind = ScriptCommand::Kind::Text;
-    c.path = require_path(rest, command, number);
-  } else if (command == "quit") {
-    c.kind = ScriptCommand::Kind::Quit;
-    require_nothing(rest, command, number);
-  } else {
-    throw ScriptError(number, "unknown command " + quoted_for_message(command));
+  for (const CommandWord& word : kCommandWords) {
+    if (word.word != command) continue;
+    ScriptCommand c;
+    c.kind = word.kind;
+    word.read(c, rest, command, number);
+    c.line = number;
+    return c;
   }
-  c.line = number;
-  return c;
+  throw ScriptError(number, "unknown command " + quoted_for_message(command));
 }
 
 }  // namespace

@@ -123,6 +123,9 @@ class Display {
   // The stamp to apply for this call, if one applies; records one for a new call while ways are
   // free, else for a call seen before.
   const TurtleStamp* stamp_for(const TurtleProgram& program, std::span<const int16_t> values);
+  // What the call's footprint depends on: the reading, its values and the turtle's state.
+  StampKey stamp_key(const TurtleProgram& program, std::span<const int16_t> values) const;
+  struct StampRecording;  // a call run into the scratch bitmap for its stamp
   void record_stamp(const TurtleProgram& program, std::span<const int16_t> values,
                     TurtleStamp& stamp);
   void apply_stamp(const TurtleStamp& stamp);

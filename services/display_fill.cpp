@@ -77,6 +77,20 @@ uint64_t runs_holding(uint64_t seeds, uint64_t region) {
   return (((region + g) ^ region) | g) & region;
 }
 
+// Rows top..bottom of the window fill: their reached pixels painted unless the region escaped
+// the window, and left all zero for the next fill either way.
+void paint_reached(std::array<uint64_t, kHeight>& rows, uint8_t* page, int b, int top, int bottom,
+                   bool escaped, bool paint_lit) {
+  for (int y = top; y <= bottom; ++y) {
+    const uint64_t reached = rows[y];
+    rows[y] = 0;
+    if (escaped || reached == 0) continue;
+    uint8_t* row = page + y * kRowBytes;
+    const uint64_t w = window(row, b);
+    store_window(row, b, paint_lit ? (w | reached) : (w & ~reached));
+  }
+}
+
 }  // namespace
 
 void Display::flood_fill(Point start, int16_t paint, int16_t border) {
@@ -136,14 +150,7 @@ bool Display::fill_within_window(Wide start, bool region, bool paint_lit) {
     }
   }
   for (; pending > 0; --pending) scratch_->fill.queued[scratch_->fill.pending[pending - 1]] = false;
-  for (int y = top; y <= bottom; ++y) {
-    const uint64_t reached = scratch_->fill.rows[y];
-    scratch_->fill.rows[y] = 0;
-    if (escaped || reached == 0) continue;
-    uint8_t* row = page + y * kBytesPerRow;
-    const uint64_t w = window(row, b);
-    store_window(row, b, paint_lit ? (w | reached) : (w & ~reached));
-  }
+  paint_reached(scratch_->fill.rows, page, b, top, bottom, escaped, paint_lit);
   return !escaped;
 }
 

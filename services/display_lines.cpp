@@ -57,6 +57,99 @@ void Display::fill_rect(Wide a, Wide b, bool on) {
   for (int64_t y = top; y <= bottom; ++y) fill_span(y, left, right, on);
 }
 
+namespace {
+
+using display_internals::Wide;
+
+void set_pixel(uint8_t* page, int64_t x, int64_t y, bool on) {
+  apply_mask(page[y * Display::kBytesPerRow + (x >> 3)], static_cast<uint8_t>(0x80 >> (x & 7)), on);
+}
+
+// A line in (major, minor) coordinates from the end with the smaller major coordinate, with the
+// part of the major axis on the screen and the walk's state there.
+struct LineWalk {
+  bool x_major = true;
+  bool reversed = false;  // the first point given is the far end
+  int64_t m0 = 0, n0 = 0, m1 = 0, n1 = 0;
+  int64_t major_len = 0, minor_len = 0;
+  int64_t step = 1;  // of the minor coordinate
+  int64_t minor_limit = 0;
+  int64_t from = 0, to = -1;  // on the screen; none when from > to
+  int64_t denominator = 2;
+  int64_t minor = 0, remainder = 0;
+
+  bool on_screen_at_all() const { return from <= to; }
+  bool ends_on_screen() const {
+    return to == m1 && from == m0 && n0 >= 0 && n0 <= minor_limit && n1 >= 0 && n1 <= minor_limit;
+  }
+  // The minor coordinate has left the screen on the side the line goes on to.
+  bool gone_for_good() const { return step > 0 ? minor > minor_limit : minor < 0; }
+  void advance() {
+    remainder += 2 * minor_len;
+    if (remainder >= denominator) {
+      remainder -= denominator;
+      minor += step;
+    }
+  }
+};
+
+LineWalk line_walk(Wide a, Wide b) {
+  LineWalk w;
+  const int64_t adx = std::abs(int64_t{b.x} - a.x), ady = std::abs(int64_t{b.y} - a.y);
+  w.x_major = adx >= ady;
+  w.m0 = w.x_major ? a.x : a.y, w.n0 = w.x_major ? a.y : a.x;
+  w.m1 = w.x_major ? b.x : b.y, w.n1 = w.x_major ? b.y : b.x;
+  w.reversed = w.m0 > w.m1;
+  if (w.reversed) {
+    std::swap(w.m0, w.m1);
+    std::swap(w.n0, w.n1);
+  }
+  w.major_len = w.m1 - w.m0, w.minor_len = w.x_major ? ady : adx;
+  w.step = w.n1 >= w.n0 ? 1 : -1;
+  const int64_t major_limit = (w.x_major ? kWidth : kHeight) - 1;
+  w.minor_limit = (w.x_major ? kHeight : kWidth) - 1;
+  w.from = std::max<int64_t>(w.m0, 0), w.to = std::min(w.m1, major_limit);
+  if (!w.on_screen_at_all()) return w;
+  w.denominator = 2 * std::max<int64_t>(w.major_len, 1);
+  w.minor = w.n0, w.remainder = w.major_len;  // the state at m0
+  if (w.from != w.m0) {
+    const int64_t numerator = 2 * (w.from - w.m0) * w.minor_len + w.major_len;
+    w.minor += w.step * (numerator / w.denominator);
+    w.remainder = numerator % w.denominator;
+  }
+  return w;
+}
+
+// A solid line with both ends on the screen: no clipping per pixel.
+void walk_unclipped(uint8_t* page, LineWalk& w, bool on) {
+  for (int64_t m = w.from; m <= w.to; ++m) {
+    if (w.x_major)
+      set_pixel(page, m, w.minor, on);
+    else
+      set_pixel(page, w.minor, m, on);
+    w.advance();
+  }
+}
+
+// `style` is 16 pixels, the top bit first, repeated from the first point given.
+void walk_clipped(uint8_t* page, LineWalk& w, bool on, uint16_t style) {
+  const bool solid = style == 0xFFFF;
+  for (int64_t m = w.from; m <= w.to; ++m) {
+    const bool minor_on_screen = w.minor >= 0 && w.minor <= w.minor_limit;
+    if (!minor_on_screen && w.gone_for_good()) break;
+    const int64_t index = w.reversed ? w.m1 - m : m - w.m0;
+    if (minor_on_screen && (solid || ((style >> (15 - (index & 15))) & 1))) {
+      if (w.x_major)
+        set_pixel(page, m, w.minor, on);
+      else
+        set_pixel(page, w.minor, m, on);
+    }
+    w.advance();
+  }
+}
+
+}  // namespace
+
 // Steps along the longer axis from the endpoint with the smaller coordinate there, so a line and
 // its reverse light the same pixels; the minor coordinate is the exact rounded value, ties away
 // from that endpoint. Only the part of the major axis on the screen is walked.
@@ -66,61 +159,12 @@ void Display::line(Wide a, Wide b, bool on, uint16_t style) {
     fill_span(a.y, std::min(a.x, b.x), std::max(a.x, b.x), on);
     return;
   }
-  const int64_t adx = std::abs(int64_t{b.x} - a.x), ady = std::abs(int64_t{b.y} - a.y);
-  const bool x_major = adx >= ady;
-  // Work in (major, minor) coordinates.
-  int64_t m0 = x_major ? a.x : a.y, n0 = x_major ? a.y : a.x;
-  int64_t m1 = x_major ? b.x : b.y, n1 = x_major ? b.y : b.x;
-  const bool reversed = m0 > m1;
-  if (reversed) {
-    std::swap(m0, m1);
-    std::swap(n0, n1);
-  }
-  const int64_t major_len = m1 - m0, minor_len = x_major ? ady : adx;
-  const int64_t step = n1 >= n0 ? 1 : -1;
-  const int64_t major_limit = (x_major ? kWidth : kHeight) - 1;
-  const int64_t minor_limit = (x_major ? kHeight : kWidth) - 1;
-  const int64_t from = std::max<int64_t>(m0, 0), to = std::min(m1, major_limit);
-  if (from > to) return;
-
-  const int64_t denominator = 2 * std::max<int64_t>(major_len, 1);
-  int64_t minor = n0, remainder = major_len;  // the state at m0
-  if (from != m0) {
-    const int64_t numerator = 2 * (from - m0) * minor_len + major_len;
-    minor += step * (numerator / denominator);
-    remainder = numerator % denominator;
-  }
-  const bool whole_on_screen = solid && to == m1 && from == m0 && n0 >= 0 && n0 <= minor_limit &&
-                               n1 >= 0 && n1 <= minor_limit;
-  if (whole_on_screen) {  // the common short turtle move: no clipping per pixel
-    uint8_t* page = active().data();
-    for (int64_t m = from; m <= to; ++m) {
-      const int64_t x = x_major ? m : minor, y = x_major ? minor : m;
-      apply_mask(page[y * kBytesPerRow + (x >> 3)], static_cast<uint8_t>(0x80 >> (x & 7)), on);
-      remainder += 2 * minor_len;
-      if (remainder >= denominator) {
-        remainder -= denominator;
-        minor += step;
-      }
-    }
-    return;
-  }
-  for (int64_t m = from; m <= to; ++m) {
-    const bool minor_on_screen = minor >= 0 && minor <= minor_limit;
-    if (!minor_on_screen && (step > 0 ? minor > minor_limit : minor < 0)) break;  // gone for good
-    const int64_t index = reversed ? m1 - m : m - m0;  // counted from the first point given
-    if (minor_on_screen && (solid || ((style >> (15 - (index & 15))) & 1))) {
-      if (x_major)
-        plot(m, minor, on);
-      else
-        plot(minor, m, on);
-    }
-    remainder += 2 * minor_len;
-    if (remainder >= denominator) {
-      remainder -= denominator;
-      minor += step;
-    }
-  }
+  LineWalk walk = line_walk(a, b);
+  if (!walk.on_screen_at_all()) return;
+  if (solid && walk.ends_on_screen())  // the common short turtle move
+    walk_unclipped(active().data(), walk, on);
+  else
+    walk_clipped(active().data(), walk, on, style);
 }
 
 namespace {

@@ -102,6 +102,78 @@ class CommandReader {
   int32_t next_value_ = 0;
 };
 
+using display_internals::TurtleOp;
+
+TurtleOp with_number(TurtleOp op, Number n) {
+  op.value = n.value_index;
+  op.number = n.literal;
+  return op;
+}
+
+// One unit of each move letter; "H" is the last, up and left.
+struct MoveDirection {
+  char letter;
+  int8_t x, y;
+};
+constexpr std::array<MoveDirection, 8> kMoveDirections{{{'U', 0, -1},
+                                                        {'D', 0, 1},
+                                                        {'L', -1, 0},
+                                                        {'R', 1, 0},
+                                                        {'E', 1, -1},
+                                                        {'F', 1, 1},
+                                                        {'G', -1, 1},
+                                                        {'H', -1, -1}}};
+
+const MoveDirection* move_direction(char letter) {
+  for (const MoveDirection& direction : kMoveDirections)
+    if (direction.letter == letter) return &direction;
+  return nullptr;
+}
+
+// A move of one unit when no number follows.
+TurtleOp read_move(CommandReader& reader, const MoveDirection& direction, bool pen_up) {
+  Number n = reader.number();
+  if (!n.present) n.literal = 1;
+  return with_number({TurtleOp::Kind::Move, !pen_up, direction.x, direction.y, -1, 0}, n);
+}
+
+TurtleOp read_colour(CommandReader& reader) {
+  const Number n = reader.number();
+  if (!n.present) throw Unreadable{};
+  return with_number({TurtleOp::Kind::Colour}, n);
+}
+
+TurtleOp read_scale(CommandReader& reader) {
+  const Number n = reader.number();
+  if (!n.present || (n.value_index < 0 && (n.literal < 1 || n.literal > 255))) throw Unreadable{};
+  return with_number({TurtleOp::Kind::Scale}, n);
+}
+
+// "TA", a turn of one degree when no number follows.
+TurtleOp read_turn(CommandReader& reader) {
+  if (!reader.take('A')) throw Unreadable{};
+  Number n = reader.number();
+  if (!n.present) n.literal = 1;
+  if (n.value_index < 0 && (n.literal < -360 || n.literal > 360)) throw Unreadable{};
+  return with_number({TurtleOp::Kind::Turn}, n);
+}
+
+// The operation of a command letter other than "B", with what follows it.
+TurtleOp read_op(CommandReader& reader, char command, bool pen_up) {
+  if (const MoveDirection* direction = move_direction(command))
+    return read_move(reader, *direction, pen_up);
+  switch (command) {
+    case 'C':
+      return read_colour(reader);
+    case 'S':
+      return read_scale(reader);
+    case 'T':
+      return read_turn(reader);
+    default:
+      throw Unreadable{};
+  }
+}
+
 constexpr std::size_t kProgramSlots = 16;
 
 }  // namespace
@@ -127,88 +199,19 @@ void Display::turtle_move(int dx_units, int dy_units, bool draw) {
 }
 
 void Display::compile_commands(std::string_view commands, std::vector<TurtleOp>& ops) {
-  using Op = TurtleOp;
-  const auto with_number = [](Op op, Number n) {
-    op.value = n.value_index;
-    op.number = n.literal;
-    return op;
-  };
   CommandReader reader(commands);
   bool pen_up = false;  // "B": the next move only
   try {
     while (const std::optional<char> command = reader.letter()) {
-      switch (*command) {
-        case 'B':
-          pen_up = true;
-          break;
-        case 'U':
-        case 'D':
-        case 'L':
-        case 'R':
-        case 'E':
-        case 'F':
-        case 'G':
-        case 'H': {
-          Number n = reader.number();
-          if (!n.present) n.literal = 1;
-          Op op{Op::Kind::Move, !pen_up, 0, 0, -1, 0};
-          switch (*command) {
-            case 'U':
-              op.sign_y = -1;
-              break;
-            case 'D':
-              op.sign_y = 1;
-              break;
-            case 'L':
-              op.sign_x = -1;
-              break;
-            case 'R':
-              op.sign_x = 1;
-              break;
-            case 'E':
-              op.sign_x = 1, op.sign_y = -1;
-              break;
-            case 'F':
-              op.sign_x = 1, op.sign_y = 1;
-              break;
-            case 'G':
-              op.sign_x = -1, op.sign_y = 1;
-              break;
-            default:
-              op.sign_x = -1, op.sign_y = -1;
-              break;
-          }
-          ops.push_back(with_number(op, n));
-          pen_up = false;
-          break;
-        }
-        case 'C': {
-          const Number n = reader.number();
-          if (!n.present) throw Unreadable{};
-          ops.push_back(with_number({Op::Kind::Colour}, n));
-          break;
-        }
-        case 'S': {
-          const Number n = reader.number();
-          if (!n.present || (n.value_index < 0 && (n.literal < 1 || n.literal > 255)))
-            throw Unreadable{};
-          ops.push_back(with_number({Op::Kind::Scale}, n));
-          break;
-        }
-        case 'T': {
-          if (!reader.take('A')) throw Unreadable{};
-          Number n = reader.number();
-          if (!n.present) n.literal = 1;
-          if (n.value_index < 0 && (n.literal < -360 || n.literal > 360)) throw Unreadable{};
-          ops.push_back(with_number({Op::Kind::Turn}, n));
-          break;
-        }
-        default:
-          throw Unreadable{};
+      if (*command == 'B') {
+        pen_up = true;
+        continue;
       }
+      ops.push_back(read_op(reader, *command, pen_up));
+      if (ops.back().kind == TurtleOp::Kind::Move) pen_up = false;
     }
   } catch (const Unreadable&) {
-    ops.push_back({Op::Kind::Fail});
+    ops.push_back({TurtleOp::Kind::Fail});
   }
 }
 

@@ -97,56 +97,79 @@ Digits exact_digits(float value) {
   return d;
 }
 
-// Seven significant digits, rounded up when the eighth digit is 5 or more, trailing zeros
-// dropped, then written plainly or with an exponent.
-std::string compose(bool negative, const Digits& exact) {
+// The seven significant digits kept, with trailing zeros dropped (at least one digit left), and
+// the place of the decimal point as in Digits.
+struct Significant {
   std::array<char, kSignificant> kept;
+  int count = kSignificant;
+  int point = 0;
+
+  std::string_view digits() const { return {kept.data(), static_cast<std::size_t>(count)}; }
+};
+
+// Rounded up when the eighth digit is 5 or more.
+Significant round_to_significant(const Digits& exact) {
+  Significant s;
   for (int i = 0; i < kSignificant; ++i) {
-    kept[static_cast<std::size_t>(i)] =
+    s.kept[static_cast<std::size_t>(i)] =
         i < exact.count ? exact.text[static_cast<std::size_t>(i)] : '0';
   }
-  int point = exact.point;
+  s.point = exact.point;
   if (exact.count > kSignificant && exact.text[kSignificant] >= '5') {
     int i = kSignificant - 1;
-    while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9')
-      kept[static_cast<std::size_t>(i--)] = '0';
+    while (i >= 0 && s.kept[static_cast<std::size_t>(i)] == '9')
+      s.kept[static_cast<std::size_t>(i--)] = '0';
     if (i >= 0) {
-      ++kept[static_cast<std::size_t>(i)];
+      ++s.kept[static_cast<std::size_t>(i)];
     } else {  // 9999999.5 and the like: all nines carry into a new leading digit
-      kept[0] = '1';
-      ++point;
+      s.kept[0] = '1';
+      ++s.point;
     }
   }
-  int count = kSignificant;
-  while (count > 1 && kept[static_cast<std::size_t>(count - 1)] == '0') --count;
-  const std::string_view digits(kept.data(), static_cast<std::size_t>(count));
+  while (s.count > 1 && s.kept[static_cast<std::size_t>(s.count - 1)] == '0') --s.count;
+  return s;
+}
 
-  std::string out(1, negative ? '-' : ' ');
-  if (point <= kSignificant && count - point <= kSignificant) {
-    if (point <= 0) {
-      out += '.';
-      out.append(static_cast<std::size_t>(-point), '0');
-      out += digits;
-    } else if (count <= point) {
-      out += digits;
-      out.append(static_cast<std::size_t>(point - count), '0');
-    } else {
-      out += digits.substr(0, static_cast<std::size_t>(point));
-      out += '.';
-      out += digits.substr(static_cast<std::size_t>(point));
-    }
+void append_plain(std::string& out, const Significant& s) {
+  const std::string_view digits = s.digits();
+  if (s.point <= 0) {
+    out += '.';
+    out.append(static_cast<std::size_t>(-s.point), '0');
+    out += digits;
+  } else if (s.count <= s.point) {
+    out += digits;
+    out.append(static_cast<std::size_t>(s.point - s.count), '0');
   } else {
-    out += digits[0];
-    if (count > 1) {
-      out += '.';
-      out += digits.substr(1);
-    }
-    const int exponent = point - 1;
-    out += exponent < 0 ? "E-" : "E+";
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude < 10) out += '0';
-    out += std::to_string(magnitude);
+    out += digits.substr(0, static_cast<std::size_t>(s.point));
+    out += '.';
+    out += digits.substr(static_cast<std::size_t>(s.point));
   }
+}
+
+// One digit before the point and an exponent of at least two digits.
+void append_with_exponent(std::string& out, const Significant& s) {
+  const std::string_view digits = s.digits();
+  out += digits[0];
+  if (s.count > 1) {
+    out += '.';
+    out += digits.substr(1);
+  }
+  const int exponent = s.point - 1;
+  out += exponent < 0 ? "E-" : "E+";
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude < 10) out += '0';
+  out += std::to_string(magnitude);
+}
+
+// Seven significant digits, then written plainly where that needs no more than seven digits on
+// either side of the point, else with an exponent.
+std::string compose(bool negative, const Digits& exact) {
+  const Significant s = round_to_significant(exact);
+  std::string out(1, negative ? '-' : ' ');
+  if (s.point <= kSignificant && s.count - s.point <= kSignificant)
+    append_plain(out, s);
+  else
+    append_with_exponent(out, s);
   out += ' ';
   return out;
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "services/double_double.h"
 #include "services/portable_math_series.h"
@@ -206,7 +207,11 @@ double atan(double x) {
   return std::copysign(result.hi, x);
 }
 
-double pow(double x, double y) {
+namespace {
+
+// x^y where either is NaN or infinite, x is 0 or 1, or y is 0: the values C's pow gives them.
+// Nothing for the rest, finite x other than 0 and 1 with finite y other than 0.
+std::optional<double> special_pow(double x, double y) {
   if (y == 0 || x == 1) return 1;  // even when the other is NaN
   if (std::isnan(x) || std::isnan(y)) return x + y;
   const bool odd = is_odd_integer(y);
@@ -223,12 +228,11 @@ double pow(double x, double y) {
     const double magnitude = y > 0 ? kInfinity : 0.0;
     return x < 0 && odd ? -magnitude : magnitude;
   }
-  double sign = 1;
-  if (x < 0) {
-    if (std::trunc(y) != y) return std::numeric_limits<double>::quiet_NaN();
-    if (odd) sign = -1;
-    x = -x;
-  }
+  return std::nullopt;
+}
+
+// sign * x^y for x > 0 and finite y != 0 (x is 1 only where it was -1).
+double signed_pow(double sign, double x, double y) {
   const DD log_x = logarithm(x);
   if (log_x.hi == 0) return sign;  // x was -1
   // exp(709.79) passes the largest double; exp(-745.2) is below half the smallest subnormal.
@@ -241,6 +245,16 @@ double pow(double x, double y) {
   if (t.hi < -745.2) return sign * 0.0;
   const Scaled e = exponential(t);
   return sign * scale(e.value.hi, e.exponent);
+}
+
+}  // namespace
+
+double pow(double x, double y) {
+  if (const std::optional<double> special = special_pow(x, y)) return *special;
+  if (x > 0) return signed_pow(1, x, y);
+  // A negative number has a real power only for a whole exponent, negative for an odd one.
+  if (std::trunc(y) != y) return std::numeric_limits<double>::quiet_NaN();
+  return signed_pow(is_odd_integer(y) ? -1 : 1, -x, y);
 }
 
 }  // namespace scr::pmath

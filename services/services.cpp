@@ -6,6 +6,7 @@
 #include <ostream>
 #include <utility>
 
+#include "services/entry_field.h"
 #include "services/number_entry.h"
 #include "services/number_format.h"
 
@@ -17,7 +18,6 @@ constexpr double kFramesPerSecond = 60.0;
 constexpr double kMicrosPerCount = 500.0;
 constexpr double kMicrosPerEmptyRead = 1000.0;
 constexpr double kTicksPerSecond = 18.2;
-constexpr std::size_t kMaxEntryLength = 255;
 
 void check_range(bool ok, const char* place) {
   if (!ok) throw IllegalFunctionCall(place);
@@ -174,16 +174,7 @@ float Services::input_value(std::string_view prompt) {
   for (;;) {
     text_.print_text(prompt, LineEnd::Stay);
     text_.print_text("? ", LineEnd::Stay);
-    // The echo field starts behind the prompt and runs on across rows; it keeps its own
-    // positions so that Backspace can take back a character on an earlier row too.
-    if (text_.wrap_pending()) text_.new_line();  // the prompt filled its last row
-    int field_row = text_.row();
-    const int field_column = text_.column();
-    auto cell_of = [&](std::size_t index) {
-      const int offset = field_column - 1 + static_cast<int>(index);
-      return std::pair{field_row + offset / kColumns, offset % kColumns + 1};
-    };
-    std::string line;
+    EntryField field(text_);
     for (;;) {
       std::optional<Key> key = keyboard_.take();
       if (!key) {
@@ -192,34 +183,13 @@ float Services::input_value(std::string_view prompt) {
       }
       if (key->is_extended()) continue;  // cursor and function keys do not edit the line
       if (key->ch == ascii::kEnter) break;
-      if (key->ch == ascii::kBackspace) {
-        if (line.empty()) continue;
-        line.pop_back();
-        const auto [row, column] = cell_of(line.size());
-        text_.put_char_at(row, column, ' ');
-        text_.set_cursor(row, column);
-        continue;
-      }
-      if (key->ch < 32 || key->ch == 127 || line.size() >= kMaxEntryLength) continue;
-      auto [row, column] = cell_of(line.size());
-      if (row == kRows && field_row < kRows) {
-        // The field runs off the scrolling area: scroll it up one row and follow it.
-        text_.set_cursor(kRows - 1, 1);
-        text_.new_line();
-        --field_row;
-        --row;
-      }
-      if (row > kRows) continue;  // no room left on the screen for the echo
-      text_.put_char_at(row, column, static_cast<char>(key->ch));
-      line.push_back(static_cast<char>(key->ch));
-      const auto [next_row, next_column] = cell_of(line.size());
-      text_.set_cursor(next_row, next_column);
+      if (key->ch == ascii::kBackspace)
+        field.take_back();
+      else
+        field.type(key->ch);
     }
-    // Enter ends the line: the cursor goes to the start of the row after the field.
-    const int last_row = line.empty() ? field_row : cell_of(line.size() - 1).first;
-    text_.set_cursor(last_row, 1);
-    text_.new_line();
-    if (auto value = parse_number_entry(line)) return *value;
+    field.end();
+    if (auto value = parse_number_entry(field.line())) return *value;
     text_.new_line();
     text_.print_text("Redo from start", LineEnd::NewLine);
   }

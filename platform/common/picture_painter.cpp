@@ -98,6 +98,36 @@ OutputSpan showing(int screen, int outputs, int first_screen, int end_screen) {
   return {static_cast<int>(std::min(first, end)), static_cast<int>(end)};
 }
 
+using LitShares = std::array<uint16_t, kWidth>;
+
+// Each screen column's share of lit (0 to kFull) in screen columns [from, to) for the output row
+// whose taps down are `taps`.
+void share_lit(const Display::PageBits& page, const AxisTaps& taps, int from, int to,
+               LitShares& lit_share) {
+  for (int c = from; c < to; ++c) {
+    int share = 0;
+    for (int i = 0; i < 3; ++i) {
+      const int r = taps.first + i;
+      if (taps.weight[static_cast<std::size_t>(i)] != 0 && r < kHeight && lit(page, r, c)) {
+        share += taps.weight[static_cast<std::size_t>(i)];
+      }
+    }
+    lit_share[static_cast<std::size_t>(c)] = static_cast<uint16_t>(share);
+  }
+}
+
+// The level of an output column whose taps across are `across`, from the screen columns' shares.
+int level_across(const AxisTaps& across, const LitShares& lit_share) {
+  if (across.weight[0] == kFull) return lit_share[across.first];
+  int sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    const int c = across.first + i;
+    if (c < kWidth)
+      sum += across.weight[static_cast<std::size_t>(i)] * lit_share[static_cast<std::size_t>(c)];
+  }
+  return (sum + kFull / 2) / kFull;
+}
+
 }  // namespace
 
 OutputSpan PicturePainter::rows_showing(int first_row, int end_row) const {
@@ -133,7 +163,7 @@ void PicturePainter::paint(const Display::PageBits& page, int first_row, int end
   const int from = columns_[static_cast<std::size_t>(columns.first)].first;
   const int to = std::min(kWidth, columns_[static_cast<std::size_t>(columns.end - 1)].first + 3);
   // Each screen column's share of lit for the output row being painted (0 to kFull).
-  std::array<uint16_t, kWidth> lit_share{};
+  LitShares lit_share{};
   auto* origin = static_cast<unsigned char*>(pixels) +
                  static_cast<std::ptrdiff_t>(rect_.y) * pitch_bytes +
                  static_cast<std::ptrdiff_t>(rect_.x + columns.first) * 4;
@@ -150,33 +180,11 @@ void PicturePainter::paint(const Display::PageBits& page, int first_row, int end
     }
     previous = &taps;
     previous_row = out_row;
-    for (int c = from; c < to; ++c) {
-      int share = 0;
-      for (int i = 0; i < 3; ++i) {
-        const int r = taps.first + i;
-        if (taps.weight[static_cast<std::size_t>(i)] != 0 && r < kHeight && lit(page, r, c)) {
-          share += taps.weight[static_cast<std::size_t>(i)];
-        }
-      }
-      lit_share[static_cast<std::size_t>(c)] = static_cast<uint16_t>(share);
-    }
+    share_lit(page, taps, from, to, lit_share);
     auto* out = reinterpret_cast<uint32_t*>(out_row);
     for (int x = columns.first; x < columns.end; ++x) {
       const AxisTaps& across = columns_[static_cast<std::size_t>(x)];
-      int level = 0;
-      if (across.weight[0] == kFull) {
-        level = lit_share[across.first];
-      } else {
-        int sum = 0;
-        for (int i = 0; i < 3; ++i) {
-          const int c = across.first + i;
-          if (c < kWidth)
-            sum +=
-                across.weight[static_cast<std::size_t>(i)] * lit_share[static_cast<std::size_t>(c)];
-        }
-        level = (sum + kFull / 2) / kFull;
-      }
-      *out++ = ramp_[static_cast<std::size_t>(level)];
+      *out++ = ramp_[static_cast<std::size_t>(level_across(across, lit_share))];
     }
   }
 }

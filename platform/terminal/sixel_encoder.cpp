@@ -67,6 +67,56 @@ bool append_pass(std::string& out, int colour, const uint8_t* bits,
   return true;
 }
 
+std::vector<ColumnSpan> column_spans(const ScaleMap& map, int x0, int x1) {
+  std::vector<ColumnSpan> spans;
+  for (int x = x0; x < x1; ++x) {
+    const auto screen_x = static_cast<uint16_t>(map.source_column(x));
+    if (spans.empty() || spans.back().screen_x != screen_x) spans.push_back({screen_x, 0});
+    ++spans.back().count;
+  }
+  return spans;
+}
+
+// The lit pixels of a band of `rows` picture rows from `top`, one bit per row (the top row in
+// the lowest bit) for each column span. The band's rows are grouped by the screen row they
+// show: at 3 picture rows per screen row a band reads two screen rows, not six.
+void lit_band(const Display::PageBits& page, int picture_height, int top, int rows,
+              const std::vector<ColumnSpan>& spans, std::vector<uint8_t>& lit) {
+  std::fill(lit.begin(), lit.end(), 0);
+  const auto screen_row_of = [&](int y) {
+    return static_cast<int>(int64_t{y} * kHeight / picture_height);
+  };
+  int i = 0;
+  while (i < rows) {
+    const int screen_row = screen_row_of(top + i);
+    uint8_t mask = 0;
+    while (i < rows && screen_row_of(top + i) == screen_row) {
+      mask = static_cast<uint8_t>(mask | (1u << i));
+      ++i;
+    }
+    const uint8_t* source =
+        page.data() + static_cast<std::size_t>(screen_row) * Display::kBytesPerRow;
+    for (std::size_t c = 0; c < spans.size(); ++c) {
+      const int x = spans[c].screen_x;
+      if (((source[x >> 3] >> (7 - (x & 7))) & 1) != 0)
+        lit[c] = static_cast<uint8_t>(lit[c] | mask);
+    }
+  }
+}
+
+// A band's two passes, dark then lit, either left out when empty.
+void append_band(std::string& out, int rows, const std::vector<ColumnSpan>& spans,
+                 const std::vector<uint8_t>& lit, std::vector<uint8_t>& dark) {
+  const auto band_mask = static_cast<uint8_t>((1u << rows) - 1);
+  for (std::size_t c = 0; c < spans.size(); ++c) {
+    dark[c] = static_cast<uint8_t>(~lit[c] & band_mask);
+  }
+  const bool dark_drawn = append_pass(out, 0, dark.data(), spans);
+  const std::size_t mark = out.size();
+  if (dark_drawn) out += '$';
+  if (!append_pass(out, 1, lit.data(), spans)) out.resize(mark);
+}
+
 }  // namespace
 
 void append_sixel(const Display::PageBits& page, const ScaleMap& map, PixelRect region,
@@ -89,47 +139,14 @@ void append_sixel(const Display::PageBits& page, const ScaleMap& map, PixelRect 
   append_colour(out, 0, colours.dark_rgb);
   append_colour(out, 1, colours.lit_rgb);
 
-  std::vector<ColumnSpan> spans;
-  for (int x = x0; x < x1; ++x) {
-    const auto screen_x = static_cast<uint16_t>(map.source_column(x));
-    if (spans.empty() || spans.back().screen_x != screen_x) spans.push_back({screen_x, 0});
-    ++spans.back().count;
-  }
+  const std::vector<ColumnSpan> spans = column_spans(map, x0, x1);
   std::vector<uint8_t> lit(spans.size());
   std::vector<uint8_t> dark(spans.size());
-
   for (int top = y0; top < y1; top += kBandRows) {
-    std::fill(lit.begin(), lit.end(), 0);
     const int rows = std::min(kBandRows, y1 - top);
-    // The band's rows grouped by the screen row they show: at 3 picture rows per screen row a
-    // band reads two screen rows, not six.
-    int i = 0;
-    while (i < rows) {
-      const int screen_row = static_cast<int>(int64_t{top + i} * kHeight / picture.height);
-      uint8_t mask = 0;
-      while (i < rows &&
-             static_cast<int>(int64_t{top + i} * kHeight / picture.height) == screen_row) {
-        mask = static_cast<uint8_t>(mask | (1u << i));
-        ++i;
-      }
-      const uint8_t* source =
-          page.data() + static_cast<std::size_t>(screen_row) * Display::kBytesPerRow;
-      for (std::size_t c = 0; c < spans.size(); ++c) {
-        const int x = spans[c].screen_x;
-        if (((source[x >> 3] >> (7 - (x & 7))) & 1) != 0)
-          lit[c] = static_cast<uint8_t>(lit[c] | mask);
-      }
-    }
-    const auto band_mask = static_cast<uint8_t>((1u << rows) - 1);
-    for (std::size_t c = 0; c < spans.size(); ++c) {
-      dark[c] = static_cast<uint8_t>(~lit[c] & band_mask);
-    }
-
+    lit_band(page, picture.height, top, rows, spans, lit);
     if (top != y0) out += '-';
-    const bool dark_drawn = append_pass(out, 0, dark.data(), spans);
-    const std::size_t mark = out.size();
-    if (dark_drawn) out += '$';
-    if (!append_pass(out, 1, lit.data(), spans)) out.resize(mark);
+    append_band(out, rows, spans, lit, dark);
   }
   out += "\x1b\\";
 }

@@ -35,6 +35,64 @@ int screen_row_of(int y, int picture_height) {
   return static_cast<int>(int64_t{y} * kHeight / picture_height);
 }
 
+// The screen columns each cell column shows.
+std::vector<Span> cell_column_spans(const ScaleMap& map, int cell_columns, int cell_width) {
+  const int picture_width = map.rect().width;
+  std::vector<Span> columns(static_cast<std::size_t>(cell_columns));
+  for (int c = 0; c < cell_columns; ++c) {
+    const int x0 = c * cell_width;
+    const int x1 = std::min(x0 + cell_width, picture_width) - 1;
+    columns[c] = {map.source_column(x0), map.source_column(x1)};
+  }
+  return columns;
+}
+
+// How many screen columns before each x differ between the pages in any of rows first..last.
+using ChangedBefore = std::array<int, kWidth + 1>;
+
+void count_changed_columns(const Display::PageBits& shown, const Display::PageBits& page, int first,
+                           int last, ChangedBefore& prefix) {
+  std::array<uint8_t, Display::kBytesPerRow> differs{};
+  for (int sr = first; sr <= last; ++sr) {
+    const std::size_t at = static_cast<std::size_t>(sr) * Display::kBytesPerRow;
+    for (int b = 0; b < Display::kBytesPerRow; ++b) {
+      differs[b] = static_cast<uint8_t>(differs[b] | (shown[at + b] ^ page[at + b]));
+    }
+  }
+  for (int x = 0; x < kWidth; ++x) {
+    prefix[x + 1] = prefix[x] + ((differs[x >> 3] >> (7 - (x & 7))) & 1);
+  }
+}
+
+// Each run of changed cells in cell row r into `next`: the rectangle above it grown a row when
+// one of the same columns is open, taken out of `open`, else a new one.
+void add_changed_runs(int r, const std::vector<Span>& columns, const ChangedBefore& prefix,
+                      std::vector<CellRect>& open, std::vector<CellRect>& next) {
+  const int cell_columns = static_cast<int>(columns.size());
+  const auto changed = [&](int col) {
+    return prefix[columns[col].last + 1] - prefix[columns[col].first] > 0;
+  };
+  for (int c = 0; c < cell_columns;) {
+    if (!changed(c)) {
+      ++c;
+      continue;
+    }
+    int end = c + 1;
+    while (end < cell_columns && changed(end)) ++end;
+    auto same_run = [&](const CellRect& o) { return o.column == c && o.columns == end - c; };
+    const auto above = std::find_if(open.begin(), open.end(), same_run);
+    if (above != open.end()) {
+      CellRect grown = *above;
+      ++grown.rows;
+      next.push_back(grown);
+      open.erase(above);
+    } else {
+      next.push_back({c, r, end - c, 1});
+    }
+    c = end;
+  }
+}
+
 }  // namespace
 
 TerminalGeometry terminal_geometry(int columns, int rows, PixelSize text_area, Scaling scaling) {
@@ -76,55 +134,20 @@ std::vector<CellRect> changed_cells(const Display::PageBits& shown, const Displa
 
   const int cell_columns = (picture.width + cell.width - 1) / cell.width;
   const int cell_rows = (picture.height + cell.height - 1) / cell.height;
-  // The screen columns each cell column shows.
-  std::vector<Span> columns(static_cast<std::size_t>(cell_columns));
-  for (int c = 0; c < cell_columns; ++c) {
-    const int x0 = c * cell.width;
-    const int x1 = std::min(x0 + cell.width, picture.width) - 1;
-    columns[c] = {map.source_column(x0), map.source_column(x1)};
-  }
+  const std::vector<Span> columns = cell_column_spans(map, cell_columns, cell.width);
 
   std::vector<CellRect> open;  // rectangles that may still grow downwards
   std::vector<CellRect> next;
-  std::array<uint8_t, Display::kBytesPerRow> differs{};
-  std::array<int, kWidth + 1> prefix{};  // changed screen columns before x
+  ChangedBefore prefix{};
   for (int r = 0; r < cell_rows; ++r) {
     const int y0 = r * cell.height;
     const int y1 = std::min(y0 + cell.height, picture.height) - 1;
     const int first = std::max(screen_row_of(y0, picture.height), rows.first);
     const int last = std::min(screen_row_of(y1, picture.height), rows.end - 1);
-    differs.fill(0);
-    for (int sr = first; sr <= last; ++sr) {
-      const std::size_t at = static_cast<std::size_t>(sr) * Display::kBytesPerRow;
-      for (int b = 0; b < Display::kBytesPerRow; ++b) {
-        differs[b] = static_cast<uint8_t>(differs[b] | (shown[at + b] ^ page[at + b]));
-      }
-    }
-    for (int x = 0; x < kWidth; ++x) {
-      prefix[x + 1] = prefix[x] + ((differs[x >> 3] >> (7 - (x & 7))) & 1);
-    }
     next.clear();
-    for (int c = 0; c < cell_columns;) {
-      auto changed = [&](int col) {
-        return prefix[columns[col].last + 1] - prefix[columns[col].first] > 0;
-      };
-      if (first > last || !changed(c)) {
-        ++c;
-        continue;
-      }
-      int end = c + 1;
-      while (end < cell_columns && changed(end)) ++end;
-      auto same_run = [&](const CellRect& o) { return o.column == c && o.columns == end - c; };
-      const auto above = std::find_if(open.begin(), open.end(), same_run);
-      if (above != open.end()) {
-        CellRect grown = *above;
-        ++grown.rows;
-        next.push_back(grown);
-        open.erase(above);
-      } else {
-        next.push_back({c, r, end - c, 1});
-      }
-      c = end;
+    if (first <= last) {
+      count_changed_columns(shown, page, first, last, prefix);
+      add_changed_runs(r, columns, prefix, open, next);
     }
     done.insert(done.end(), open.begin(), open.end());
     open.swap(next);

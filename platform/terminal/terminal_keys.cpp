@@ -137,26 +137,24 @@ std::optional<TerminalEvent> ctrl_letter(uint8_t byte) {
   return terminal_event(*action);
 }
 
-// "CSI ? mode ; Ps $ y", a mode's state (1 set, 2 reset, 3 always set, 4 always reset, 0 not
-// known), for the cursor (25) and Escape before Alt's letter (1036); and "CSI ? ... c" (the
-// device attributes, which every terminal answers, and so the last of the answers to a query).
-void private_reply(std::string_view parameters, char final, TerminalInput& out) {
-  if (parameters.empty() || parameters[0] != '?') return;
-  if (final == 'c') {
-    out.attributes_answered = true;
-    // "?62;4;22c": the terminal's class, then what it has; 4 is sixel graphics.
-    std::string_view features = parameters.substr(1);
-    const std::size_t after_class = features.find(';');
-    features.remove_prefix(after_class == std::string_view::npos ? features.size()
-                                                                 : after_class + 1);
-    while (!features.empty()) {
-      const std::size_t end = features.find(';');
-      if (features.substr(0, end) == "4") out.attributes_say_sixel = true;
-      features.remove_prefix(end == std::string_view::npos ? features.size() : end + 1);
-    }
-    return;
+// "CSI ? ... c", the device attributes, e.g. "?62;4;22c": the terminal's class, then what it
+// has; 4 is sixel graphics.
+void device_attributes(std::string_view parameters, TerminalInput& out) {
+  out.attributes_answered = true;
+  std::string_view features = parameters.substr(1);
+  const std::size_t after_class = features.find(';');
+  features.remove_prefix(after_class == std::string_view::npos ? features.size() : after_class + 1);
+  while (!features.empty()) {
+    const std::size_t end = features.find(';');
+    if (features.substr(0, end) == "4") out.attributes_say_sixel = true;
+    features.remove_prefix(end == std::string_view::npos ? features.size() : end + 1);
   }
-  if (final != 'y' || parameters.back() != '$') return;
+}
+
+// "CSI ? mode ; Ps $ y", a mode's state (1 set, 2 reset, 3 always set, 4 always reset, 0 not
+// known), for the cursor (25) and Escape before Alt's letter (1036).
+void mode_report(std::string_view parameters, TerminalInput& out) {
+  if (parameters.back() != '$') return;
   const CsiParameters p = parse_parameters(parameters.substr(1, parameters.size() - 2));
   if (p.private_marker || p.count != 2) return;
   const int state = p.values[1];
@@ -168,6 +166,16 @@ void private_reply(std::string_view parameters, char final, TerminalInput& out) 
     if (state == 1 || state == 3) out.meta_sent_escape = true;
     if (state == 2) out.meta_sent_escape = false;
   }
+}
+
+// The terminal's answers to the queries at the start: a mode's state, and the device
+// attributes, which every terminal answers, and so the last of the answers to a query.
+void private_reply(std::string_view parameters, char final, TerminalInput& out) {
+  if (parameters.empty() || parameters[0] != '?') return;
+  if (final == 'c')
+    device_attributes(parameters, out);
+  else if (final == 'y')
+    mode_report(parameters, out);
 }
 
 void csi_meaning(std::string_view parameters, char final, TerminalInput& out) {
@@ -218,6 +226,50 @@ std::optional<char> meta_letter(uint8_t second) {
   return std::nullopt;
 }
 
+// The sequences below read what is held from its first byte, with at least two bytes held. Each
+// gives the length it takes, 0 while it has not come whole yet.
+
+// Alt with a letter in 8-bit meta.
+std::size_t meta_sequence(std::string_view held, TerminalInput& out) {
+  const auto byte = static_cast<uint8_t>(held[1]);
+  // Not a continuation byte: the lead byte alone is dropped and the byte read on its own.
+  if ((byte & 0xC0) != 0x80) return 1;
+  if (auto alt = meta_letter(byte)) out.events.emplace_back(Key::extended(scan::alt_letter(*alt)));
+  return 2;
+}
+
+// "CSI parameters final".
+std::size_t control_sequence(std::string_view held, TerminalInput& out) {
+  for (std::size_t i = 2; i < held.size(); ++i) {
+    const auto c = static_cast<uint8_t>(held[i]);
+    if (c >= 0x40 && c <= 0x7E) {
+      csi_meaning(held.substr(2, i - 2), static_cast<char>(c), out);
+      return i + 1;
+    }
+    if (c < 0x20 || c > 0x3F) return i;  // not a sequence after all: drop what came before
+  }
+  return held.size() >= kMaxSequence ? held.size() : 0;
+}
+
+std::size_t application_sequence(std::string_view held, TerminalInput& out) {
+  const std::size_t length = application_command(held, out);
+  if (length > 0) return length;
+  // A reply longer than any the queries get is noise.
+  return held.size() >= kMaxSequence ? held.size() : 0;
+}
+
+// "ESC O x".
+std::size_t single_shift_sequence(std::string_view held, TerminalInput& out) {
+  if (held.size() < 3) return 0;
+  if (auto key = final_byte_key(held[2])) {
+    out.events.emplace_back(*key);
+    return 3;
+  }
+  // ESC O then something else: Alt+O, and the byte after it is read on its own.
+  out.events.emplace_back(Key::extended(scan::alt_letter('O')));
+  return 2;
+}
+
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, int64_t now_us, TerminalInput& out) {
@@ -261,42 +313,11 @@ void KeyDecoder::single_byte(uint8_t byte, TerminalInput& out) {
 
 std::size_t KeyDecoder::sequence(TerminalInput& out) const {
   if (held_.size() < 2) return 0;
+  if (held_[0] == kMetaLead) return meta_sequence(held_, out);
   const char second = held_[1];
-  if (held_[0] == kMetaLead) {
-    const auto byte = static_cast<uint8_t>(second);
-    // Not a continuation byte: the lead byte alone is dropped and the byte read on its own.
-    if ((byte & 0xC0) != 0x80) return 1;
-    if (auto alt = meta_letter(byte))
-      out.events.emplace_back(Key::extended(scan::alt_letter(*alt)));
-    return 2;
-  }
-  if (second == '[') {
-    for (std::size_t i = 2; i < held_.size(); ++i) {
-      const auto c = static_cast<uint8_t>(held_[i]);
-      if (c >= 0x40 && c <= 0x7E) {
-        csi_meaning(std::string_view(held_).substr(2, i - 2), static_cast<char>(c), out);
-        return i + 1;
-      }
-      if (c < 0x20 || c > 0x3F) return i;  // not a sequence after all: drop what came before
-    }
-    return held_.size() >= kMaxSequence ? held_.size() : 0;
-  }
-  if (second == '_') {
-    const std::size_t length = application_command(held_, out);
-    if (length > 0) return length;
-    // A reply longer than any the queries get is noise.
-    return held_.size() >= kMaxSequence ? held_.size() : 0;
-  }
-  if (second == 'O') {
-    if (held_.size() < 3) return 0;
-    if (auto key = final_byte_key(held_[2])) {
-      out.events.emplace_back(*key);
-      return 3;
-    }
-    // ESC O then something else: Alt+O, and the byte after it is read on its own.
-    out.events.emplace_back(Key::extended(scan::alt_letter('O')));
-    return 2;
-  }
+  if (second == '[') return control_sequence(held_, out);
+  if (second == '_') return application_sequence(held_, out);
+  if (second == 'O') return single_shift_sequence(held_, out);
   if (letter(second)) {
     out.events.emplace_back(Key::extended(scan::alt_letter(second)));
     return 2;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -272,6 +273,40 @@ std::string text_colours(bool inverse, const TextColours& colours) {
   return out;
 }
 
+namespace {
+
+// Each run of a row's cells that changed from `before` to `now`, with short runs of unchanged
+// cells between them sent again, after a cursor move to its first cell; `inverse` is the colours
+// last set (none before the first). True if any cell was sent.
+bool append_changed_row(std::span<const TextCell> now, std::span<const TextCell> before,
+                        int screen_row, int first_column, const TextColours& colours,
+                        std::optional<bool>& inverse, std::string& out) {
+  const int columns = static_cast<int>(now.size());
+  const auto changed = [&](int c) { return now[c] != before[c]; };
+  // Whether a changed cell comes within kBridgedCells after the unchanged cell `c`.
+  const auto bridged = [&](int c) {
+    for (int k = c; k < columns && k <= c + kBridgedCells; ++k) {
+      if (changed(k)) return true;
+    }
+    return false;
+  };
+  bool sent = false;
+  for (int c = 0; c < columns; ++c) {
+    if (!changed(c)) continue;
+    append_cursor_move(out, screen_row, first_column + c);
+    for (; c < columns && (changed(c) || bridged(c)); ++c) {
+      const TextCell& cell = now[c];
+      if (inverse != cell.inverse) out += text_colours(cell.inverse, colours);
+      inverse = cell.inverse;
+      append_utf8(cell.character, out);
+      sent = true;
+    }
+  }
+  return sent;
+}
+
+}  // namespace
+
 void TextPicture::set_layout(const TextLayout& layout) {
   layout_ = layout;
   shown_.clear();
@@ -282,27 +317,13 @@ void TextPicture::append(const Display::PageBits& page, bool whole, std::string&
   if (whole || shown_.size() != cells.size()) shown_.assign(cells.size(), TextCell{0, false});
   std::optional<bool> inverse;  // the colours last set; none before the first
   bool sent = false;
+  const auto columns = static_cast<std::size_t>(layout_.columns);
   for (int r = 0; r < layout_.rows; ++r) {
-    const std::size_t row = static_cast<std::size_t>(r) * layout_.columns;
-    const auto changed = [&](int c) { return cells[row + c] != shown_[row + c]; };
-    // Whether a changed cell comes within kBridgedCells after the unchanged cell `c`.
-    const auto bridged = [&](int c) {
-      for (int k = c; k < layout_.columns && k <= c + kBridgedCells; ++k) {
-        if (changed(k)) return true;
-      }
-      return false;
-    };
-    for (int c = 0; c < layout_.columns; ++c) {
-      if (!changed(c)) continue;
-      append_cursor_move(out, layout_.row + r, layout_.column + c);
-      for (; c < layout_.columns && (changed(c) || bridged(c)); ++c) {
-        const TextCell& cell = cells[row + c];
-        if (inverse != cell.inverse) out += text_colours(cell.inverse, colours_);
-        inverse = cell.inverse;
-        append_utf8(cell.character, out);
-        sent = true;
-      }
-    }
+    const std::size_t at = static_cast<std::size_t>(r) * columns;
+    const auto now = std::span<const TextCell>(cells).subspan(at, columns);
+    const auto before = std::span<const TextCell>(shown_).subspan(at, columns);
+    if (append_changed_row(now, before, layout_.row + r, layout_.column, colours_, inverse, out))
+      sent = true;
   }
   shown_ = std::move(cells);
   if (sent) out += "\x1b[0m";

@@ -81,6 +81,30 @@ std::vector<std::vector<uint32_t>> read_psf1_unicode(const std::vector<uint8_t>&
   return points;
 }
 
+// One UTF-8 coded code point from its lead byte, already read, at `at`; `at` moves past it.
+uint32_t read_utf8(const std::vector<uint8_t>& b, std::size_t& at, uint8_t lead) {
+  int extra = 0;
+  uint32_t u = 0;
+  if (lead < 0x80) {
+    u = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    u = lead & 0x1F, extra = 1;
+  } else if ((lead & 0xF0) == 0xE0) {
+    u = lead & 0x0F, extra = 2;
+  } else if ((lead & 0xF8) == 0xF0) {
+    u = lead & 0x07, extra = 3;
+  } else {
+    throw FontError("bad UTF-8 in the Unicode table");
+  }
+  for (int i = 0; i < extra; ++i) {
+    if (at >= b.size()) throw FontError("file ends inside the Unicode table");
+    const uint8_t next = b[at++];
+    if ((next & 0xC0) != 0x80) throw FontError("bad UTF-8 in the Unicode table");
+    u = u << 6 | (next & 0x3F);
+  }
+  return u;
+}
+
 // Version 2 table: per glyph, UTF-8 code points; 0xFE starts a sequence, 0xFF ends the entry.
 std::vector<std::vector<uint32_t>> read_psf2_unicode(const std::vector<uint8_t>& b, std::size_t at,
                                                      std::size_t count) {
@@ -95,25 +119,7 @@ std::vector<std::vector<uint32_t>> read_psf2_unicode(const std::vector<uint8_t>&
         in_sequence = true;
         continue;
       }
-      int extra = 0;
-      uint32_t u = 0;
-      if (lead < 0x80) {
-        u = lead;
-      } else if ((lead & 0xE0) == 0xC0) {
-        u = lead & 0x1F, extra = 1;
-      } else if ((lead & 0xF0) == 0xE0) {
-        u = lead & 0x0F, extra = 2;
-      } else if ((lead & 0xF8) == 0xF0) {
-        u = lead & 0x07, extra = 3;
-      } else {
-        throw FontError("bad UTF-8 in the Unicode table");
-      }
-      for (int i = 0; i < extra; ++i) {
-        if (at >= b.size()) throw FontError("file ends inside the Unicode table");
-        const uint8_t next = b[at++];
-        if ((next & 0xC0) != 0x80) throw FontError("bad UTF-8 in the Unicode table");
-        u = u << 6 | (next & 0x3F);
-      }
+      const uint32_t u = read_utf8(b, at, lead);
       if (!in_sequence) points[g].push_back(u);
     }
   }
