@@ -14,7 +14,7 @@ PORT ?= 8000
 # Debian's emscripten runs its JS optimiser with node, which finds Debian's acorn only here.
 EMSDK_NODE_PATH := /usr/share/nodejs
 
-.PHONY: deps deps-native deps-web deps-deb deps-test build run test test-fast test-sanitize test-fuzz fuzz fuzz-build bench format clean
+.PHONY: deps deps-native deps-web deps-deb deps-test build run test test-fast test-sanitize test-fuzz fuzz fuzz-build bench complexity format clean
 .PHONY: web web-test-deps bench-web serve installable install uninstall deb
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -128,6 +128,10 @@ uninstall:
 # The Debian package, in $(BUILD_DIR)/package/.
 deb: installable deps-deb
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake -G DEB -B $(abspath $(BUILD_DIR))/package
+
+# The functions past a cognitive complexity of 25, which `make test` refuses too.
+complexity: build
+	tools/complexity.sh $(BUILD_DIR) 25 $(JOBS)
 
 bench: build
 	for b in $(BUILD_DIR)/bench/*_bench; do $$b; done

@@ -16,11 +16,7 @@
 
 namespace scr {
 
-using display_internals::kStampCandidates;
-using display_internals::kStampRows;
-using display_internals::kStampSets;
 using display_internals::kStampValues;
-using display_internals::kStampWays;
 namespace {
 
 using namespace turtle;

@@ -18,11 +18,12 @@ native=(
 # Debian's emscripten, and node with npm for its optimiser and the page's tests.
 web=(emscripten nodejs)
 # GoogleTest, Google Benchmark; giflib and libsixel read recordings and sixels back, found with
-# pkg-config; clang and its runtimes for the fuzzers; Chromium for the page's tests; the
-# packaging checks; an X server and its tools for the window tests.
+# pkg-config; clang and its runtimes for the fuzzers, clang-tidy for the complexity check;
+# Chromium for the page's tests; the packaging checks; an X server and its tools for the window
+# tests.
 test=(
   pkg-config libgtest-dev libgmock-dev libbenchmark-dev libgif-dev libsixel-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-tidy
   chromium
   dpkg-dev lintian desktop-file-utils appstream groff man-db
   xvfb x11-utils xdotool
